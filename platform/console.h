@@ -1,0 +1,84 @@
+// The console: an 80x25 PC text screen held in memory, with a window, a
+// cursor, the current colours, a keyboard with two-part key codes and the
+// typed-line editor. Every screen of the program is made with these routines;
+// the device below presents the model before every wait and at the end.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/bounded_text.h"
+#include "platform/screen.h"
+
+// Sets up the console: the whole screen as the window, the start-up colours,
+// the cursor at (1, 1), no pending key code; opens the device.
+void OpenConsole();
+
+// Presents the model and gives the device back (the terminal restored).
+void CloseConsole();
+
+// Sets the window and puts the cursor at its (1, 1). Ignored unless
+// 1 <= left <= right <= 80 and 1 <= top <= bottom <= 25.
+void SetWindow(int left, int top, int right, int bottom);
+
+// Fills the window with blanks in the current colours; cursor to its (1, 1).
+void ClearWindow();
+
+// Moves the cursor to (column, row) of the window; ignored outside it.
+void MoveCursor(int column, int row);
+
+// Foreground c mod 16, blinking exactly when c > 15; the background stays.
+void SetTextColor(int c);
+// Background c mod 8; the foreground and blink stay.
+void SetTextBackground(int c);
+// The colours found at start-up become current again.
+void RestoreNormalVideo();
+// Black on light grey, not blinking.
+void ReverseVideo();
+
+// Write at the cursor in the current colours. 7 sounds the bell, 8 moves left
+// (not past the window's left edge, erasing nothing), 13 goes to the left
+// edge, 10 one row down; every other code is shown and the cursor advances,
+// wrapping to the next row past the right edge; below the last row the window
+// scrolls up. WriteLine adds 13 and 10.
+void WriteText(std::string_view text);
+void WriteText(char c);
+void WriteLine(std::string_view text);
+
+// Waits `ms` milliseconds (the low 16 bits); reads no keys.
+void DelayMs(unsigned ms);
+
+// A tone of `hz` hertz until StopTone; a frequency below 19 changes nothing.
+void StartTone(unsigned hz);
+void StopTone();
+
+// True while a key or a pending second code waits (or a break was noted).
+// Consumes nothing.
+bool KeyWaiting();
+
+// The pending second code if there is one; otherwise waits for a key and gives
+// its character code, or 0 with its scan code kept for the next call.
+int NextKeyCode();
+
+// The line editor: echoes at the cursor, at most 126 characters. Gives the
+// line without its end. Remembers it as the previous line for Ctrl-D/Ctrl-F.
+constexpr int kTypedLineBound = 126;
+using TypedLine = BoundedText<kTypedLineBound>;
+TypedLine ReadTypedLine();
+
+// Makes the device show the model now, if it changed. The console does this by
+// itself before every wait; the run time calls it before a read that may block.
+void PresentConsole();
+
+// Acts on a noted break, if there is one: empties the keyboard queue, writes
+// "^C" and a line end, and stops the program with exit code 255.
+void CheckBreak();
+
+// The model itself, for the device and for tests.
+const Screen& ConsoleScreen();
+// The current window and colours, for tests and for the stop routines.
+struct WindowBounds {
+    int left, top, right, bottom;
+};
+WindowBounds CurrentWindow();
+Attribute CurrentAttribute();

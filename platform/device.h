@@ -1,0 +1,48 @@
+// The device under the console model: the only code that touches the outside
+// world's screen, keyboard, clock and speaker. Two devices implement these
+// routines and are chosen at link time: the terminal device for the program,
+// the scripted device for the tests.
+#pragma once
+
+#include "platform/screen.h"
+
+// A key as the device decodes it: a character code 0-255, or kExtendedKey plus
+// the PC scan code for a key without a character (Home, arrows, F1...).
+constexpr int kExtendedKey = 0x100;
+
+// Takes hold of the terminal (or resets the script). Called once at start-up.
+void DeviceOpen();
+
+// Makes the outside world show `screen` (cells and cursor). Cheap when nothing
+// changed. Also sends any bell asked for since the last present.
+void DevicePresent(const Screen& screen);
+
+// Sounds the bell at the next present.
+void DeviceBell();
+
+// True when a key has been typed and not yet read. Consumes nothing; bytes stay
+// in the terminal's input queue.
+bool DeviceKeyWaiting();
+
+// Waits for the next key and returns it (a character code, or kExtendedKey +
+// scan code). Returns -1 when a break was requested while waiting.
+int DeviceReadKey();
+
+// Waits `ms` milliseconds without reading keys. A delay that follows the end of
+// the previous one at once chains from that one's deadline, so that the time
+// spent between delays does not add up.
+void DeviceDelay(unsigned ms);
+
+// Sounds a tone of `hz` hertz until DeviceStopTone.
+void DeviceStartTone(unsigned hz);
+void DeviceStopTone();
+
+// True once Ctrl-Break (Ctrl-C) has been pressed; stays true.
+bool DeviceBreakRequested();
+
+// Empties the keyboard queue (after a break).
+void DeviceFlushKeys();
+
+// Gives the terminal back as it was found: modes, colours, cursor shown and
+// left at the last presented cursor position. Safe to call more than once.
+void DeviceClose();

@@ -1,0 +1,84 @@
+// The run time: text files read line by line, typed numbers, the words of the
+// command line, stopping the program and the run-time error report.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "platform/bounded_text.h"
+
+// --- Stopping -------------------------------------------------------------
+
+// Thrown by the stop routines and caught by the program's entry (or a test
+// harness), which then ends the run with `exitCode`.
+struct ProgramStop {
+    int exitCode;
+};
+
+// Closes the console and stops the program with `exitCode`.
+[[noreturn]] void StopProgram(int exitCode);
+
+// Closes the console, writes "Runtime error NNN at MMMM:LLLL." and CR LF to
+// the standard output, and stops the program with `code`. The place is the
+// module number and the line of the failing call in upper-case hexadecimal.
+[[noreturn]] void StopOnRuntimeError(int code,
+                                     std::source_location place = std::source_location::current());
+
+// The report text for `code` at `place`, without its line end.
+std::string RuntimeErrorReport(int code, const std::source_location& place);
+
+// --- Command line -----------------------------------------------------------
+
+// Keeps the program's arguments for CommandWord.
+void SetCommandLine(int argc, const char* const* argv);
+
+// Word n (from 1) of the command line, empty when there are fewer. The
+// arguments are joined by blanks and split at characters up to code 32.
+PathText CommandWord(int n);
+
+// --- Typed numbers ----------------------------------------------------------
+
+// Reads typed lines until one holds a character above code 32, and takes the
+// run of such characters as a number: an optional sign, then decimal digits or
+// $ and hexadecimal digits. Anything else, or a value outside -32768..32767,
+// gives result code 106 and the number 0. The rest of the line is discarded.
+struct TypedNumber {
+    std::int16_t value;
+    int resultCode; // 0 or 106
+};
+TypedNumber ReadTypedNumber();
+
+// Parses the number of one typed line as ReadTypedNumber does; sets `empty`
+// when the line holds nothing but characters up to code 32.
+TypedNumber ParseTypedNumber(std::string_view line, bool* empty);
+
+// --- Text files ---------------------------------------------------------------
+
+// An open text: a buffered reader over a file descriptor. Lines end at CR, at a
+// lone LF, or at CR LF; character 26 ends the text. Host text is UTF-8: a valid
+// sequence is read as its code page 437 character, any other byte as it stands.
+struct TextFile;
+
+// Opens `path` (its first 79 characters) for reading; an empty path is the
+// standard input and never fails. Gives 0, or the system's error code when the
+// file cannot be opened (a directory cannot). A path that fails and holds
+// backslashes is tried again with each backslash read as '/'.
+int OpenTextForReading(TextFile*& file, std::string_view path);
+
+// Reads up to `bound` characters of the next line into `line` and skips the
+// rest of the line and its end. A read failure stops with the report.
+void ReadTextLine(TextFile* file, char* line, int bound, std::uint8_t& length,
+                  std::source_location place = std::source_location::current());
+template <int Bound>
+void ReadTextLine(TextFile* file, BoundedText<Bound>& line,
+                  std::source_location place = std::source_location::current()) {
+    ReadTextLine(file, line.chars, Bound, line.length, place);
+}
+
+// True when no character is left or the next is character 26. Consumes nothing.
+bool AtEndOfText(TextFile* file, std::source_location place = std::source_location::current());
+
+// Closes the text and frees its reader.
+void CloseText(TextFile*& file, std::source_location place = std::source_location::current());
