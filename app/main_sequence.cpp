@@ -1,0 +1,49 @@
+#include "app/main_sequence.h"
+
+#include "app/banner.h"
+#include "platform/console.h"
+#include "platform/runtime.h"
+
+PathText TypedPath;
+
+bool QuickStartAsked() {
+    return TextOf(UpperText(TextOf(CommandWord(1)))) == "Q" ||
+           TextOf(UpperText(TextOf(CommandWord(2)))) == "Q";
+}
+
+namespace {
+
+// The file-name prompt: the two headings, the question, and the typed path.
+void AskForTextPath() {
+    WriteHeading(20, BannerTitle);
+    WriteHeading(21, CreditLine);
+    MoveCursor(10, 10);
+    WriteText("Path and Name of text file to display : ");
+    MoveCursor(10, 12);
+    TypedLine typed = ReadTypedLine();
+    AssignText(TypedPath, TextOf(typed));
+}
+
+void RunMainSequence() {
+    OpenConsole();
+    ClearWindow();
+    if (!QuickStartAsked()) {
+        // The title and the documentation viewer come here.
+    }
+    AskForTextPath();
+    StopProgram(0);
+}
+
+} // namespace
+
+int RunKelvarin(int argc, const char* const* argv) {
+    TypedPath.length = 0;
+    SetCommandLine(argc, argv);
+    try {
+        RunMainSequence();
+    } catch (const ProgramStop& stop) {
+        CloseConsole();
+        return stop.exitCode;
+    }
+    return 0;
+}

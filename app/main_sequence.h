@@ -1,0 +1,17 @@
+// The program's one thread of control: set-up, the title and the documentation
+// unless Q was given, the file-name prompt, loading, pacing, the stop.
+#pragma once
+
+#include "platform/bounded_text.h"
+
+// The path typed at the file-name prompt.
+extern PathText TypedPath;
+
+// True when word 1 or word 2 of the command line is Q, in either case: the
+// title and the documentation are then skipped.
+bool QuickStartAsked();
+
+// Runs the program with its command-line arguments (argv[0] is the program's
+// name) and gives the exit code. Re-initialises all program-wide state, so it
+// may run more than once in a process.
+int RunKelvarin(int argc, const char* const* argv);

@@ -1,0 +1,19 @@
+// The text to be paced: one instance for the whole run, filled once by the
+// loader and then only read by the pacing display.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/bounded_text.h"
+
+constexpr int kPacedTableSize = 2000; // entries 1 to 2000
+constexpr int kMostPacedLines = 1999; // entry 2000 is never filled
+
+// A stored line: a block of its own of 80 bytes holding at most 79 characters.
+using PacedLine = BoundedText<79>;
+
+struct PacedText {
+    PacedLine* Lines[kPacedTableSize + 1];     // [1..2000]; null when empty
+    std::uint8_t Lengths[kPacedTableSize + 1]; // [1..2000]; 0 when empty
+    std::int16_t LineCount;                    // 0 to 1999
+};

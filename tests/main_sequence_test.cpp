@@ -1,0 +1,77 @@
+// The whole program from its start to the typed path, through the scripted
+// device.
+#include <gtest/gtest.h>
+
+#include "app/banner.h"
+#include "app/main_sequence.h"
+#include "platform/runtime.h"
+#include "tests/scenario.h"
+
+namespace {
+
+std::string Blanks(int n) {
+    return std::string(std::size_t(n), ' ');
+}
+
+Screen FileNamePromptScreen(const std::string& typed, int cursorColumn, int cursorRow) {
+    std::vector<std::string> rows(25);
+    rows[0] = Blanks(20) + std::string(BannerTitle);
+    rows[1] = Blanks(21) + std::string(CreditLine);
+    rows[9] = Blanks(9) + "Path and Name of text file to display : ";
+    rows[11] = Blanks(9) + typed;
+    return ScreenOf(rows, cursorColumn, cursorRow);
+}
+
+TEST(MainSequence, FileNamePromptScreenWithQ) {
+    ScenarioResult r = RunScenario({.words = {"Q"}, .keys = TypedKeys("\r")});
+    EXPECT_EQ(r.exitCode, 0);
+    // The prompt as it waits for the path: the cursor at (10, 12).
+    ASSERT_GE(r.recording.frames.size(), 1u);
+    EXPECT_EQ(ScreenDifference(FileNamePromptScreen("", 10, 12), r.recording.frames[0].screen), "");
+    EXPECT_EQ(TextOf(TypedPath), "");
+    EXPECT_TRUE(r.recording.closed);
+}
+
+TEST(MainSequence, TypedPathIsEchoedAtRow12AndKept) {
+    ScenarioResult r = RunScenario({.words = {"q"}, .keys = TypedKeys("docs/storyx\b.txt\r")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(TextOf(TypedPath), "docs/story.txt");
+    EXPECT_EQ(ScreenDifference(FileNamePromptScreen("docs/story.txt", 1, 13), r.LastScreen()), "");
+}
+
+TEST(MainSequence, ALongPathWrapsToRow13AndIsKeptWhole) {
+    std::string path = "/" + std::string(90, 'p');
+    ScenarioResult r = RunScenario({.words = {"NO", "Q"}, .keys = TypedKeys(path + "\r")});
+    EXPECT_EQ(TextOf(TypedPath), path);
+    const Screen& s = r.LastScreen();
+    EXPECT_EQ(TextAt(s, 10, 12, 71), path.substr(0, 71));
+    EXPECT_EQ(TextAt(s, 1, 13, 20), path.substr(71) + Blanks(20 - 20));
+    EXPECT_EQ(s.cursorRow, 14);
+}
+
+TEST(MainSequence, OnlyAWordThatIsExactlyQInPlaceOneOrTwoSkipsTheTitle) {
+    struct Case {
+        std::vector<const char*> words;
+        bool skips;
+    } cases[] = {
+        {{"Q"}, true},         {{"q"}, true},   {{"NO", "q"}, true},
+        {{"QUIET"}, false},    {{"/Q"}, false}, {{"a", "b", "Q"}, false},
+        {{"x y", "Q"}, false}, {{" Q "}, true}, {{}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"kelvarin"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        SetCommandLine(int(argv.size()), argv.data());
+        EXPECT_EQ(QuickStartAsked(), c.skips) << (c.words.empty() ? "" : c.words[0]);
+    }
+}
+
+TEST(MainSequence, CtrlBreakAtThePromptShowsCaretCAndEndsWith255) {
+    ScenarioResult r = RunScenario(
+        {.words = {"Q"}, .keys = TypedKeys("ab") + std::vector{Key(kScriptedBreak, 5)}});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(TextAt(r.LastScreen(), 10, 12, 4), "ab^C");
+    EXPECT_EQ(r.LastScreen().cursorRow, 13);
+}
+
+} // namespace

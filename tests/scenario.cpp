@@ -1,0 +1,158 @@
+#include "tests/scenario.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "app/main_sequence.h"
+
+namespace {
+
+// Redirects a file descriptor for the length of a scope.
+struct Redirect {
+    int fd;
+    int saved;
+    Redirect(int fd, int replacement) : fd(fd), saved(dup(fd)) { dup2(replacement, fd); }
+    ~Redirect() {
+        dup2(saved, fd);
+        close(saved);
+    }
+};
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+const Screen& ScenarioResult::LastScreen() const {
+    if (recording.frames.empty()) throw std::logic_error("the program presented no frame");
+    return recording.frames.back().screen;
+}
+
+ScenarioResult RunScenario(const ScenarioOptions& options) {
+    std::vector<std::string> arguments{"kelvarin"};
+    arguments.insert(arguments.end(), options.words.begin(), options.words.end());
+    std::vector<const char*> argv;
+    for (const std::string& a : arguments) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+
+    std::string outputDirectory = MakeTemporaryDirectory();
+    std::string outputPath = outputDirectory + "/stdout";
+    std::filesystem::path previousDirectory = std::filesystem::current_path();
+    ScenarioResult result;
+    ScriptDevice(options.keys);
+    {
+        std::fflush(stdout);
+        int outputFd = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        Redirect output(1, outputFd);
+        close(outputFd);
+        int inputFd = options.standardInputFile.empty()
+                          ? -1
+                          : open(options.standardInputFile.c_str(), O_RDONLY);
+        if (!options.standardInputFile.empty() && inputFd < 0)
+            throw std::runtime_error("cannot open " + options.standardInputFile);
+        Redirect input(0, inputFd < 0 ? 0 : inputFd);
+        if (inputFd >= 0) close(inputFd);
+        if (!options.directory.empty()) std::filesystem::current_path(options.directory);
+        try {
+            result.exitCode = RunKelvarin(int(arguments.size()), argv.data());
+        } catch (...) {
+            std::filesystem::current_path(previousDirectory);
+            throw;
+        }
+        std::filesystem::current_path(previousDirectory);
+    }
+    result.recording = ScriptedRecording();
+    result.unreadKeys = UnreadScriptedKeys();
+    result.standardOutput = ReadWholeFile(outputPath);
+    return result;
+}
+
+std::vector<ScriptedKey> TypedKeys(const std::string& text, long long atMs) {
+    std::vector<ScriptedKey> keys;
+    for (char c : text) keys.push_back(ScriptedKey{atMs++, static_cast<unsigned char>(c)});
+    return keys;
+}
+
+ScriptedKey Key(int code, long long atMs) {
+    return ScriptedKey{atMs, code};
+}
+
+ScriptedKey ExtendedKey(int scanCode, long long atMs) {
+    return ScriptedKey{atMs, kExtendedKey + scanCode};
+}
+
+std::vector<ScriptedKey> operator+(std::vector<ScriptedKey> a, const std::vector<ScriptedKey>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string RowText(const Screen& screen, int row) {
+    std::string text;
+    for (const Cell& cell : screen.cells[row - 1]) text += char(cell.character);
+    return text;
+}
+
+std::string TextAt(const Screen& screen, int column, int row, int length) {
+    return RowText(screen, row).substr(std::size_t(column - 1), std::size_t(length));
+}
+
+Screen ScreenOf(const std::vector<std::string>& rows, int cursorColumn, int cursorRow) {
+    Screen screen;
+    for (std::size_t r = 0; r < rows.size() && r < std::size_t(kScreenRows); r++)
+        for (std::size_t c = 0; c < rows[r].size() && c < std::size_t(kScreenColumns); c++)
+            screen.cells[r][c].character = static_cast<unsigned char>(rows[r][c]);
+    screen.cursorColumn = cursorColumn;
+    screen.cursorRow = cursorRow;
+    return screen;
+}
+
+std::string ScreenDifference(const Screen& expected, const Screen& actual) {
+    std::string report;
+    for (int row = 1; row <= kScreenRows; row++) {
+        for (int column = 1; column <= kScreenColumns; column++) {
+            const Cell& e = expected.cells[row - 1][column - 1];
+            const Cell& a = actual.cells[row - 1][column - 1];
+            if (e == a) continue;
+            report += "first difference in row " + std::to_string(row) + " at column " +
+                      std::to_string(column) + ":\n  expected |" + RowText(expected, row) +
+                      "|\n  actual   |" + RowText(actual, row) + "|\n";
+            break;
+        }
+    }
+    if (expected.cursorColumn != actual.cursorColumn || expected.cursorRow != actual.cursorRow)
+        report += "cursor expected at (" + std::to_string(expected.cursorColumn) + ", " +
+                  std::to_string(expected.cursorRow) + "), is at (" +
+                  std::to_string(actual.cursorColumn) + ", " + std::to_string(actual.cursorRow) +
+                  ")\n";
+    return report;
+}
+
+namespace {
+std::vector<std::string> gTemporaryDirectories;
+struct RemoveTemporaryDirectories {
+    ~RemoveTemporaryDirectories() {
+        for (const std::string& d : gTemporaryDirectories) std::filesystem::remove_all(d);
+    }
+} gRemoveAtExit;
+} // namespace
+
+std::string MakeTemporaryDirectory() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kelvarin-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    gTemporaryDirectories.push_back(pattern);
+    return pattern;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}

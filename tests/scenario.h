@@ -1,0 +1,47 @@
+// Runs the whole program in-process on the scripted device and gives what it
+// showed, for tests that check screens cell by cell.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/scripted_device.h"
+
+struct ScenarioOptions {
+    std::vector<std::string> words; // the command-line words after the program's name
+    std::vector<ScriptedKey> keys;  // the keys pressed
+    std::string directory;          // the current directory for the run ("" = unchanged)
+    std::string standardInputFile;  // a file to read as standard input ("" = unchanged)
+};
+
+struct ScenarioResult {
+    int exitCode = -1;
+    DeviceRecording recording;
+    std::string standardOutput; // what the program wrote to fd 1
+    std::vector<ScriptedKey> unreadKeys;
+    const Screen& LastScreen() const;
+};
+
+ScenarioResult RunScenario(const ScenarioOptions& options);
+
+// Key scripts: the characters of `text` pressed one a millisecond from `atMs`,
+// and single keys.
+std::vector<ScriptedKey> TypedKeys(const std::string& text, long long atMs = 0);
+ScriptedKey Key(int code, long long atMs = 0);
+ScriptedKey ExtendedKey(int scanCode, long long atMs = 0);
+std::vector<ScriptedKey> operator+(std::vector<ScriptedKey> a, const std::vector<ScriptedKey>& b);
+
+// Reading a screen: row r (1-25) as 80 characters; the text at (column, row).
+std::string RowText(const Screen& screen, int row);
+std::string TextAt(const Screen& screen, int column, int row, int length);
+
+// A screen made of rows of text (each padded with blanks to 80 columns) in the
+// start-up colours, for comparing whole screens.
+Screen ScreenOf(const std::vector<std::string>& rows, int cursorColumn, int cursorRow);
+
+// A readable description of where two screens differ ("" when they are equal).
+std::string ScreenDifference(const Screen& expected, const Screen& actual);
+
+// A fresh temporary directory, removed with its files when the test ends.
+std::string MakeTemporaryDirectory();
+void WriteFile(const std::string& path, const std::string& bytes);

@@ -1,0 +1,92 @@
+#include "tests/scripted_device.h"
+
+#include <cstddef>
+
+namespace {
+
+DeviceRecording gRecording;
+std::vector<ScriptedKey> gKeys;
+std::size_t gNextKey = 0;
+bool gBreak = false;
+
+// Notes a scripted break whose time has come.
+void NoteDueBreak() {
+    if (gNextKey < gKeys.size() && gKeys[gNextKey].key == kScriptedBreak &&
+        gKeys[gNextKey].atMs <= gRecording.clockMs) {
+        gBreak = true;
+        gNextKey++;
+    }
+}
+
+} // namespace
+
+void ScriptDevice(std::vector<ScriptedKey> keys) {
+    gRecording = DeviceRecording{};
+    gKeys = std::move(keys);
+    gNextKey = 0;
+    gBreak = false;
+}
+
+const DeviceRecording& ScriptedRecording() {
+    return gRecording;
+}
+
+std::vector<ScriptedKey> UnreadScriptedKeys() {
+    return std::vector<ScriptedKey>(gKeys.begin() + std::ptrdiff_t(gNextKey), gKeys.end());
+}
+
+void DeviceOpen() {
+    gRecording.opened = true;
+}
+
+void DevicePresent(const Screen& screen) {
+    gRecording.frames.push_back(RecordedFrame{gRecording.clockMs, screen});
+}
+
+void DeviceBell() {
+    gRecording.bells.push_back(gRecording.clockMs);
+}
+
+bool DeviceKeyWaiting() {
+    NoteDueBreak();
+    return gNextKey < gKeys.size() && gKeys[gNextKey].atMs <= gRecording.clockMs;
+}
+
+int DeviceReadKey() {
+    if (gNextKey >= gKeys.size())
+        throw ScriptExhausted("the program waits for a key at " +
+                              std::to_string(gRecording.clockMs) + " ms; the script has none");
+    ScriptedKey next = gKeys[gNextKey];
+    if (next.atMs > gRecording.clockMs) gRecording.clockMs = next.atMs;
+    NoteDueBreak();
+    if (gBreak) return -1;
+    gNextKey++;
+    return next.key;
+}
+
+void DeviceDelay(unsigned ms) {
+    gRecording.delays.push_back(RecordedDelay{gRecording.clockMs, ms});
+    gRecording.clockMs += ms;
+}
+
+void DeviceStartTone(unsigned hz) {
+    gRecording.tones.push_back(RecordedTone{gRecording.clockMs, -1, hz});
+}
+
+void DeviceStopTone() {
+    if (!gRecording.tones.empty() && gRecording.tones.back().stopMs < 0)
+        gRecording.tones.back().stopMs = gRecording.clockMs;
+}
+
+bool DeviceBreakRequested() {
+    NoteDueBreak();
+    return gBreak;
+}
+
+void DeviceFlushKeys() {
+    while (gNextKey < gKeys.size() && gKeys[gNextKey].atMs <= gRecording.clockMs) gNextKey++;
+}
+
+void DeviceClose() {
+    gRecording.closed = true;
+}

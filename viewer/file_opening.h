@@ -1,0 +1,21 @@
+// Opening the texts the program reads. When a file cannot be opened these
+// routines do not return: they show a screen that names the file and says what
+// to do, and stop the program with exit code 0.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/runtime.h"
+
+// Opens the text to pace. Stores the open's result code in `resultCode` before
+// testing it; returns only with the file open and `resultCode` 0.
+void OpenTextOrExplain(std::string_view path, TextFile*& file, std::int16_t& resultCode);
+
+// Opens the documentation file; returns only with the file open.
+void OpenDocOrExplain(std::string_view path, TextFile*& file);
+
+// The check-file-name and the must-be-in-this-directory screens; both stop
+// the program with exit code 0.
+[[noreturn]] void ExplainMissingText(std::string_view path);
+[[noreturn]] void ExplainMissingDoc(std::string_view path);
