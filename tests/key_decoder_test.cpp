@@ -198,6 +198,17 @@ TEST(DecodeKey, AfterTheWaitACutSequenceIsDecided) {
     }
 }
 
+TEST(DecodeKey, AfterTheWaitNothingIsLeftUndecided) {
+    for (const KeyCase& c : kKeys) {
+        for (std::size_t n = 1; n <= c.bytes.size(); n++) {
+            DecodedKey d = Decode(c.bytes.substr(0, n), true);
+            EXPECT_NE(d.outcome, KeyDecoding::kPartial)
+                << testing::PrintToString(c.bytes.substr(0, n));
+            EXPECT_GT(d.length, 0u) << testing::PrintToString(c.bytes.substr(0, n));
+        }
+    }
+}
+
 TEST(DecodeKey, UnknownSequencesAreDroppedWhole) {
     struct Case {
         std::string bytes;
