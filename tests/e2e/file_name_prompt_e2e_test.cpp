@@ -37,7 +37,9 @@ TEST(FileNamePrompt, ShowsTheHeadingsAndTheQuestionInTheTerminalsOwnColours) {
     EXPECT_EQ(rows[0], Blanks(20) + std::string(BannerTitle));
     EXPECT_EQ(rows[1], Blanks(21) + std::string(CreditLine));
     for (std::size_t i = 2; i < rows.size(); i++) {
-        if (i != 9) EXPECT_EQ(rows[i], "") << "row " << i + 1;
+        if (i != 9) {
+            EXPECT_EQ(rows[i], "") << "row " << i + 1;
+        }
     }
     EXPECT_EQ(rows[9], Blanks(9) + kQuestion);
     // No colour anywhere: the start-up colours are the terminal's defaults.

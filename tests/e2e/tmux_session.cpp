@@ -121,7 +121,10 @@ TmuxSession::TmuxSession(const std::vector<std::string>& arguments,
               std::filesystem::path(directory_).filename().string();
 
     std::string command = ShellQuoted(KELVARIN_BINARY);
-    for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
+    for (const std::string& argument : arguments) {
+        command += ' ';
+        command += ShellQuoted(argument);
+    }
     std::string cd = workingDirectory.empty() ? directory_ : workingDirectory;
     std::string modesBefore = ShellQuoted(PathOf("modes-before"));
     std::string modesAfter = ShellQuoted(PathOf("modes-after"));
