@@ -1,6 +1,7 @@
 #include "app/main_sequence.h"
 
 #include "app/banner.h"
+#include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
@@ -34,6 +35,7 @@ void RunMainSequence() {
     }
     AskForTextPath();
     LoadPacedFile(TypedPath, ThePacedText);
+    RunPacedDisplay(ThePacedText);
     StopProgram(0);
 }
 
@@ -42,6 +44,8 @@ void RunMainSequence() {
 int RunKelvarin(int argc, const char* const* argv) {
     TypedPath.length = 0;
     ResetPacedLoader(ThePacedText);
+    WordsPerMinute = 0;
+    PaceUnit = 0;
     SetCommandLine(argc, argv);
     try {
         RunMainSequence();
