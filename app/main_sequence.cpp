@@ -1,6 +1,7 @@
 #include "app/main_sequence.h"
 
 #include "app/banner.h"
+#include "app/title.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
 
@@ -28,7 +29,8 @@ void RunMainSequence() {
     OpenConsole();
     ClearWindow();
     if (!QuickStartAsked()) {
-        // The title and the documentation viewer come here.
+        PlayTitle();
+        // The documentation viewer comes here.
     }
     AskForTextPath();
     StopProgram(0);

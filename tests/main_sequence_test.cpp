@@ -30,6 +30,17 @@ TEST(MainSequence, FileNamePromptScreenWithQ) {
     EXPECT_EQ(ScreenDifference(FileNamePromptScreen("", 10, 12), r.recording.frames[0].screen), "");
     EXPECT_EQ(TextOf(TypedPath), "");
     EXPECT_TRUE(r.recording.closed);
+    EXPECT_TRUE(r.recording.tones.empty());
+}
+
+TEST(MainSequence, WithoutQTheTitlePlaysBeforeTheFileNamePrompt) {
+    ScenarioResult r = RunScenario({.keys = {Key(' '), Key(13, 5000)}});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.recording.tones.size(), 37u);
+    // The prompt comes on a cleared screen in the normal colours.
+    EXPECT_EQ(ScreenDifference(FileNamePromptScreen("", 1, 13), r.LastScreen()), "");
+    for (const auto& row : r.LastScreen().cells)
+        for (const Cell& cell : row) ASSERT_EQ(cell.attribute, kStartupAttribute);
 }
 
 TEST(MainSequence, TypedPathIsEchoedAtRow12AndKept) {
