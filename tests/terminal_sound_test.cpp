@@ -3,61 +3,24 @@
 // the test's own (ALSA_CONFIG_PATH), and with no device at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/square_wave.h"
 #include "platform/terminal_sound.h"
 #include "tests/scenario.h"
+#include "tests/wav_file.h"
 
 namespace {
 
 #define SKIP_WITHOUT_ALSA()                                                                        \
     if (!SoundOutputBuiltIn())                                                                     \
     GTEST_SKIP() << "built without ALSA (install libasound2-dev to build with sound)"
-
-struct Wav {
-    unsigned rate = 0, channels = 0, bits = 0;
-    std::vector<std::int16_t> samples;
-};
-
-std::uint32_t Little(const std::string& bytes, std::size_t at, int size) {
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; i--)
-        value = value << 8 | std::uint8_t(bytes[at + std::size_t(i)]);
-    return value;
-}
-
-// Reads the "fmt " and "data" chunks of a RIFF WAVE file.
-Wav ReadWav(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    Wav wav;
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        return wav;
-    for (std::size_t at = 12; at + 8 <= bytes.size();) {
-        std::string id = bytes.substr(at, 4);
-        std::size_t size = Little(bytes, at + 4, 4);
-        std::size_t body = at + 8;
-        if (id == "fmt ") {
-            wav.channels = Little(bytes, body + 2, 2);
-            wav.rate = Little(bytes, body + 4, 4);
-            wav.bits = Little(bytes, body + 14, 2);
-        } else if (id == "data") {
-            size = std::min(size, bytes.size() - body);
-            for (std::size_t n = 0; n + 1 < size; n += 2)
-                wav.samples.push_back(std::int16_t(Little(bytes, body + n, 2)));
-        }
-        at = body + size + size % 2;
-    }
-    return wav;
-}
 
 void UseAlsaConfiguration(const std::string& directory, const std::string& text) {
     std::string path = directory + "/asound.conf";
@@ -97,7 +60,7 @@ TEST(SoundOutput, PlaysTheAskedFrequencyRisingAndFallingIntoAWavFile) {
     SetSoundOutputTone(0);
     CloseSoundOutput();
 
-    Wav wav = ReadWav(wavPath);
+    WavFile wav = ReadWavFile(wavPath);
     ASSERT_EQ(wav.channels, 1u);
     ASSERT_EQ(wav.bits, 16u);
     ASSERT_GT(wav.rate, 0u);
