@@ -59,6 +59,7 @@ TEST(SoundOutput, PlaysTheAskedFrequencyRisingAndFallingIntoAWavFile) {
     }
     SetSoundOutputTone(0);
     CloseSoundOutput();
+    unsetenv("ALSA_CONFIG_PATH");
 
     WavFile wav = ReadWavFile(wavPath);
     ASSERT_EQ(wav.channels, 1u);
@@ -96,6 +97,7 @@ TEST(SoundOutput, WithoutASoundDeviceItIsSilentAndSaysNothing) {
         SetSoundOutputTone(0);
         CloseSoundOutput();
     });
+    unsetenv("ALSA_CONFIG_PATH");
     EXPECT_EQ(said, "");
 }
 
