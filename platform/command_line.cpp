@@ -1,32 +1,51 @@
-// The words of the command line: the arguments joined by blanks and split at
-// characters up to code 32.
+// The command line: the arguments, converted from host text to cp437 and
+// joined by blanks, are kept as one line; a word is a run of characters above
+// code 32 in it, so quotes mean nothing and any control character separates.
+#include <cstring>
 #include <string>
 
+#include "platform/host_text.h"
 #include "platform/runtime.h"
 
 namespace {
+
 std::string gCommandLine;
+
+bool SeparatesWords(char c) {
+    return static_cast<unsigned char>(c) <= 32;
 }
+
+void AppendHostText(std::string& out, const char* text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    std::size_t n = std::strlen(text);
+    std::size_t at = 0;
+    while (at < n) {
+        std::uint8_t code;
+        at += std::size_t(TakeHostCharacter(bytes + at, n - at, false, code));
+        out += char(code);
+    }
+}
+
+} // namespace
 
 void SetCommandLine(int argc, const char* const* argv) {
     gCommandLine.clear();
     for (int i = 1; i < argc; i++) {
         if (i > 1) gCommandLine += ' ';
-        gCommandLine += argv[i];
+        AppendHostText(gCommandLine, argv[i]);
     }
 }
 
 PathText CommandWord(int n) {
     PathText word;
     std::size_t at = 0;
-    for (int i = 1; at < gCommandLine.size(); i++) {
-        while (at < gCommandLine.size() && static_cast<unsigned char>(gCommandLine[at]) <= 32) at++;
+    std::size_t size = gCommandLine.size();
+    for (int i = 1; i <= n; i++) {
+        while (at < size && SeparatesWords(gCommandLine[at])) at++;
         std::size_t start = at;
-        while (at < gCommandLine.size() && static_cast<unsigned char>(gCommandLine[at]) > 32) at++;
-        if (i == n && at > start) {
-            AssignText(word, std::string_view(gCommandLine).substr(start, at - start));
-            break;
-        }
+        while (at < size && !SeparatesWords(gCommandLine[at])) at++;
+        if (start == at) break;
+        if (i == n) AssignText(word, std::string_view(gCommandLine).substr(start, at - start));
     }
     return word;
 }

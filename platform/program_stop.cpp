@@ -1,10 +1,67 @@
-// Stopping the program: the console is closed and the stop is carried to the
-// program's entry as a ProgramStop.
+// Stopping the program: a pending break is acted on first (it wins over the
+// stop asked for), the console is closed, the run-time error report goes to
+// the standard output, and a ProgramStop carries the exit code to the entry.
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+#include <unistd.h>
+
 #include "platform/console.h"
 #include "platform/runtime.h"
+
+namespace {
+
+// The program's source files by module number; a place in any other file is
+// module 0. New files go at the end, so that numbers stay as reported.
+constexpr std::string_view kModules[] = {
+    "",
+    "app/main_sequence.cpp",
+    "pacing/paced_loader.cpp",
+    "pacing/paced_display.cpp",
+    "viewer/file_opening.cpp",
+    "viewer/text_viewer.cpp",
+    "app/title.cpp",
+    "platform/text_file.cpp",
+    "platform/typed_number.cpp",
+};
+
+int ModuleNumber(std::string_view fileName) {
+    for (int i = 1; i < int(std::size(kModules)); i++) {
+        std::string_view module = kModules[i];
+        if (!fileName.ends_with(module)) continue;
+        std::size_t before = fileName.size() - module.size();
+        if (before == 0 || fileName[before - 1] == '/') return i;
+    }
+    return 0;
+}
+
+void WriteToStandardOutput(std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = write(1, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return; // nowhere to report to: the exit code still tells
+        text.remove_prefix(std::size_t(n));
+    }
+}
+
+} // namespace
+
+std::string RuntimeErrorReport(int code, const std::source_location& place) {
+    char report[64];
+    std::snprintf(report, sizeof report, "Runtime error %03d at %04X:%04X.", code,
+                  unsigned(ModuleNumber(place.file_name())), unsigned(place.line() & 0xFFFF));
+    return report;
+}
 
 void StopProgram(int exitCode) {
     CheckBreak();
     CloseConsole();
     throw ProgramStop{exitCode};
+}
+
+void StopOnRuntimeError(int code, std::source_location place) {
+    CheckBreak();
+    CloseConsole();
+    WriteToStandardOutput(RuntimeErrorReport(code, place) + "\r\n");
+    throw ProgramStop{code};
 }

@@ -1,0 +1,250 @@
+// Text files: a file descriptor and one fixed buffer per open text, read front
+// to back in a single pass. Bytes are read in large blocks; the unread bytes
+// stand at buffer[start, end). Only the characters a line keeps are decoded
+// one by one; the rest of a long line is passed over with memchr over whole
+// blocks, so memory stays the same whatever the file or its line lengths.
+//
+// Lines end at CR, at CR LF or at a lone LF. An LF right after a CR is passed
+// over lazily, just before the next byte is needed, so that a line read from a
+// pipe is complete without waiting for what follows its CR. Character 26 ends
+// the text and is never consumed.
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/host_text.h"
+#include "platform/runtime.h"
+#include "platform/text_file_seam.h"
+
+ssize_t (*TextFileRead)(int fd, void* buffer, std::size_t size) = read;
+int (*TextFileClose)(int fd) = close;
+
+namespace {
+
+constexpr int kPathBound = 79;
+constexpr unsigned char kEndOfText = 26;
+constexpr int kOutOfMemory = 203;
+
+} // namespace
+
+struct TextFile {
+    int fd;
+    bool closeAtEnd;    // false for the standard input
+    bool inputEnded;    // read() gave 0: nothing more will come
+    bool startLooked;   // a byte-order mark at the start was looked for
+    bool lineEndedAtCr; // an LF that comes next belongs to that line end
+    std::size_t start;  // first unread byte
+    std::size_t end;    // end of the bytes read so far
+    unsigned char buffer[kTextFileBufferSize];
+};
+
+namespace {
+
+// Waits until `fd` can be read, for a descriptor left non-blocking by others.
+void WaitUntilReadable(int fd) {
+    pollfd readable{fd, POLLIN, 0};
+    while (poll(&readable, 1, -1) < 0 && errno == EINTR) CheckBreak();
+}
+
+// Moves the unread bytes to the front and reads more behind them. Gives false
+// when nothing more comes. A pending break stops the program here, and the
+// screen is made current, since the read may block.
+bool ReadMore(TextFile* file, const std::source_location& place) {
+    if (file->inputEnded) return false;
+    if (file->start > 0) {
+        std::memmove(file->buffer, file->buffer + file->start, file->end - file->start);
+        file->end -= file->start;
+        file->start = 0;
+    }
+    CheckBreak();
+    PresentConsole();
+    for (;;) {
+        ssize_t n =
+            TextFileRead(file->fd, file->buffer + file->end, kTextFileBufferSize - file->end);
+        if (n > 0) {
+            file->end += std::size_t(n);
+            return true;
+        }
+        if (n == 0) {
+            file->inputEnded = true;
+            return false;
+        }
+        if (errno == EINTR) {
+            CheckBreak();
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            WaitUntilReadable(file->fd);
+        } else {
+            StopOnRuntimeError(errno, place);
+        }
+    }
+}
+
+void SkipByteOrderMark(TextFile* file, const std::source_location& place) {
+    static const unsigned char kMark[3] = {0xEF, 0xBB, 0xBF};
+    for (;;) {
+        std::size_t available = file->end - file->start;
+        std::size_t compared = available < 3 ? available : 3;
+        if (std::memcmp(file->buffer + file->start, kMark, compared) != 0) return;
+        if (available >= 3) {
+            file->start += 3;
+            return;
+        }
+        if (!ReadMore(file, place)) return;
+    }
+}
+
+// Makes the next unread byte available, first passing over a byte-order mark
+// at the start of the text and an LF that completes the previous CR. Gives
+// false when no byte is left.
+bool NextByteReady(TextFile* file, const std::source_location& place) {
+    if (!file->startLooked) {
+        file->startLooked = true;
+        SkipByteOrderMark(file, place);
+    }
+    if (file->start == file->end && !ReadMore(file, place)) return false;
+    if (file->lineEndedAtCr) {
+        file->lineEndedAtCr = false;
+        if (file->buffer[file->start] == '\n') {
+            file->start++;
+            if (file->start == file->end && !ReadMore(file, place)) return false;
+        }
+    }
+    return true;
+}
+
+// The first CR, LF or character 26 among `n` bytes, or null.
+const unsigned char* FindLineStop(const unsigned char* bytes, std::size_t n) {
+    const void* stop = std::memchr(bytes, '\r', n);
+    std::size_t before = stop ? std::size_t(static_cast<const unsigned char*>(stop) - bytes) : n;
+    if (const void* lf = std::memchr(bytes, '\n', before)) {
+        stop = lf;
+        before = std::size_t(static_cast<const unsigned char*>(lf) - bytes);
+    }
+    if (const void* mark = std::memchr(bytes, kEndOfText, before)) stop = mark;
+    return static_cast<const unsigned char*>(stop);
+}
+
+// Passes over the rest of the line, up to its end or character 26, which stay.
+void SkipRestOfLine(TextFile* file, const std::source_location& place) {
+    for (;;) {
+        const unsigned char* stop =
+            FindLineStop(file->buffer + file->start, file->end - file->start);
+        if (stop) {
+            file->start = std::size_t(stop - file->buffer);
+            return;
+        }
+        file->start = file->end;
+        if (!ReadMore(file, place)) return;
+    }
+}
+
+// The path as the OS takes it: UTF-8, every backslash a '/' when asked.
+// Gives false for a path that no file can have (one with a character 0).
+bool HostPath(std::string_view path, bool backslashAsSlash, char* out) {
+    std::size_t n = 0;
+    for (char c : path) {
+        auto code = static_cast<unsigned char>(c);
+        if (code == 0) return false;
+        if (backslashAsSlash && c == '\\') {
+            out[n++] = '/';
+        } else if (code < 128) {
+            out[n++] = c;
+        } else {
+            n += std::size_t(Cp437GlyphUtf8(code, out + n));
+        }
+    }
+    out[n] = '\0';
+    return true;
+}
+
+// Opens `path` for reading into `fd`; gives 0 or the system's error code.
+int OpenPath(std::string_view path, bool backslashAsSlash, int& fd) {
+    char hostPath[kPathBound * 3 + 1];
+    if (!HostPath(path, backslashAsSlash, hostPath)) return ENOENT;
+    CheckBreak();
+    PresentConsole();
+    while ((fd = open(hostPath, O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0) {
+        if (errno != EINTR) return errno;
+        CheckBreak();
+    }
+    struct stat status;
+    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        close(fd);
+        return EISDIR;
+    }
+    return 0;
+}
+
+} // namespace
+
+int OpenTextForReading(TextFile*& file, std::string_view path) {
+    file = nullptr;
+    path = path.substr(0, kPathBound);
+    int fd = 0;
+    if (!path.empty()) {
+        int code = OpenPath(path, false, fd);
+        if (code != 0 && path.find('\\') != std::string_view::npos) code = OpenPath(path, true, fd);
+        if (code != 0) return code;
+    }
+    file = new (std::nothrow) TextFile;
+    if (!file) {
+        if (!path.empty()) close(fd);
+        StopOnRuntimeError(kOutOfMemory);
+    }
+    file->fd = fd;
+    file->closeAtEnd = !path.empty();
+    file->inputEnded = false;
+    file->startLooked = false;
+    file->lineEndedAtCr = false;
+    file->start = 0;
+    file->end = 0;
+    return 0;
+}
+
+void ReadTextLine(TextFile* file, char* line, int bound, std::uint8_t& length,
+                  std::source_location place) {
+    if (bound > 255) bound = 255;
+    int stored = 0;
+    while (NextByteReady(file, place)) {
+        unsigned char byte = file->buffer[file->start];
+        if (byte == kEndOfText) break;
+        if (byte == '\r' || byte == '\n') {
+            file->start++;
+            file->lineEndedAtCr = byte == '\r';
+            break;
+        }
+        if (stored >= bound) {
+            SkipRestOfLine(file, place);
+            continue;
+        }
+        std::uint8_t code;
+        int taken = TakeHostCharacter(file->buffer + file->start, file->end - file->start,
+                                      !file->inputEnded, code);
+        if (taken == 0) {
+            ReadMore(file, place); // the rest of a sequence cut by the buffer's end
+            continue;
+        }
+        line[stored++] = char(code);
+        file->start += std::size_t(taken);
+    }
+    length = std::uint8_t(stored);
+}
+
+bool AtEndOfText(TextFile* file, std::source_location place) {
+    return !NextByteReady(file, place) || file->buffer[file->start] == kEndOfText;
+}
+
+void CloseText(TextFile*& file, std::source_location place) {
+    if (!file) return;
+    int fd = file->fd;
+    bool closeAtEnd = file->closeAtEnd;
+    delete file;
+    file = nullptr;
+    if (closeAtEnd && TextFileClose(fd) != 0 && errno != EINTR) StopOnRuntimeError(errno, place);
+}

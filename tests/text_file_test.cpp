@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/device.h"
+#include "platform/runtime.h"
+#include "platform/text_file_seam.h"
+#include "tests/scenario.h"
+#include "tests/scripted_device.h"
+#include "tests/standard_output_capture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Reads lines of at most `bound` characters until AtEndOfText.
+Lines ReadLines(TextFile* file, int bound = 79) {
+    Lines lines;
+    while (!AtEndOfText(file) && lines.size() < 1000) {
+        char line[255];
+        std::uint8_t length = 0;
+        ReadTextLine(file, line, bound, length);
+        lines.emplace_back(line, length);
+    }
+    return lines;
+}
+
+ssize_t ReadOneByte(int fd, void* buffer, std::size_t) {
+    return read(fd, buffer, 1);
+}
+
+ssize_t ReadFailing(int, void*, std::size_t) {
+    errno = EIO;
+    return -1;
+}
+
+// Reads as a slow disk would: each read takes a millisecond of the scripted
+// clock, so that a break scripted for a later time comes in mid-file.
+int gReads = 0;
+ssize_t ReadSlowly(int fd, void* buffer, std::size_t size) {
+    gReads++;
+    DeviceDelay(1);
+    return read(fd, buffer, size);
+}
+
+// A read blocked on a pipe until a signal came in; after a few tries it gives
+// the end of the input, so that a reader that never looks for the break ends.
+ssize_t ReadInterrupted(int, void*, std::size_t) {
+    if (++gReads > 3) return 0;
+    DeviceDelay(10);
+    errno = EINTR;
+    return -1;
+}
+
+// Notes whether the console had shown the loading text when the read began.
+bool gShownBeforeRead = false;
+ssize_t ReadAfterLookingAtTheScreen(int fd, void* buffer, std::size_t size) {
+    const DeviceRecording& r = ScriptedRecording();
+    gShownBeforeRead = !r.frames.empty() && r.frames.back().screen.cells[0][0].character == 'L';
+    return read(fd, buffer, size);
+}
+
+int CloseFailing(int fd) {
+    close(fd);
+    errno = EIO;
+    return -1;
+}
+
+class TextFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kelvarin-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        ScriptDevice({});
+        gReads = 0;
+    }
+    void TearDown() override {
+        TextFileRead = read;
+        TextFileClose = close;
+        std::filesystem::remove_all(dir);
+    }
+    std::string Make(const std::string& name, const std::string& bytes) {
+        std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    Lines ReadFile(const std::string& bytes, int bound = 79) {
+        TextFile* file = nullptr;
+        EXPECT_EQ(OpenTextForReading(file, Make("text.txt", bytes)), 0);
+        if (!file) return {"(not opened)"};
+        Lines lines = ReadLines(file, bound);
+        CloseText(file);
+        EXPECT_EQ(file, nullptr);
+        return lines;
+    }
+    std::string dir;
+};
+
+struct LineCase {
+    std::string bytes;
+    Lines lines;
+};
+
+const LineCase kLineCases[] = {
+    {"", {}},
+    {"A\r\nB\r\n", {"A", "B"}},
+    {"A\r\nB", {"A", "B"}},
+    {"A\rB\r", {"A", "B"}},
+    {"A\nB\n", {"A", "B"}},
+    {"A\rB\nC\r\nD", {"A", "B", "C", "D"}},
+    {"A\r\n\r\nB", {"A", "", "B"}},
+    {"A\r\r\nB", {"A", "", "B"}},
+    {"A\n\rB", {"A", "", "B"}},
+    {"A\r\n\n", {"A", ""}},
+    {"\r\n", {""}},
+    {"A\x1A"
+     "B\r\nC",
+     {"A"}},
+    {"\x1A"
+     "ABC\r\n",
+     {}},
+    {"A\r\n\x1A", {"A"}},
+    {"A\r\x1A\n", {"A"}},
+    {"\xEF\xBB\xBF"
+     "A\r\nB",
+     {"A", "B"}},
+    {"\xEF\xBB\xBF", {}},
+    {"\xEF\xBB"
+     "A",
+     {"\xEF\xBB"
+      "A"}},
+    {"A\r\n\xEF\xBB\xBF"
+     "B",
+     {"A", "?B"}},
+    {"caf\xC3\xA9\r\n\xE2\x80\x9Chi\xE2\x80\x9D \xE2\x80\x93 ok", {"caf\x82", "\"hi\" - ok"}},
+    {"\x82\xFF\xC3(", {"\x82\xFF\xC3("}},
+    {"a\xC3", {"a\xC3"}},
+    {"\xC3\r\n\xE2\x82", {"\xC3", "\xE2\x82"}},
+    {"\xC0\x80\xED\xA0\x80", {"\xC0\x80\xED\xA0\x80"}},
+    {"tab\there\x0C"
+     "ff\x07",
+     {"tab\there\x0C"
+      "ff\x07"}},
+    {std::string("nul\0nul", 7), {std::string("nul\0nul", 7)}},
+};
+
+} // namespace
+
+TEST_F(TextFileTest, LinesEndAtCrCrLfAndLfAndTheTextAtCharacter26) {
+    for (bool oneByteReads : {false, true}) {
+        TextFileRead = oneByteReads ? ReadOneByte : read;
+        for (const LineCase& c : kLineCases) {
+            EXPECT_EQ(ReadFile(c.bytes), c.lines)
+                << testing::PrintToString(c.bytes) << (oneByteReads ? " one byte at a time" : "");
+        }
+    }
+}
+
+TEST_F(TextFileTest, LongerLinesKeepTheirFirstCharactersAndSkipTheRest) {
+    struct Case {
+        std::string bytes;
+        int bound;
+        Lines lines;
+    } cases[] = {
+        {"0123456789\r\nAB\r\n", 4, {"0123", "AB"}},
+        {"0123456789\nAB", 4, {"0123", "AB"}},
+        {"0123\r\n4567", 4, {"0123", "4567"}},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\rx", 3, {"\x82\x82\x82", "x"}},
+        {"ABCDEF\x1AGH\r\nIJ", 3, {"ABC"}},
+        {"ABC\xE2\x80\x9C\r\n", 3, {"ABC"}},
+        {"ABCDEF", 0, {""}},
+        {std::string(300, 'x') + "\r\ny", 255, {std::string(255, 'x'), "y"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadFile(c.bytes, c.bound), c.lines) << c.bytes;
+}
+
+TEST_F(TextFileTest, AHugeLineIsSkippedToItsEnd) {
+    std::string huge(5 * 1024 * 1024 + 17, 'X');
+    huge[1000] = '\xC3'; // bytes of any kind in the skipped part
+    EXPECT_EQ(ReadFile(huge + "\r\nnext\r\n"), (Lines{std::string(79, 'X'), "next"}));
+    EXPECT_EQ(ReadFile(huge), (Lines{std::string(79, 'X')}));
+    EXPECT_EQ(ReadFile(huge + "\x1A"
+                              "after"),
+              (Lines{std::string(79, 'X')}));
+}
+
+TEST_F(TextFileTest, LineEndsAndCharactersSplitByTheBufferEdgeReadTheSame) {
+    // Every byte of the tail comes to stand at the edge of the buffer once.
+    const std::string tail = "\r\nA\r\nB\xC3\xA9\r\n\xE2\x80\x9C\r\n\xF0\x9F\x98\x80\nC\x1A"
+                             "D";
+    const Lines expected = {std::string(79, 'P'), "A", "B\x82", "\"", "?", "C"};
+    for (std::size_t edge = 0; edge <= tail.size(); edge++) {
+        std::string text = std::string(kTextFileBufferSize - edge, 'P') + tail;
+        EXPECT_EQ(ReadFile(text), expected) << edge;
+    }
+}
+
+TEST_F(TextFileTest, AtEndOfTextConsumesNothing) {
+    TextFile* file = nullptr;
+    ASSERT_EQ(OpenTextForReading(file, Make("t", "AB\r\nC\x1A")), 0);
+    for (int i = 0; i < 3; i++) EXPECT_FALSE(AtEndOfText(file));
+    EXPECT_EQ(ReadLines(file), (Lines{"AB", "C"}));
+    char line[10];
+    std::uint8_t length = 9;
+    ReadTextLine(file, line, 10, length); // at the mark: an empty line, the mark stays
+    EXPECT_EQ(length, 0);
+    EXPECT_TRUE(AtEndOfText(file));
+    CloseText(file);
+}
+
+TEST_F(TextFileTest, OpeningFailsWithTheSystemsErrorCode) {
+    TextFile* file = nullptr;
+    EXPECT_EQ(OpenTextForReading(file, dir + "/missing.txt"), ENOENT);
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(OpenTextForReading(file, dir + "/missing/x.txt"), ENOENT);
+    EXPECT_EQ(OpenTextForReading(file, dir), EISDIR);
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(OpenTextForReading(file, dir + "\\"), EISDIR);
+    std::string locked = Make("locked.txt", "x");
+    chmod(locked.c_str(), 0);
+    if (geteuid() != 0) {
+        EXPECT_EQ(OpenTextForReading(file, locked), EACCES);
+    }
+}
+
+TEST_F(TextFileTest, PathsOpenAsTypedThenWithBackslashesAsSlashes) {
+    std::filesystem::create_directory(dir + "/docs");
+    Make("docs/my.txt", "slashes\r\n");
+    Make("docs\\my.txt", "as typed\r\n");
+    Make("caf\xC3\xA9.txt", "utf-8 name\r\n");
+    struct Case {
+        std::string path;
+        Lines lines;
+    } cases[] = {
+        {dir + "/docs/my.txt", {"slashes"}},
+        {dir + "/docs\\my.txt", {"as typed"}},
+        {dir + "\\docs\\my.txt", {"slashes"}},
+        {dir + "/caf\x82.txt", {"utf-8 name"}}, // cp437 é goes to the system as UTF-8
+    };
+    for (const Case& c : cases) {
+        TextFile* file = nullptr;
+        ASSERT_EQ(OpenTextForReading(file, c.path), 0) << c.path;
+        EXPECT_EQ(ReadLines(file), c.lines) << c.path;
+        CloseText(file);
+    }
+}
+
+TEST_F(TextFileTest, OnlyTheFirst79CharactersOfThePathCount) {
+    std::string path = dir + "/";
+    path += std::string(79 - path.size(), 'n');
+    ASSERT_EQ(path.size(), 79u);
+    Make(path.substr(dir.size() + 1), "found\r\n");
+    TextFile* file = nullptr;
+    ASSERT_EQ(OpenTextForReading(file, path + ".txt and more"), 0);
+    EXPECT_EQ(ReadLines(file), Lines{"found"});
+    CloseText(file);
+    EXPECT_EQ(OpenTextForReading(file, path.substr(0, 78)), ENOENT);
+}
+
+TEST_F(TextFileTest, TheEmptyPathReadsTheStandardInputAndLeavesItOpen) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    std::string input = "one\r\ntwo\nthree";
+    ASSERT_EQ(write(pipeEnds[1], input.data(), input.size()), ssize_t(input.size()));
+    close(pipeEnds[1]);
+    int savedInput = dup(0);
+    dup2(pipeEnds[0], 0);
+    close(pipeEnds[0]);
+
+    TextFile* file = nullptr;
+    EXPECT_EQ(OpenTextForReading(file, ""), 0);
+    Lines lines = ReadLines(file);
+    CloseText(file);
+    bool stillOpen = fcntl(0, F_GETFD) != -1;
+
+    dup2(savedInput, 0);
+    close(savedInput);
+    EXPECT_EQ(lines, (Lines{"one", "two", "three"}));
+    EXPECT_TRUE(stillOpen);
+}
+
+TEST_F(TextFileTest, AFailedReadStopsWithTheReportAtTheCallersPlace) {
+    TextFile* file = nullptr;
+    ASSERT_EQ(OpenTextForReading(file, Make("t", "text")), 0);
+    TextFileRead = ReadFailing;
+    int exitCode = -1;
+    int line = 0;
+    std::string written = CaptureStandardOutput([&] {
+        try {
+            line = __LINE__ + 1;
+            AtEndOfText(file);
+        } catch (const ProgramStop& stop) {
+            exitCode = stop.exitCode;
+        }
+    });
+    EXPECT_EQ(exitCode, EIO);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "Runtime error 005 at 0000:%04X.\r\n", line);
+    EXPECT_EQ(written, expected);
+    CloseText(file);
+}
+
+TEST_F(TextFileTest, AFailedCloseStopsWithTheReport) {
+    TextFile* file = nullptr;
+    ASSERT_EQ(OpenTextForReading(file, Make("t", "text")), 0);
+    TextFileClose = CloseFailing;
+    int exitCode = -1;
+    std::string written = CaptureStandardOutput([&] {
+        try {
+            CloseText(file);
+        } catch (const ProgramStop& stop) {
+            exitCode = stop.exitCode;
+        }
+    });
+    EXPECT_EQ(exitCode, EIO);
+    EXPECT_EQ(written.substr(0, 26), "Runtime error 005 at 0000:");
+    EXPECT_EQ(file, nullptr);
+}
+
+TEST_F(TextFileTest, TheScreenIsShownBeforeAReadThatMayBlock) {
+    std::string path = Make("t", "A\r\n");
+    OpenConsole();
+    WriteText("Loading");
+    TextFile* file = nullptr;
+    ASSERT_EQ(OpenTextForReading(file, path), 0);
+    TextFileRead = ReadAfterLookingAtTheScreen;
+    EXPECT_FALSE(AtEndOfText(file));
+    EXPECT_TRUE(gShownBeforeRead);
+    CloseText(file);
+    CloseConsole();
+}
+
+TEST_F(TextFileTest, ABreakDuringABlockedReadStopsAtOnceWith255) {
+    int exitCode = -1;
+    TextFile* file = nullptr;
+    ASSERT_EQ(OpenTextForReading(file, Make("t", "A\r\n")), 0);
+    ScriptDevice({Key(kScriptedBreak, 5)});
+    OpenConsole();
+    TextFileRead = ReadInterrupted;
+    try {
+        AtEndOfText(file);
+    } catch (const ProgramStop& stop) {
+        exitCode = stop.exitCode;
+    }
+    EXPECT_EQ(exitCode, 255);
+    EXPECT_EQ(gReads, 1);
+    CloseText(file);
+}
+
+TEST_F(TextFileTest, ABreakWhileALongFileIsReadStopsBeforeItsEnd) {
+    std::string path = Make("t", std::string(20 * kTextFileBufferSize, 'x'));
+    TextFile* file = nullptr;
+    ASSERT_EQ(OpenTextForReading(file, path), 0);
+    ScriptDevice({Key(kScriptedBreak, 5)});
+    OpenConsole();
+    TextFileRead = ReadSlowly;
+    int exitCode = -1;
+    try {
+        ReadLines(file);
+    } catch (const ProgramStop& stop) {
+        exitCode = stop.exitCode;
+    }
+    EXPECT_EQ(exitCode, 255);
+    EXPECT_LE(gReads, 6);
+    CloseText(file);
+}
