@@ -1,0 +1,184 @@
+// The renderer walks the rows the terminal can show and, in each, the cells
+// that differ from what the terminal shows. While it draws it follows the
+// terminal's cursor (the pen): a cell right after the one just drawn needs no
+// cursor move. After a glyph in the terminal's last column, or in column 80,
+// the terminal may be waiting to wrap, and terminals disagree on what the next
+// glyph does then, so the pen counts as lost and the next cell is reached with
+// an absolute move.
+//
+// A row that ends in blanks in the default background is finished with EL
+// (erase to end of line) when that is shorter than drawing its changed blanks,
+// but only where the terminal is no wider than 80 columns, since EL also
+// erases to the right of the 80x25 area.
+#include "platform/frame_render.h"
+
+#include "platform/cp437.h"
+
+namespace {
+
+// PC colour number -> ANSI colour number (the PC counts blue 1, red 4; ANSI
+// red 1, blue 4).
+const int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+const char kEraseToEndOfLine[] = "\x1b[K";
+const char kResetColours[] = "\x1b[0m";
+
+struct Pen {
+    int column, row; // 1-based
+    bool known;
+};
+
+void AppendNumber(std::string& out, int n) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (count > 0) out += digits[--count];
+}
+
+// CUP in its shortest form.
+void MoveTo(std::string& out, Pen& pen, int column, int row) {
+    if (pen.known && pen.column == column && pen.row == row) return;
+    out += "\x1b[";
+    if (row != 1 || column != 1) AppendNumber(out, row);
+    if (column != 1) {
+        out += ';';
+        AppendNumber(out, column);
+    }
+    out += 'H';
+    pen = {column, row, true};
+}
+
+void AppendSgrPart(std::string& out, bool& first, int code) {
+    out += first ? "\x1b[" : ";";
+    first = false;
+    AppendNumber(out, code);
+}
+
+// One SGR with just the parts that change.
+void SetAttribute(std::string& out, Attribute& current, const Attribute& wanted) {
+    if (current == wanted) return;
+    bool first = true;
+    if (current.foreground != wanted.foreground) {
+        int f = wanted.foreground;
+        AppendSgrPart(out, first,
+                      f >= kDefaultForeground ? 39
+                      : f >= 8                ? 90 + kAnsiColour[f - 8]
+                                              : 30 + kAnsiColour[f]);
+    }
+    if (current.background != wanted.background) {
+        int b = wanted.background;
+        AppendSgrPart(out, first, b >= kDefaultBackground ? 49 : 40 + kAnsiColour[b & 7]);
+    }
+    if (current.blink != wanted.blink) AppendSgrPart(out, first, wanted.blink ? 5 : 25);
+    out += 'm';
+    current = wanted;
+}
+
+// A cell that EL leaves as it should be: a blank on the default background.
+bool IsErasable(const Cell& cell) {
+    return (cell.character == ' ' || cell.character == 0) &&
+           cell.attribute.background == kDefaultBackground;
+}
+
+// Whether erasing from `from` (0-based) to the row's end beats drawing the
+// changed cells there one by one: more than three of them, or a gap between
+// them that would cost a cursor move.
+bool EraseIsShorter(const Cell* shown, const Cell* next, bool known, int from, int width) {
+    int changed = 0;
+    int lastChanged = -1;
+    bool gap = false;
+    for (int c = from; c < width; c++) {
+        if (known && shown[c] == next[c]) continue;
+        if (lastChanged >= 0 && c != lastChanged + 1) gap = true;
+        changed++;
+        lastChanged = c;
+    }
+    return changed > 3 || gap;
+}
+
+int CursorMoveLength(int column, int row) {
+    std::string move;
+    Pen nowhere{0, 0, false};
+    MoveTo(move, nowhere, column, row);
+    return int(move.size());
+}
+
+void AppendGlyph(std::string& out, std::uint8_t character) {
+    char glyph[4];
+    out.append(glyph, std::size_t(Cp437GlyphUtf8(character, glyph)));
+}
+
+// Whether the pen had better reach cell `c` (0-based) of `row` by drawing the
+// few unchanged cells before it again instead of moving there: only on the
+// same row, only over cells in the colours the terminal writes with now.
+bool RedrawGapIsShorter(const Cell* shown, const Attribute& current, const Pen& pen, int c,
+                        int row) {
+    if (!pen.known || pen.row != row + 1 || pen.column > c + 1) return false;
+    int bytes = 0;
+    char glyph[4];
+    for (int g = pen.column - 1; g < c; g++) {
+        if (!(shown[g].attribute == current)) return false;
+        bytes += Cp437GlyphUtf8(shown[g].character, glyph);
+    }
+    return bytes < CursorMoveLength(c + 1, row + 1);
+}
+
+void RenderRow(TerminalView& view, const Screen& next, int row, int width, bool mayErase, Pen& pen,
+               std::string& out) {
+    Cell* shown = view.screen.cells[row];
+    const Cell* wanted = next.cells[row];
+    int erasableFrom = width;
+    while (erasableFrom > 0 && IsErasable(wanted[erasableFrom - 1])) erasableFrom--;
+
+    for (int c = 0; c < width; c++) {
+        if (view.known && shown[c] == wanted[c]) continue;
+        if (mayErase && c >= erasableFrom && EraseIsShorter(shown, wanted, view.known, c, width)) {
+            MoveTo(out, pen, c + 1, row + 1);
+            Attribute plain = view.attribute;
+            plain.background = kDefaultBackground;
+            SetAttribute(out, view.attribute, plain);
+            out += kEraseToEndOfLine;
+            for (; c < width; c++) shown[c] = wanted[c];
+            return;
+        }
+        if (!RedrawGapIsShorter(shown, view.attribute, pen, c, row))
+            MoveTo(out, pen, c + 1, row + 1);
+        for (; pen.column < c + 1; pen.column++) AppendGlyph(out, shown[pen.column - 1].character);
+        SetAttribute(out, view.attribute, wanted[c].attribute);
+        AppendGlyph(out, wanted[c].character);
+        shown[c] = wanted[c];
+        pen.column++;
+        if (c + 1 == width || c + 1 == kScreenColumns) pen.known = false; // pending wrap
+    }
+}
+
+int Clamp(int value, int low, int high) {
+    return value < low ? low : value > high ? high : value;
+}
+
+} // namespace
+
+void RenderFrame(TerminalView& view, const Screen& next, int columns, int rows, std::string& out) {
+    if (columns <= 0) columns = kScreenColumns;
+    if (rows <= 0) rows = kScreenRows;
+    int width = columns < kScreenColumns ? columns : kScreenColumns;
+    int height = rows < kScreenRows ? rows : kScreenRows;
+    bool mayErase = columns <= kScreenColumns;
+
+    Pen pen{view.screen.cursorColumn, view.screen.cursorRow, view.known};
+    if (!view.known) {
+        out += kResetColours;
+        view.attribute = kStartupAttribute;
+    }
+    for (int row = 0; row < height; row++) RenderRow(view, next, row, width, mayErase, pen, out);
+    view.known = true;
+
+    int cursorColumn = Clamp(next.cursorColumn, 1, width);
+    int cursorRow = Clamp(next.cursorRow, 1, height);
+    MoveTo(out, pen, cursorColumn, cursorRow);
+    view.screen.cursorColumn = cursorColumn;
+    view.screen.cursorRow = cursorRow;
+}

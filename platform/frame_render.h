@@ -1,0 +1,25 @@
+// Turns a screen of the console model into the bytes that make a terminal show
+// it, given what the terminal shows now: only the cells that changed, a cursor
+// move only where the next cell is not where the terminal's cursor already
+// stands, colours only where they change, every glyph as UTF-8, the cursor
+// placed last. A terminal smaller than 80x25 gets the part that fits. Pure:
+// builds bytes, writes nothing.
+#pragma once
+
+#include <string>
+
+#include "platform/screen.h"
+
+// What the terminal shows in its top-left 80x25 area, as far as the renderer
+// has drawn it.
+struct TerminalView {
+    Screen screen;       // the cells, and where the terminal's cursor stands
+    Attribute attribute; // the colours the terminal writes with now
+    bool known = false;  // false: unknown (first frame, after a resize)
+};
+
+// Appends to `out` the bytes that bring the terminal from `view` to `next`, on
+// a terminal of `columns` x `rows` (0 or less: taken as 80x25), and makes
+// `view` hold what the terminal then shows. An unknown view repaints the whole
+// area and resets the colours first. Nothing is appended when nothing changed.
+void RenderFrame(TerminalView& view, const Screen& next, int columns, int rows, std::string& out);

@@ -1,0 +1,128 @@
+// Keys from the terminal. Bytes are read one at a time, and only as many as
+// the key being decoded needs, so that every later key stays in the kernel's
+// input queue: a key that is only looked at (DeviceKeyWaiting) is still there
+// for the shell when the program ends. The few bytes read but not yet used (an
+// ESC that turned out to stand alone before another key) wait here.
+//
+// Waiting is done with ppoll(), which lets SIGINT and SIGWINCH in only while
+// it waits, so that neither can slip in between the look at the noted flags
+// and the wait.
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/device.h"
+#include "platform/key_decoder.h"
+#include "platform/runtime.h"
+#include "platform/terminal_device.h"
+
+namespace {
+
+// How long the bytes of one key may lie apart. A lone ESC is the Esc key once
+// this much time has passed without another byte.
+const struct timespec kKeyGap = {0, 25 * 1000000L};
+
+unsigned char gBytes[32]; // read from the terminal, not yet given as keys
+std::size_t gByteCount = 0;
+
+void DropBytes(std::size_t n) {
+    if (n > gByteCount) n = gByteCount;
+    for (std::size_t i = n; i < gByteCount; i++) gBytes[i - n] = gBytes[i];
+    gByteCount -= n;
+}
+
+enum class Input { kByteRead, kTimedOut, kSignal, kGone };
+
+// Waits for one byte (at most `timeout`, or without end when it is null) and
+// reads it into gBytes. kSignal when a break or a resize is noted.
+Input ReadOneByte(const struct timespec* timeout) {
+    sigset_t noted, unblocked;
+    sigemptyset(&noted);
+    sigaddset(&noted, SIGINT);
+    sigaddset(&noted, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &noted, &unblocked);
+    struct pollfd terminal {
+        gTerminal, POLLIN, 0
+    };
+    int ready = 0;
+    if (!gBreakNoted && !gResizeNoted) ready = ppoll(&terminal, 1, timeout, &unblocked);
+    int pollError = errno;
+    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+
+    if (gBreakNoted || gResizeNoted) return Input::kSignal;
+    if (ready < 0) return pollError == EINTR ? Input::kSignal : Input::kGone;
+    if (ready == 0) return Input::kTimedOut;
+    for (;;) {
+        ssize_t n = read(gTerminal, gBytes + gByteCount, 1);
+        if (n == 1) {
+            gByteCount++;
+            return Input::kByteRead;
+        }
+        if (n < 0 && errno == EINTR) return Input::kSignal;
+        if (n < 0 && errno == EAGAIN) return Input::kSignal; // look again
+        return Input::kGone;
+    }
+}
+
+// The terminal has hung up or fails: there is no one left to type.
+[[noreturn]] void StopForLostTerminal() {
+    throw ProgramStop{1};
+}
+
+} // namespace
+
+int DeviceReadKey() {
+    BreakDelayChain();
+    if (gTerminal < 0) StopForLostTerminal();
+    bool waitingForMore = false; // the bytes so far start a key that needs more
+    for (;;) {
+        if (gBreakNoted) return -1;
+        RepaintAfterResize();
+        if (gByteCount > 0 && !waitingForMore) {
+            DecodedKey key = DecodeKey(gBytes, gByteCount);
+            if (key.outcome == KeyDecoding::kFound) {
+                DropBytes(key.length);
+                return key.key;
+            }
+            if (key.outcome == KeyDecoding::kUnknown) {
+                DropBytes(key.length);
+                continue;
+            }
+            if (gByteCount == sizeof gBytes) { // a sequence too long to be a key
+                gByteCount = 0;
+                continue;
+            }
+            waitingForMore = true;
+        }
+        switch (ReadOneByte(waitingForMore ? &kKeyGap : nullptr)) {
+        case Input::kByteRead: waitingForMore = false; break;
+        case Input::kSignal: break; // look at the flags, then wait on
+        case Input::kGone: StopForLostTerminal();
+        case Input::kTimedOut: {
+            DecodedKey key = DecodeKey(gBytes, gByteCount, true);
+            DropBytes(key.length);
+            waitingForMore = false;
+            if (key.outcome == KeyDecoding::kFound) return key.key;
+            break;
+        }
+        }
+    }
+}
+
+bool DeviceKeyWaiting() {
+    if (gBreakNoted) return true;
+    if (gTerminal < 0) return false;
+    RepaintAfterResize();
+    if (gByteCount > 0) return true;
+    int queued = 0;
+    return ioctl(gTerminal, FIONREAD, &queued) == 0 && queued > 0;
+}
+
+void DeviceFlushKeys() {
+    gByteCount = 0;
+    if (gTerminal >= 0) tcflush(gTerminal, TCIFLUSH);
+}

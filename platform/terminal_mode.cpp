@@ -1,0 +1,99 @@
+// Taking hold of /dev/tty and giving it back. The modes found at start are
+// kept; the program runs in a raw mode made from them by clearing an explicit
+// list of flags. The restore is written for signal handlers: a flag makes it
+// run once, and it only calls write(), ioctl() and tcsetattr().
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/device.h"
+#include "platform/runtime.h"
+#include "platform/terminal_device.h"
+
+int gTerminal = -1;
+
+namespace {
+
+struct termios gFoundModes;
+volatile sig_atomic_t gRestoreDue = 0; // set while the terminal is in the program's modes
+
+// Colours back to the terminal's own, cursor shown. The cursor stays where
+// the last frame put it: at the console's cursor.
+const char kRestoreSequence[] = "\x1b[0m\x1b[?25h";
+
+[[noreturn]] void StopWithoutTerminal(const char* reason) {
+    std::fprintf(stderr, "kelvarin: no terminal: %s\n", reason);
+    throw ProgramStop{1};
+}
+
+struct termios RawModes(const struct termios& found) {
+    struct termios raw = found;
+    // Keys arrive one at a time as they are typed, not as edited lines, and
+    // nothing is echoed: the console draws every character itself.
+    raw.c_lflag &= ~(ICANON | ECHO | ECHONL);
+    // No implementation-defined input processing (Ctrl-V, Ctrl-O).
+    raw.c_lflag &= ~IEXTEN;
+    // Ctrl-S and Ctrl-Q are keys for the line editor, not flow control.
+    raw.c_iflag &= ~(IXON);
+    // Enter is 13 and Ctrl-J is 10: no carriage-return or newline mapping.
+    raw.c_iflag &= ~(ICRNL | INLCR | IGNCR);
+    // All eight bits of every byte, so that typed UTF-8 arrives whole.
+    raw.c_iflag &= ~(ISTRIP);
+    // Ctrl-C raises SIGINT and nothing else signals: Ctrl-\ and Ctrl-Z are
+    // ordinary keys. The kernel empties no queue on Ctrl-C (NOFLSH): a frame
+    // being written must arrive whole, and the console empties the keyboard
+    // queue itself when it acts on the break.
+    raw.c_lflag |= ISIG | NOFLSH;
+    raw.c_cc[VINTR] = 3;
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    // A read returns as soon as one byte is there, and never times out.
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+} // namespace
+
+void RestoreTerminal() {
+    if (!gRestoreDue) return;
+    gRestoreDue = 0;
+    int saved = errno;
+    SilenceTone();
+    ssize_t written = write(gTerminal, kRestoreSequence, sizeof kRestoreSequence - 1);
+    (void)written; // a terminal that is gone cannot be restored
+    tcsetattr(gTerminal, TCSADRAIN, &gFoundModes);
+    errno = saved;
+}
+
+void DeviceOpen() {
+    int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) StopWithoutTerminal(std::strerror(errno));
+    if (tcgetattr(fd, &gFoundModes) != 0) {
+        int error = errno;
+        close(fd);
+        StopWithoutTerminal(std::strerror(error));
+    }
+    gTerminal = fd;
+    ReadTerminalSize();
+    ForgetShownScreen();
+    InstallSignalHandlers();
+    static bool restoreAtExit = false;
+    if (!restoreAtExit) restoreAtExit = std::atexit(RestoreTerminal) == 0;
+
+    struct termios raw = RawModes(gFoundModes);
+    gRestoreDue = 1;
+    while (tcsetattr(fd, TCSADRAIN, &raw) != 0 && errno == EINTR) {
+    }
+}
+
+void DeviceClose() {
+    if (gTerminal < 0) return;
+    RestoreTerminal();
+    close(gTerminal);
+    gTerminal = -1;
+}

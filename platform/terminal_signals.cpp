@@ -1,0 +1,71 @@
+// The terminal device's signal handlers. They only note what happened, except
+// for the signals that end the program: those restore the terminal first and
+// then end it as the signal's default action would.
+#include <csignal>
+#include <cstring>
+
+#include "platform/device.h"
+#include "platform/terminal_device.h"
+
+volatile sig_atomic_t gBreakNoted = 0;
+volatile sig_atomic_t gResizeNoted = 0;
+
+namespace {
+
+// The signals that end the program: those a user or the system sends to stop
+// it, and those of a crash.
+const int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
+                              SIGFPE,  SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// A stack of its own for the handlers, so that a crash from a stack overflow
+// still restores the terminal.
+alignas(16) char gSignalStack[64 * 1024];
+
+void NoteBreak(int) {
+    gBreakNoted = 1;
+}
+
+void NoteResize(int) {
+    gResizeNoted = 1;
+}
+
+// Restores the terminal, then ends the program with the signal: its default
+// action is back in place (SA_RESETHAND), and the signal, raised again, is
+// delivered as soon as this handler returns (or, for a fault, the faulting
+// instruction runs again).
+void RestoreAndEnd(int signal) {
+    RestoreTerminal();
+    raise(signal);
+}
+
+void Install(int signal, void (*handler)(int), int flags) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+void InstallSignalHandlers() {
+    gBreakNoted = 0;
+    gResizeNoted = 0;
+    stack_t stack;
+    std::memset(&stack, 0, sizeof stack);
+    stack.ss_sp = gSignalStack;
+    stack.ss_size = sizeof gSignalStack;
+    sigaltstack(&stack, nullptr);
+
+    // No SA_RESTART: a blocking open() or read() of a file is cut short with
+    // EINTR, so that the run time can act on the break at once.
+    Install(SIGINT, NoteBreak, 0);
+    // A resize must not disturb file reads; waits wake for it all the same.
+    Install(SIGWINCH, NoteResize, SA_RESTART);
+    for (int signal : kEndingSignals) Install(signal, RestoreAndEnd, SA_RESETHAND | SA_ONSTACK);
+}
+
+bool DeviceBreakRequested() {
+    return gBreakNoted != 0;
+}

@@ -1,0 +1,114 @@
+// The program's spine in a real terminal: the file-name prompt, typing a path
+// with the line editor, Enter, Ctrl-C; the terminal given back as found.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/banner.h"
+#include "tests/e2e/tmux_session.h"
+
+namespace {
+
+std::string Blanks(int n) {
+    return std::string(std::size_t(n), ' ');
+}
+
+const std::string kQuestion = "Path and Name of text file to display :";
+
+// Starts kelvarin with Q and waits for the file-name prompt.
+void WaitForPrompt(TmuxSession& session) {
+    ASSERT_TRUE(session.WaitForText(10, 10, kQuestion)) << session.Row(10);
+    ASSERT_TRUE(session.WaitFor([&] { return session.Cursor() == PaneCursor{10, 12}; }));
+}
+
+void ExpectEndsWith(TmuxSession& session, int exitCode) {
+    std::optional<int> code = session.WaitForExit();
+    ASSERT_TRUE(code.has_value()) << "still running";
+    EXPECT_EQ(*code, exitCode);
+    EXPECT_FALSE(session.ModesBefore().empty());
+    EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
+}
+
+TEST(FileNamePrompt, ShowsTheHeadingsAndTheQuestionInTheTerminalsOwnColours) {
+    TmuxSession session({"q"});
+    WaitForPrompt(session);
+    std::vector<std::string> rows = session.Rows();
+    ASSERT_GE(rows.size(), 10u);
+    EXPECT_EQ(rows[0], Blanks(20) + std::string(BannerTitle));
+    EXPECT_EQ(rows[1], Blanks(21) + std::string(CreditLine));
+    for (std::size_t i = 2; i < rows.size(); i++) {
+        if (i != 9) {
+            EXPECT_EQ(rows[i], "") << "row " << i + 1;
+        }
+    }
+    EXPECT_EQ(rows[9], Blanks(9) + kQuestion);
+    // No colour anywhere: the start-up colours are the terminal's defaults.
+    EXPECT_EQ(session.RowsWithAttributes().find("\x1b["), std::string::npos);
+
+    session.Press({"Enter"});
+    ExpectEndsWith(session, 0);
+}
+
+TEST(FileNamePrompt, TypedPathIsEchoedAndEditedWithBackspace) {
+    TmuxSession session({"Q"});
+    WaitForPrompt(session);
+    session.Type("docs/storyx");
+    session.Press({"BSpace"});
+    session.Type(".txt");
+    ASSERT_TRUE(session.WaitForText(1, 12, Blanks(9) + "docs/story.txt")) << session.Row(12);
+    EXPECT_EQ(session.Row(12), Blanks(9) + "docs/story.txt");
+    EXPECT_EQ(session.Cursor(), (PaneCursor{24, 12}));
+
+    session.Press({"Enter"});
+    ExpectEndsWith(session, 0);
+    // The terminal's cursor is left where the console's stands.
+    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 13}));
+}
+
+TEST(FileNamePrompt, ALongPathWrapsToRow13) {
+    TmuxSession session({"q"});
+    WaitForPrompt(session);
+    std::string path = "/" + std::string(90, 'p');
+    session.Type(path);
+    ASSERT_TRUE(session.WaitForText(1, 13, path.substr(71))) << session.Row(13);
+    EXPECT_EQ(session.Row(12), Blanks(9) + path.substr(0, 71));
+    EXPECT_EQ(session.Row(13), path.substr(71));
+    EXPECT_EQ(session.Cursor(), (PaneCursor{21, 13}));
+
+    session.Press({"Enter"});
+    ExpectEndsWith(session, 0);
+    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 14}));
+}
+
+TEST(FileNamePrompt, EscErasesTheLineAndOtherKeysWithoutACharacterAreIgnored) {
+    TmuxSession session({"q"});
+    WaitForPrompt(session);
+    session.Type("abc");
+    ASSERT_TRUE(session.WaitForText(10, 12, "abc"));
+    session.Press({"Escape"});
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(12).empty(); })) << session.Row(12);
+    EXPECT_EQ(session.Cursor(), (PaneCursor{10, 12}));
+
+    // Every sequence is taken whole: nothing of it shows.
+    session.Press({"Up", "Home", "End", "PPage", "NPage", "IC", "DC", "F1", "F5", "F12", "C-Left",
+                   "S-F3", "M-Down", "BTab"});
+    session.Type("\xc3\xa9!"); // é: typed UTF-8 gives its cp437 character, shown as é
+    ASSERT_TRUE(session.WaitForText(10, 12, "\xc3\xa9!")) << session.Row(12);
+    EXPECT_EQ(session.Row(12), Blanks(9) + "\xc3\xa9!");
+
+    session.Press({"Enter"});
+    ExpectEndsWith(session, 0);
+}
+
+TEST(FileNamePrompt, CtrlCShowsCaretCAndEndsWith255) {
+    TmuxSession session({"q"});
+    WaitForPrompt(session);
+    session.Type("ab");
+    ASSERT_TRUE(session.WaitForText(10, 12, "ab"));
+    session.Press({"C-c"});
+    ExpectEndsWith(session, 255);
+    EXPECT_EQ(session.Row(12), Blanks(9) + "ab^C");
+    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 13}));
+}
+
+} // namespace

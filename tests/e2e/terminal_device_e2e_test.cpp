@@ -1,0 +1,127 @@
+// The terminal device in a real terminal: repainting after a resize, a
+// terminal smaller than 80x25, the terminal restored when a signal ends the
+// program, and a clean stop when there is no terminal at all.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "app/banner.h"
+#include "tests/e2e/tmux_session.h"
+
+namespace {
+
+std::string Blanks(int n) {
+    return std::string(std::size_t(n), ' ');
+}
+
+const std::string kQuestionRow = Blanks(9) + "Path and Name of text file to display :";
+const std::string kTitleRow = Blanks(20) + std::string(BannerTitle);
+
+void WaitForPrompt(TmuxSession& session) {
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(10) == kQuestionRow; }))
+        << session.Row(10);
+    ASSERT_TRUE(session.WaitFor([&] { return session.Cursor() == PaneCursor{10, 12}; }));
+}
+
+// Clears the pane behind the program's back, so that only a repaint by the
+// program can bring its screen back.
+void SpoilPane(TmuxSession& session) {
+    session.WriteBehindProgram("\x1b[H\x1b[2J");
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(1).empty(); }));
+}
+
+TEST(TerminalDevice, AResizeRepaintsWhatFits) {
+    TmuxSession session({"q"});
+    WaitForPrompt(session);
+    session.Type("abc");
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(12) == Blanks(9) + "abc"; }));
+
+    SpoilPane(session);
+    session.Resize(40, 12);
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(10) == kQuestionRow.substr(0, 40); }))
+        << session.Row(10);
+    EXPECT_EQ(session.Row(1), kTitleRow.substr(0, 40));
+    EXPECT_EQ(session.Row(12), Blanks(9) + "abc");
+    EXPECT_EQ(session.Cursor(), (PaneCursor{13, 12}));
+
+    SpoilPane(session);
+    session.Resize(80, 25);
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(10) == kQuestionRow; }))
+        << session.Row(10);
+    EXPECT_EQ(session.Row(1), kTitleRow);
+    EXPECT_EQ(session.Row(12), Blanks(9) + "abc");
+    EXPECT_EQ(session.Cursor(), (PaneCursor{13, 12}));
+
+    // Still working: the typed line goes on.
+    session.Type("d");
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(12) == Blanks(9) + "abcd"; }));
+    session.Press({"Enter"});
+    ASSERT_EQ(session.WaitForExit(), 0);
+    EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
+}
+
+TEST(TerminalDevice, ASignalThatEndsTheProgramRestoresTheTerminalFirst) {
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(strsignal(signal));
+        TmuxSession session({"q"});
+        WaitForPrompt(session);
+        int pid = session.ProgramPid();
+        ASSERT_GT(pid, 0);
+        kill(pid, signal);
+        EXPECT_EQ(session.WaitForExit(), 128 + signal);
+        EXPECT_FALSE(session.ModesBefore().empty());
+        EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
+    }
+}
+
+// Runs kelvarin in a session of its own, with no controlling terminal, and
+// gives its exit code and what it wrote on standard error; -1 when it has not
+// ended within the e2e timeout.
+int RunWithoutTerminal(std::string& errorOutput) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -2;
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, 0);
+        dup2(devNull, 1);
+        dup2(pipeEnds[1], 2);
+        execl(KELVARIN_BINARY, KELVARIN_BINARY, "q", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    auto deadline = std::chrono::steady_clock::now() + kE2eTimeout;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            close(pipeEnds[0]);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        errorOutput.append(buffer, std::size_t(n));
+    close(pipeEnds[0]);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(TerminalDevice, WithoutATerminalOneLineOnStandardErrorAndExitCode1) {
+    std::string errorOutput;
+    EXPECT_EQ(RunWithoutTerminal(errorOutput), 1);
+    EXPECT_EQ(errorOutput.rfind("kelvarin: no terminal: ", 0), 0u) << errorOutput;
+    EXPECT_GT(errorOutput.size(), std::string("kelvarin: no terminal: \n").size()) << errorOutput;
+    EXPECT_EQ(errorOutput.find('\n'), errorOutput.size() - 1) << errorOutput;
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// The session runs a generated shell wrapper in the pane: it records the
+// terminal's modes, starts kelvarin (noting its pid), and records the modes
+// again and the exit code when it ends. The pane stays after the program has
+// ended, so its last screen and cursor can still be read.
+#include "tests/e2e/tmux_session.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr std::chrono::milliseconds kPollInterval{20};
+
+// 'text' for the shell, whatever it holds.
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+void WriteFile(const std::string& path, const std::string& contents) {
+    std::ofstream file(path, std::ios::binary);
+    file << contents;
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream stream(text);
+    while (std::getline(stream, line)) lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+std::string RunCommand(const std::vector<std::string>& argv, int* status) {
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0) return "pipe failed";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+
+    // Not inside the tmux that may run the tests.
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; variable++) {
+        if (std::strncmp(*variable, "TMUX=", 5) != 0 && std::strncmp(*variable, "TMUX_PANE=", 10))
+            environment.push_back(*variable);
+    }
+    environment.push_back(nullptr);
+    std::vector<char*> arguments;
+    for (const std::string& argument : argv)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+
+    pid_t pid;
+    int spawned =
+        posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(output[0], buffer, sizeof buffer);
+        if (n > 0)
+            text.append(buffer, std::size_t(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    close(output[0]);
+    int waitStatus = 0;
+    if (spawned == 0) {
+        while (waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (status != nullptr) {
+        *status = spawned != 0 ? 127 : WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128;
+    }
+    return text;
+}
+
+TmuxSession::TmuxSession(const std::vector<std::string>& arguments,
+                         const std::string& workingDirectory) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvarin-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    directory_ = pattern;
+    static std::atomic<int> sessions{0};
+    socket_ = "kelvarin-e2e-" + std::to_string(getpid()) + "-" + std::to_string(sessions++) + "-" +
+              std::filesystem::path(directory_).filename().string();
+
+    std::string command = ShellQuoted(KELVARIN_BINARY);
+    for (const std::string& argument : arguments) {
+        command += ' ';
+        command += ShellQuoted(argument);
+    }
+    std::string cd = workingDirectory.empty() ? directory_ : workingDirectory;
+    std::string modesBefore = ShellQuoted(PathOf("modes-before"));
+    std::string modesAfter = ShellQuoted(PathOf("modes-after"));
+    std::string pid = ShellQuoted(PathOf("pid"));
+    std::string exitCodePart = ShellQuoted(PathOf("exit-code.part"));
+    std::string exitCode = ShellQuoted(PathOf("exit-code"));
+    std::string script;
+    script += "cd " + ShellQuoted(cd) + " || exit 1\n";
+    // A test that crashes the program wants no core file.
+    script += "ulimit -c 0\n";
+    // Ctrl-C signals the whole process group, this shell too: it must live on
+    // to record the end of the run.
+    script += "trap : INT\n";
+    script += "stty -g > " + modesBefore + "\n";
+    script += "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " + pid + " " + command + "\n";
+    script += "code=$?\n";
+    script += "stty -g > " + modesAfter + "\n";
+    script += "echo $code > " + exitCodePart + " && mv " + exitCodePart + " " + exitCode + "\n";
+    // The pane stays as the program left it, cursor included, until the
+    // session ends.
+    script += "exec sleep 3600\n";
+    WriteFile(PathOf("run.sh"), script);
+    // The status line would take a row of the 25.
+    WriteFile(PathOf("tmux.conf"), "set -g default-terminal tmux-256color\n"
+                                   "set -g status off\n"
+                                   "set -g remain-on-exit on\n");
+    Tmux({"-f", PathOf("tmux.conf"), "new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
+          "sh " + ShellQuoted(PathOf("run.sh"))});
+}
+
+TmuxSession::~TmuxSession() {
+    Tmux({"kill-server"});
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+}
+
+std::string TmuxSession::Tmux(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"tmux", "-L", socket_});
+    return RunCommand(arguments);
+}
+
+std::string TmuxSession::PathOf(const std::string& name) const {
+    return directory_ + "/" + name;
+}
+
+void TmuxSession::Type(const std::string& text) {
+    Tmux({"send-keys", "-t", "e2e", "-l", "--", text});
+}
+
+void TmuxSession::Press(const std::vector<std::string>& keyNames) {
+    std::vector<std::string> arguments{"send-keys", "-t", "e2e"};
+    arguments.insert(arguments.end(), keyNames.begin(), keyNames.end());
+    Tmux(arguments);
+}
+
+std::vector<std::string> TmuxSession::Rows() {
+    std::vector<std::string> rows = Lines(Tmux({"capture-pane", "-p", "-t", "e2e"}));
+    for (std::string& row : rows) {
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+    }
+    return rows;
+}
+
+std::string TmuxSession::Row(int row) {
+    std::vector<std::string> rows = Rows();
+    return row >= 1 && std::size_t(row) <= rows.size() ? rows[std::size_t(row - 1)] : "";
+}
+
+std::string TmuxSession::RowsWithAttributes() {
+    return Tmux({"capture-pane", "-p", "-e", "-t", "e2e"});
+}
+
+PaneCursor TmuxSession::Cursor() {
+    std::istringstream position(Tmux({"display", "-p", "-t", "e2e", "#{cursor_x} #{cursor_y}"}));
+    PaneCursor cursor{0, 0};
+    position >> cursor.column >> cursor.row;
+    return {cursor.column + 1, cursor.row + 1};
+}
+
+bool TmuxSession::WaitFor(const std::function<bool()>& condition,
+                          std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+bool TmuxSession::WaitForText(int column, int row, const std::string& text,
+                              std::chrono::milliseconds timeout) {
+    return WaitFor(
+        [&] {
+            std::string shown = Row(row);
+            return shown.size() >= std::size_t(column - 1) &&
+                   shown.compare(std::size_t(column - 1), text.size(), text) == 0;
+        },
+        timeout);
+}
+
+std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {
+    if (!WaitFor([&] { return std::filesystem::exists(PathOf("exit-code")); }, timeout))
+        return std::nullopt;
+    return std::atoi(ReadFile(PathOf("exit-code")).c_str());
+}
+
+std::string TmuxSession::ModesBefore() {
+    return Trimmed(ReadFile(PathOf("modes-before")));
+}
+
+std::string TmuxSession::ModesAfter() {
+    return Trimmed(ReadFile(PathOf("modes-after")));
+}
+
+int TmuxSession::ProgramPid() {
+    int pid = 0;
+    WaitFor([&] {
+        pid = std::atoi(ReadFile(PathOf("pid")).c_str());
+        return pid > 0;
+    });
+    return pid;
+}
+
+void TmuxSession::Resize(int columns, int rows) {
+    Tmux({"resize-window", "-t", "e2e", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+void TmuxSession::WriteBehindProgram(const std::string& bytes) {
+    std::string tty = Trimmed(Tmux({"display", "-p", "-t", "e2e", "#{pane_tty}"}));
+    int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    (void)written;
+    close(fd);
+}

@@ -1,0 +1,81 @@
+// Runs the real kelvarin binary in a tmux pane of 80x25, on a tmux server of
+// its own (so that tests can run in parallel), and lets a test type into it,
+// read its screen and cursor, resize it, and collect how it ended: the exit
+// code and the terminal modes (`stty -g`) before and after the run.
+//
+// Every wait polls every 20 ms up to a generous timeout and gives false (or
+// nothing) when the timeout passes, so that a test fails instead of hanging.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+constexpr std::chrono::milliseconds kE2eTimeout{10000};
+
+struct PaneCursor {
+    int column, row; // 1-based
+    bool operator==(const PaneCursor&) const = default;
+};
+
+class TmuxSession {
+  public:
+    // Starts kelvarin with `arguments` in `workingDirectory` (empty: a fresh
+    // temporary directory).
+    explicit TmuxSession(const std::vector<std::string>& arguments,
+                         const std::string& workingDirectory = "");
+    ~TmuxSession();
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // Types `text` as it stands (UTF-8 allowed).
+    void Type(const std::string& text);
+    // Presses keys by their tmux names: "Enter", "BSpace", "Escape", "C-c",
+    // "Up", "F1", ...
+    void Press(const std::vector<std::string>& keyNames);
+
+    // The pane's rows, top to bottom (Rows()[0] is row 1), without trailing
+    // blanks.
+    std::vector<std::string> Rows();
+    // One row of the pane, without trailing blanks; empty beyond the last.
+    std::string Row(int row);
+    // The pane's rows with their colours as SGR sequences (capture-pane -e).
+    std::string RowsWithAttributes();
+    PaneCursor Cursor();
+
+    // Polls `condition` until it holds; false when the timeout passes.
+    bool WaitFor(const std::function<bool()>& condition,
+                 std::chrono::milliseconds timeout = kE2eTimeout);
+    // Waits until row `row` holds `text` from column `column`.
+    bool WaitForText(int column, int row, const std::string& text,
+                     std::chrono::milliseconds timeout = kE2eTimeout);
+
+    // Waits for the program to end and gives its exit code (128 + the signal
+    // when a signal ended it); nothing when it is still running at the timeout.
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout = kE2eTimeout);
+    // `stty -g` of the pane's terminal just before and just after the run.
+    std::string ModesBefore();
+    std::string ModesAfter();
+
+    // The program's process id (it is running once this is known).
+    int ProgramPid();
+    // Resizes the tmux window (and so the pane) to `columns` x `rows`.
+    void Resize(int columns, int rows);
+    // Writes `bytes` to the pane's terminal as if the program had, to spoil
+    // what the pane shows behind the program's back.
+    void WriteBehindProgram(const std::string& bytes);
+
+    // A file of the session's own temporary directory.
+    std::string PathOf(const std::string& name) const;
+
+  private:
+    std::string Tmux(std::vector<std::string> arguments);
+    std::string directory_;
+    std::string socket_;
+};
+
+// Runs a command (no shell) and gives what it wrote to its standard output and
+// standard error; `status` gets its exit code.
+std::string RunCommand(const std::vector<std::string>& argv, int* status = nullptr);

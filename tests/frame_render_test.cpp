@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/frame_render.h"
+
+namespace {
+
+// A small terminal that understands just what a frame may contain (CUP, SGR,
+// EL, UTF-8 glyphs, BEL) and fails the test on anything else. It wraps like
+// xterm: a glyph in the last column leaves the cursor there with a wrap
+// pending, and the next glyph goes to the next row.
+struct FakeTerminal {
+    struct Shown {
+        std::uint8_t character;
+        int foreground, background; // SGR codes: 30-37, 90-97, 39 / 40-47, 49
+        bool blink;
+    };
+    int columns, rows;
+    std::vector<Shown> cells;
+    int column = 1, row = 1;
+    bool wrapPending = false;
+    Shown pen{' ', 39, 49, false};
+
+    FakeTerminal(int columns, int rows, Shown fill) : columns(columns), rows(rows) {
+        cells.assign(std::size_t(columns * rows), fill);
+    }
+    Shown& At(int c, int r) { return cells[std::size_t((r - 1) * columns + (c - 1))]; }
+
+    void Apply(const std::string& bytes) {
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            unsigned char b = bytes[i];
+            if (b == 0x1b) {
+                ASSERT_LT(i + 1, bytes.size());
+                ASSERT_EQ(bytes[i + 1], '[') << "only CSI sequences expected";
+                std::size_t j = i + 2;
+                std::vector<int> parameters{0};
+                while (j < bytes.size() &&
+                       (std::isdigit((unsigned char)bytes[j]) || bytes[j] == ';')) {
+                    if (bytes[j] == ';')
+                        parameters.push_back(0);
+                    else
+                        parameters.back() = parameters.back() * 10 + (bytes[j] - '0');
+                    j++;
+                }
+                ASSERT_LT(j, bytes.size());
+                Csi(bytes[j], parameters);
+                i = j + 1;
+            } else if (b == '\a') {
+                bells++;
+                i++;
+            } else {
+                ASSERT_GE(b, 0x20) << "control byte " << int(b) << " in a frame";
+                char32_t c = b;
+                int length = 1;
+                if (b >= 0x80) {
+                    bool incomplete;
+                    length = DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()) + i,
+                                        bytes.size() - i, c, incomplete);
+                    ASSERT_GT(length, 0) << "bad UTF-8";
+                }
+                Print(c);
+                i += std::size_t(length);
+            }
+        }
+    }
+
+    void Csi(char final, const std::vector<int>& p) {
+        if (final == 'H') {
+            row = p[0] == 0 ? 1 : p[0];
+            column = p.size() < 2 || p[1] == 0 ? 1 : p[1];
+            ASSERT_LE(row, rows);
+            ASSERT_LE(column, columns);
+            wrapPending = false;
+        } else if (final == 'm') {
+            for (int code : p) Sgr(code);
+        } else if (final == 'K') {
+            ASSERT_EQ(p[0], 0);
+            for (int c = column; c <= columns; c++) At(c, row) = {' ', 39, pen.background, false};
+            wrapPending = false;
+        } else {
+            FAIL() << "unexpected CSI " << final;
+        }
+    }
+
+    void Sgr(int code) {
+        if (code == 0)
+            pen = {' ', 39, 49, false};
+        else if (code == 5)
+            pen.blink = true;
+        else if (code == 25)
+            pen.blink = false;
+        else if ((code >= 30 && code <= 37) || code == 39 || (code >= 90 && code <= 97))
+            pen.foreground = code;
+        else if ((code >= 40 && code <= 47) || code == 49)
+            pen.background = code;
+        else
+            FAIL() << "unexpected SGR " << code;
+    }
+
+    void Print(char32_t c) {
+        if (wrapPending) {
+            wrapPending = false;
+            column = 1;
+            ASSERT_LT(row, rows) << "a glyph scrolled the terminal";
+            row++;
+        }
+        Shown& cell = At(column, row);
+        cell = pen;
+        cell.character = CodeOfGlyph(c);
+        if (column == columns)
+            wrapPending = true;
+        else
+            column++;
+    }
+
+    static std::uint8_t CodeOfGlyph(char32_t c) {
+        for (int code = 1; code < 256; code++) {
+            if (Cp437Glyph(std::uint8_t(code)) == c) return std::uint8_t(code);
+        }
+        ADD_FAILURE() << "no cp437 glyph U+" << std::hex << unsigned(c);
+        return 0;
+    }
+
+    int bells = 0;
+};
+
+// The PC palette in SGR terms, written out: black, blue, green, cyan, red,
+// magenta, brown, light grey, then the bright ones.
+const int kForegroundSgr[17] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97, 39};
+const int kBackgroundSgr[9] = {40, 44, 42, 46, 41, 45, 43, 47, 49};
+
+// Checks that the terminal shows `screen` in the part that fits, as a user
+// would see it: blanks compare by background only.
+void ExpectShows(FakeTerminal& terminal, const Screen& screen) {
+    int width = std::min(terminal.columns, kScreenColumns);
+    int height = std::min(terminal.rows, kScreenRows);
+    for (int r = 1; r <= height; r++) {
+        for (int c = 1; c <= width; c++) {
+            const Cell& want = screen.cells[r - 1][c - 1];
+            const FakeTerminal::Shown& got = terminal.At(c, r);
+            std::uint8_t character = want.character == 0 ? ' ' : want.character;
+            ASSERT_EQ(got.character, character) << "column " << c << " row " << r;
+            ASSERT_EQ(got.background, kBackgroundSgr[want.attribute.background])
+                << "column " << c << " row " << r;
+            if (character == ' ') continue;
+            ASSERT_EQ(got.foreground, kForegroundSgr[want.attribute.foreground])
+                << "column " << c << " row " << r;
+            ASSERT_EQ(got.blink, want.attribute.blink) << "column " << c << " row " << r;
+        }
+    }
+    EXPECT_FALSE(terminal.wrapPending);
+    EXPECT_EQ(terminal.column, std::min(screen.cursorColumn, width));
+    EXPECT_EQ(terminal.row, std::min(screen.cursorRow, height));
+}
+
+void Write(Screen& screen, int column, int row, const char* text, Attribute attribute = {}) {
+    for (std::size_t i = 0; text[i] != 0; i++) {
+        screen.cells[row - 1][column - 1 + int(i)] = {std::uint8_t(text[i]), attribute};
+    }
+}
+
+// A screen with a bit of everything: coloured text, blinking text, glyphs
+// of every kind, blanks in colours, rows ending in plain blanks.
+Screen RandomScreen(unsigned seed) {
+    std::mt19937 random(seed);
+    Screen screen;
+    const std::uint8_t characters[] = {'A', 'z', '0', ' ', ' ', 0,   7,  24,
+                                       25,  27,  176, 219, 130, 255, 127};
+    for (int r = 0; r < kScreenRows; r++) {
+        int textEnd = int(random() % (kScreenColumns + 1));
+        for (int c = 0; c < textEnd; c++) {
+            Cell& cell = screen.cells[r][c];
+            cell.character = characters[random() % sizeof characters];
+            if (random() % 3 != 0) {
+                cell.attribute.foreground = std::uint8_t(random() % 17);
+                cell.attribute.background = std::uint8_t(random() % 9);
+                cell.attribute.blink = random() % 4 == 0;
+            }
+        }
+    }
+    screen.cursorColumn = int(random() % kScreenColumns) + 1;
+    screen.cursorRow = int(random() % kScreenRows) + 1;
+    return screen;
+}
+
+FakeTerminal Garbage(int columns, int rows) {
+    FakeTerminal terminal(columns, rows, {'#', 31, 44, true});
+    terminal.pen = {' ', 35, 42, true};
+    terminal.column = columns;
+    terminal.row = rows;
+    return terminal;
+}
+
+struct Size {
+    int columns, rows;
+};
+const Size kSizes[] = {{80, 25}, {80, 24}, {132, 43}, {60, 20}, {81, 26}, {1, 1}};
+
+TEST(RenderFrame, AnUnknownTerminalIsRepaintedWhole) {
+    for (Size size : kSizes) {
+        for (unsigned seed = 1; seed <= 20; seed++) {
+            Screen screen = RandomScreen(seed);
+            TerminalView view;
+            std::string out;
+            RenderFrame(view, screen, size.columns, size.rows, out);
+            FakeTerminal terminal = Garbage(size.columns, size.rows);
+            terminal.Apply(out);
+            SCOPED_TRACE(testing::Message()
+                         << size.columns << "x" << size.rows << " seed " << seed);
+            ExpectShows(terminal, screen);
+            // Outside the 80x25 area nothing is touched.
+            for (int r = 1; r <= size.rows; r++) {
+                for (int c = 1; c <= size.columns; c++) {
+                    if (c <= kScreenColumns && r <= kScreenRows) continue;
+                    ASSERT_EQ(terminal.At(c, r).character, '#') << c << "," << r;
+                }
+            }
+        }
+    }
+}
+
+// Ways a screen changes from one frame to the next.
+void TypeCharacter(Screen& s) {
+    Write(s, s.cursorColumn, s.cursorRow, "x");
+    s.cursorColumn = s.cursorColumn % kScreenColumns + 1;
+}
+void ClearAll(Screen& s) {
+    s = Screen{};
+}
+void FillLastColumnAndNextRow(Screen& s) {
+    Write(s, 79, 10, "ab", {4, 7, false});
+    Write(s, 1, 11, "cd", {4, 7, false});
+    Write(s, 80, 25, "!");
+}
+void ScrollUp(Screen& s) {
+    std::memmove(&s.cells[0], &s.cells[1], sizeof(Cell) * kScreenColumns * (kScreenRows - 1));
+    for (Cell& cell : s.cells[kScreenRows - 1]) cell = Cell{};
+}
+void ChangeColoursOnly(Screen& s) {
+    for (Cell& cell : s.cells[3]) cell.attribute = {14, 1, true};
+}
+void ShortenRows(Screen& s) {
+    for (int r = 0; r < kScreenRows; r += 2) {
+        for (int c = 5; c < kScreenColumns; c++) s.cells[r][c] = Cell{};
+    }
+}
+void MoveCursorOnly(Screen& s) {
+    s.cursorColumn = 80;
+    s.cursorRow = 25;
+}
+void ChangeSomeCells(Screen& s) {
+    std::mt19937 random(99);
+    for (int i = 0; i < 300; i++) {
+        Cell& cell = s.cells[random() % kScreenRows][random() % kScreenColumns];
+        cell.character = std::uint8_t(random() % 256);
+        cell.attribute.background = std::uint8_t(random() % 9);
+    }
+}
+
+TEST(RenderFrame, AKnownTerminalIsBroughtToTheNextScreen) {
+    void (*changes[])(Screen&) = {TypeCharacter,  ClearAll,          FillLastColumnAndNextRow,
+                                  ScrollUp,       ChangeColoursOnly, ShortenRows,
+                                  MoveCursorOnly, ChangeSomeCells};
+    for (Size size : kSizes) {
+        for (unsigned seed = 1; seed <= 5; seed++) {
+            for (std::size_t i = 0; i < std::size(changes); i++) {
+                Screen before = RandomScreen(seed);
+                Screen after = before;
+                changes[i](after);
+                TerminalView view;
+                FakeTerminal terminal = Garbage(size.columns, size.rows);
+                std::string out;
+                RenderFrame(view, before, size.columns, size.rows, out);
+                terminal.Apply(out);
+                out.clear();
+                RenderFrame(view, after, size.columns, size.rows, out);
+                terminal.Apply(out);
+                SCOPED_TRACE(testing::Message() << size.columns << "x" << size.rows << " seed "
+                                                << seed << " change " << i);
+                ExpectShows(terminal, after);
+            }
+        }
+    }
+}
+
+TEST(RenderFrame, AnUnchangedScreenSendsNothing) {
+    for (unsigned seed = 1; seed <= 5; seed++) {
+        Screen screen = RandomScreen(seed);
+        TerminalView view;
+        std::string out;
+        RenderFrame(view, screen, 80, 25, out);
+        out.clear();
+        RenderFrame(view, screen, 80, 25, out);
+        EXPECT_EQ(out, "");
+    }
+}
+
+TEST(RenderFrame, SmallChangesCostFewBytes) {
+    Screen screen;
+    Write(screen, 10, 10, "Path and Name of text file to display : ");
+    screen.cursorColumn = 10;
+    screen.cursorRow = 12;
+    TerminalView view;
+    std::string out;
+    RenderFrame(view, screen, 80, 25, out);
+
+    // An echoed character where the cursor stands, the cursor one further:
+    // just the glyph.
+    Write(screen, 10, 12, "c");
+    screen.cursorColumn = 11;
+    out.clear();
+    RenderFrame(view, screen, 80, 25, out);
+    EXPECT_EQ(out, "c");
+
+    // A Backspace erasing it: back, blank, back.
+    Write(screen, 10, 12, " ");
+    screen.cursorColumn = 10;
+    out.clear();
+    RenderFrame(view, screen, 80, 25, out);
+    EXPECT_EQ(out, "\x1b[12;10H \x1b[12;10H");
+
+    // Two changes one cell apart: the cell between is drawn again rather
+    // than moved over.
+    Write(screen, 10, 10, "B");
+    Write(screen, 12, 10, "x");
+    out.clear();
+    RenderFrame(view, screen, 80, 25, out);
+    EXPECT_EQ(out, "\x1b[10;10HBax\x1b[12;10H");
+
+    // A row of 40 new characters in new colours: one move, one SGR, the text,
+    // the cursor.
+    Write(screen, 20, 5, "0123456789012345678901234567890123456789", {0, 7, false});
+    out.clear();
+    RenderFrame(view, screen, 80, 25, out);
+    EXPECT_EQ(out, "\x1b[5;20H\x1b[30;47m0123456789012345678901234567890123456789\x1b[12;10H");
+}
+
+TEST(RenderFrame, TrailingBlanksAreErasedWhenThatIsShorter) {
+    Screen screen;
+    Write(screen, 1, 3, "Alongwordwithoutanyspaces0123456789");
+    TerminalView view;
+    std::string out;
+    RenderFrame(view, screen, 80, 25, out);
+    Write(screen, 2, 3, "                                  ");
+    out.clear();
+    RenderFrame(view, screen, 80, 25, out);
+    EXPECT_EQ(out, "\x1b[3;2H\x1b[K\x1b[H");
+
+    // Not on a terminal wider than 80 columns, where EL would reach further.
+    TerminalView wide;
+    Write(screen, 1, 3, "Alongwordwithoutanyspaces0123456789");
+    RenderFrame(wide, screen, 100, 25, out);
+    Write(screen, 2, 3, "                                  ");
+    out.clear();
+    RenderFrame(wide, screen, 100, 25, out);
+    EXPECT_EQ(out, "\x1b[3;2H" + std::string(34, ' ') + "\x1b[H");
+}
+
+} // namespace
