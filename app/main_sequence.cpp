@@ -1,10 +1,12 @@
 #include "app/main_sequence.h"
 
 #include "app/banner.h"
+#include "pacing/paced_loader.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
 
 PathText TypedPath;
+PacedText ThePacedText;
 
 bool QuickStartAsked() {
     return TextOf(UpperText(TextOf(CommandWord(1)))) == "Q" ||
@@ -31,6 +33,7 @@ void RunMainSequence() {
         // The title and the documentation viewer come here.
     }
     AskForTextPath();
+    LoadPacedFile(TypedPath, ThePacedText);
     StopProgram(0);
 }
 
@@ -38,6 +41,7 @@ void RunMainSequence() {
 
 int RunKelvarin(int argc, const char* const* argv) {
     TypedPath.length = 0;
+    ResetPacedLoader(ThePacedText);
     SetCommandLine(argc, argv);
     try {
         RunMainSequence();
