@@ -4,6 +4,7 @@
 #include "pacing/paced_loader.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
+#include "viewer/text_viewer.h"
 
 PathText TypedPath;
 PacedText ThePacedText;
@@ -30,7 +31,8 @@ void RunMainSequence() {
     OpenConsole();
     ClearWindow();
     if (!QuickStartAsked()) {
-        // The title and the documentation viewer come here.
+        // The title comes here.
+        ViewTextFile("KELVARIN.DOC", 22);
     }
     AskForTextPath();
     LoadPacedFile(TypedPath, ThePacedText);

@@ -1,14 +1,21 @@
 // The text viewer through the scripted device: loading, the command bar cell by
-// cell, the paging keys and the edge cases of the line store.
+// cell, the paging keys, the edge cases of the line store, and the viewer's
+// place in the main sequence.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
 
 #include "platform/console.h"
 #include "platform/runtime.h"
+#include "platform/text_file_seam.h"
 #include "tests/scenario.h"
 #include "viewer/text_viewer.h"
+#include "viewer/viewer_line_seam.h"
 
 namespace {
 
@@ -313,6 +320,86 @@ TEST(TextViewer, AMissingFileShowsTheMustBeInThisDirectoryScreenAndEndsWith0) {
     EXPECT_EQ(TextAt(s, 15, 12, 39), "KELVARIN.DOC must be in this directory.");
     EXPECT_EQ(s.cursorColumn, 54);
     EXPECT_EQ(s.cursorRow, 12);
+}
+
+// --- The viewer in the main sequence -------------------------------------------
+// A first key at 0 ms ends the title where it plays; where it does not, the
+// viewer only draws its first page again for it. A break scripted long after
+// every other key ends the run at the file-name prompt.
+
+constexpr long long kLongAfter = 1000000;
+
+std::vector<std::string> DocLines() {
+    std::ifstream in(std::string(KELVARIN_SOURCE_DIR) + "/KELVARIN.DOC", std::ios::binary);
+    std::string doc(std::istreambuf_iterator<char>(in), {});
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = doc.find("\r\n", start)) != std::string::npos;
+         start = end + 2)
+        lines.push_back(doc.substr(start, end - start));
+    return lines;
+}
+
+TEST(DocumentationAtStartUp, IsShownInPagesOf22AndEscLeadsToTheFileNamePrompt) {
+    std::vector<std::string> lines = DocLines();
+    ASSERT_GE(lines.size(), 60u);
+    std::vector<std::string> firstPage;
+    for (std::size_t n = 0; n < 22; n++)
+        if (lines[n].empty() || lines[n][0] != '\f') firstPage.push_back(lines[n]);
+    ScenarioResult r = RunScenario(
+        {.keys = {Key(' ', 0), Key(kPgDn, 0), Key(kEsc, 0), Key(kScriptedBreak, kLongAfter)},
+         .directory = KELVARIN_SOURCE_DIR});
+    EXPECT_EQ(r.exitCode, 255); // the break at the file-name prompt
+    bool firstPageShown = false;
+    for (const RecordedFrame& frame : r.recording.frames)
+        if (ScreenDifference(ViewerScreen(firstPage, "KELVARIN.DOC"), frame.screen).empty())
+            firstPageShown = true;
+    EXPECT_TRUE(firstPageShown);
+    EXPECT_EQ(TextAt(r.LastScreen(), 10, 10, 40), "Path and Name of text file to display : ");
+}
+
+TEST(DocumentationAtStartUp, AMissingDocEndsTheRunWith0BeforeTheFileNamePrompt) {
+    ScenarioResult r = RunScenario({.keys = {Key(' ', 0)}, .directory = MakeTemporaryDirectory()});
+    EXPECT_EQ(r.exitCode, 0);
+    const Screen& s = r.LastScreen();
+    EXPECT_EQ(TextAt(s, 15, 12, 39), "KELVARIN.DOC must be in this directory.");
+    for (const RecordedFrame& frame : r.recording.frames)
+        EXPECT_EQ(RowText(frame.screen, 10).find("Path and Name"), std::string::npos);
+}
+
+TEST(DocumentationAtStartUp, QSkipsItSoAMissingDocDoesNotMatter) {
+    ScenarioResult r = RunScenario({.words = {"q"},
+                                    .keys = {Key(kScriptedBreak, kLongAfter)},
+                                    .directory = MakeTemporaryDirectory()});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(TextAt(r.LastScreen(), 10, 10, 40), "Path and Name of text file to display : ");
+}
+
+TEST(DocumentationAtStartUp, NoRoomForALineStopsWithRuntimeError203) {
+    std::string directory = MakeTemporaryDirectory();
+    WriteFile(directory + "/KELVARIN.DOC", CrLfText(NumberedLines(10)));
+    FailViewerLineAfter(4);
+    ScenarioResult r = RunScenario({.keys = {Key(' ', 0)}, .directory = directory});
+    FailViewerLineAfter(-1);
+    EXPECT_EQ(r.exitCode, 203);
+    EXPECT_TRUE(std::regex_match(r.standardOutput,
+                                 std::regex("Runtime error 203 at 0005:[0-9A-F]{4}\\.\r\n")))
+        << r.standardOutput;
+}
+
+TEST(DocumentationAtStartUp, AFailedReadStopsWithTheSystemsErrorNumberAtTheViewersPlace) {
+    std::string directory = MakeTemporaryDirectory();
+    WriteFile(directory + "/KELVARIN.DOC", CrLfText(NumberedLines(10)));
+    ssize_t (*systemRead)(int, void*, std::size_t) = TextFileRead;
+    TextFileRead = [](int, void*, std::size_t) -> ssize_t {
+        errno = EIO;
+        return -1;
+    };
+    ScenarioResult r = RunScenario({.keys = {Key(' ', 0)}, .directory = directory});
+    TextFileRead = systemRead;
+    EXPECT_EQ(r.exitCode, EIO);
+    EXPECT_TRUE(std::regex_match(r.standardOutput,
+                                 std::regex("Runtime error 005 at 0005:[0-9A-F]{4}\\.\r\n")))
+        << r.standardOutput;
 }
 
 } // namespace
