@@ -2,10 +2,13 @@
 
 #include "app/banner.h"
 #include "app/title.h"
+#include "pacing/paced_loader.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
+#include "viewer/text_viewer.h"
 
 PathText TypedPath;
+PacedText ThePacedText;
 
 bool QuickStartAsked() {
     return TextOf(UpperText(TextOf(CommandWord(1)))) == "Q" ||
@@ -30,9 +33,10 @@ void RunMainSequence() {
     ClearWindow();
     if (!QuickStartAsked()) {
         PlayTitle();
-        // The documentation viewer comes here.
+        ViewTextFile("KELVARIN.DOC", 22);
     }
     AskForTextPath();
+    LoadPacedFile(TypedPath, ThePacedText);
     StopProgram(0);
 }
 
@@ -40,6 +44,7 @@ void RunMainSequence() {
 
 int RunKelvarin(int argc, const char* const* argv) {
     TypedPath.length = 0;
+    ResetPacedLoader(ThePacedText);
     SetCommandLine(argc, argv);
     try {
         RunMainSequence();

@@ -2,10 +2,14 @@
 // unless Q was given, the file-name prompt, loading, pacing, the stop.
 #pragma once
 
+#include "pacing/paced_text.h"
 #include "platform/bounded_text.h"
 
 // The path typed at the file-name prompt.
 extern PathText TypedPath;
+
+// The text to pace: filled by the loader, then read by the pacing display.
+extern PacedText ThePacedText;
 
 // True when word 1 or word 2 of the command line is Q, in either case: the
 // title and the documentation are then skipped.

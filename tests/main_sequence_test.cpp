@@ -2,6 +2,8 @@
 // device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/banner.h"
 #include "app/main_sequence.h"
 #include "platform/runtime.h"
@@ -22,8 +24,20 @@ Screen FileNamePromptScreen(const std::string& typed, int cursorColumn, int curs
     return ScreenOf(rows, cursorColumn, cursorRow);
 }
 
+// The prompt as it waited for its last key, the Enter that ends the path: the
+// last frame that shows the prompt, before the loader's screen.
+const Screen& PromptBeforeEnter(const ScenarioResult& r) {
+    for (auto frame = r.recording.frames.rbegin(); frame != r.recording.frames.rend(); ++frame)
+        if (TextAt(frame->screen, 10, 10, 40) == "Path and Name of text file to display : ")
+            return frame->screen;
+    throw std::logic_error("no frame shows the file-name prompt");
+}
+
 TEST(MainSequence, FileNamePromptScreenWithQ) {
-    ScenarioResult r = RunScenario({.words = {"Q"}, .keys = TypedKeys("\r")});
+    std::string directory = MakeTemporaryDirectory();
+    WriteFile(directory + "/empty", "");
+    ScenarioResult r = RunScenario(
+        {.words = {"Q"}, .keys = TypedKeys("\r"), .standardInputFile = directory + "/empty"});
     EXPECT_EQ(r.exitCode, 0);
     // The prompt as it waits for the path: the cursor at (10, 12).
     ASSERT_GE(r.recording.frames.size(), 1u);
@@ -33,31 +47,49 @@ TEST(MainSequence, FileNamePromptScreenWithQ) {
     EXPECT_TRUE(r.recording.tones.empty());
 }
 
-TEST(MainSequence, WithoutQTheTitlePlaysBeforeTheFileNamePrompt) {
-    ScenarioResult r = RunScenario({.keys = {Key(' '), Key(13, 5000)}});
-    EXPECT_EQ(r.exitCode, 0);
+TEST(MainSequence, WithoutQTheTitlePlaysBeforeTheDocumentation) {
+    ScenarioResult r = RunScenario({.keys = {Key(' ', 0), Key(27, 5000), Key(kScriptedBreak, 9000)},
+                                    .directory = KELVARIN_SOURCE_DIR});
+    EXPECT_EQ(r.exitCode, 255);
     EXPECT_EQ(r.recording.tones.size(), 37u);
-    // The prompt comes on a cleared screen in the normal colours.
-    EXPECT_EQ(ScreenDifference(FileNamePromptScreen("", 1, 13), r.LastScreen()), "");
-    for (const auto& row : r.LastScreen().cells)
-        for (const Cell& cell : row) ASSERT_EQ(cell.attribute, kStartupAttribute);
+    // The last frame of the title comes before the first of the viewer, whose
+    // text stands in the normal colours that the title restored.
+    const std::vector<RecordedFrame>& frames = r.recording.frames;
+    auto titleWaits = [](const RecordedFrame& f) {
+        return TextAt(f.screen, 25, 24, 32) == " Hit the space bar to continue. ";
+    };
+    auto viewerShows = [](const RecordedFrame& f) {
+        return RowText(f.screen, 25).find("KELVARIN.DOC") != std::string::npos;
+    };
+    auto lastTitle = std::find_if(frames.rbegin(), frames.rend(), titleWaits);
+    auto firstViewer = std::find_if(frames.begin(), frames.end(), viewerShows);
+    ASSERT_NE(lastTitle, frames.rend());
+    ASSERT_NE(firstViewer, frames.end());
+    EXPECT_LT(frames.rend() - lastTitle - 1, firstViewer - frames.begin());
+    for (int row : {7, 17})
+        for (const Cell& cell : firstViewer->screen.cells[row - 1])
+            EXPECT_EQ(cell.attribute, kStartupAttribute) << "row " << row;
 }
 
 TEST(MainSequence, TypedPathIsEchoedAtRow12AndKept) {
-    ScenarioResult r = RunScenario({.words = {"q"}, .keys = TypedKeys("docs/storyx\b.txt\r")});
+    ScenarioResult r = RunScenario({.words = {"q"},
+                                    .keys = TypedKeys("docs/storyx\b.txt\r"),
+                                    .directory = MakeTemporaryDirectory()});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(TextOf(TypedPath), "docs/story.txt");
-    EXPECT_EQ(ScreenDifference(FileNamePromptScreen("docs/story.txt", 1, 13), r.LastScreen()), "");
+    EXPECT_EQ(
+        ScreenDifference(FileNamePromptScreen("docs/story.txt", 24, 12), PromptBeforeEnter(r)), "");
 }
 
 TEST(MainSequence, ALongPathWrapsToRow13AndIsKeptWhole) {
     std::string path = "/" + std::string(90, 'p');
     ScenarioResult r = RunScenario({.words = {"NO", "Q"}, .keys = TypedKeys(path + "\r")});
     EXPECT_EQ(TextOf(TypedPath), path);
-    const Screen& s = r.LastScreen();
+    const Screen& s = PromptBeforeEnter(r);
     EXPECT_EQ(TextAt(s, 10, 12, 71), path.substr(0, 71));
-    EXPECT_EQ(TextAt(s, 1, 13, 20), path.substr(71) + Blanks(20 - 20));
-    EXPECT_EQ(s.cursorRow, 14);
+    EXPECT_EQ(TextAt(s, 1, 13, 21), path.substr(71) + Blanks(1));
+    EXPECT_EQ(s.cursorColumn, 21);
+    EXPECT_EQ(s.cursorRow, 13);
 }
 
 TEST(MainSequence, OnlyAWordThatIsExactlyQInPlaceOneOrTwoSkipsTheTitle) {

@@ -2,6 +2,8 @@
 // with the line editor, Enter, Ctrl-C; the terminal given back as found.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/banner.h"
@@ -30,7 +32,8 @@ void ExpectEndsWith(TmuxSession& session, int exitCode) {
 }
 
 TEST(FileNamePrompt, ShowsTheHeadingsAndTheQuestionInTheTerminalsOwnColours) {
-    TmuxSession session({"q"});
+    // Enter alone loads the standard input, here an empty one.
+    TmuxSession session({"q"}, "", "/dev/null");
     WaitForPrompt(session);
     std::vector<std::string> rows = session.Rows();
     ASSERT_GE(rows.size(), 10u);
@@ -59,10 +62,14 @@ TEST(FileNamePrompt, TypedPathIsEchoedAndEditedWithBackspace) {
     EXPECT_EQ(session.Row(12), Blanks(9) + "docs/story.txt");
     EXPECT_EQ(session.Cursor(), (PaneCursor{24, 12}));
 
+    std::filesystem::create_directory(session.PathOf("docs"));
+    std::ofstream(session.PathOf("docs/story.txt")) << "A story.\r\n";
     session.Press({"Enter"});
     ExpectEndsWith(session, 0);
-    // The terminal's cursor is left where the console's stands.
-    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 13}));
+    // The loading screen stays; the terminal's cursor is left where the
+    // console's stands, after its text.
+    EXPECT_EQ(session.Row(10), Blanks(9) + "Loading the file...please wait.");
+    EXPECT_EQ(session.Cursor(), (PaneCursor{41, 10}));
 }
 
 TEST(FileNamePrompt, ALongPathWrapsToRow13) {
@@ -77,7 +84,8 @@ TEST(FileNamePrompt, ALongPathWrapsToRow13) {
 
     session.Press({"Enter"});
     ExpectEndsWith(session, 0);
-    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 14}));
+    // No such file: the check-file-name screen leaves the cursor at (1, 24).
+    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 24}));
 }
 
 TEST(FileNamePrompt, EscErasesTheLineAndOtherKeysWithoutACharacterAreIgnored) {

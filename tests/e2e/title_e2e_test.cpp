@@ -28,13 +28,8 @@ void WaitForTitlePrompt(TmuxSession& session) {
         << session.Row(24);
 }
 
-void WaitForFileNamePrompt(TmuxSession& session) {
-    ASSERT_TRUE(session.WaitForText(10, 10, "Path and Name of text file to display :"))
-        << session.Row(10);
-}
-
-TEST(TitleE2e, ShowsBothTextsTheBarsAndThePromptThenTheNextScreenAfterAKey) {
-    TmuxSession session({});
+TEST(TitleE2e, ShowsBothTextsTheBarsAndThePromptThenTheDocumentationAfterAKey) {
+    TmuxSession session({}, KELVARIN_SOURCE_DIR);
     WaitForTitlePrompt(session);
     std::vector<std::string> rows = session.Rows();
     rows.resize(25);
@@ -60,13 +55,16 @@ TEST(TitleE2e, ShowsBothTextsTheBarsAndThePromptThenTheNextScreenAfterAKey) {
         << session.RowWithAttributes(24);
     EXPECT_EQ(session.Cursor(), (PaneCursor{57, 24}));
 
-    // Any key: the next screen comes on a cleared screen.
+    // Any key: the documentation viewer follows, in the normal colours.
     session.Press({"x"});
-    WaitForFileNamePrompt(session);
-    EXPECT_EQ(session.Row(1), Blanks(20) + std::string(BannerTitle));
-    for (int row : {7, 14, 17, 24}) EXPECT_EQ(session.Row(row), "") << "row " << row;
-    session.Press({"Enter"});
-    EXPECT_EQ(session.WaitForExit(), std::optional<int>(0));
+    ASSERT_TRUE(session.WaitFor([&] {
+        return session.Row(25).find("KELVARIN.DOC") != std::string::npos;
+    })) << session.Row(25);
+    for (int row : {7, 10, 14, 17})
+        EXPECT_EQ(session.RowWithAttributes(row).find("\x1b[3"), std::string::npos)
+            << "row " << row << ": " << session.RowWithAttributes(row);
+    session.Press({"C-c"});
+    EXPECT_EQ(session.WaitForExit(), std::optional<int>(255));
 }
 
 TEST(TitleE2e, ItsTonesFallFrom860To500AndThenRiseFrom470To980) {
@@ -85,9 +83,8 @@ TEST(TitleE2e, ItsTonesFallFrom860To500AndThenRiseFrom470To980) {
         TmuxSession session({});
         unsetenv("ALSA_CONFIG_PATH");
         WaitForTitlePrompt(session);
+        // Then, without KELVARIN.DOC here, the run ends with exit code 0.
         session.Press({"Space"});
-        WaitForFileNamePrompt(session);
-        session.Press({"Enter"});
         ASSERT_EQ(session.WaitForExit(), std::optional<int>(0));
     }
 

@@ -112,7 +112,7 @@ std::string RunCommand(const std::vector<std::string>& argv, int* status) {
 }
 
 TmuxSession::TmuxSession(const std::vector<std::string>& arguments,
-                         const std::string& workingDirectory) {
+                         const std::string& workingDirectory, const std::string& standardInput) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kelvarin-e2e-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     directory_ = pattern;
@@ -125,6 +125,7 @@ TmuxSession::TmuxSession(const std::vector<std::string>& arguments,
         command += ' ';
         command += ShellQuoted(argument);
     }
+    if (!standardInput.empty()) command += " < " + ShellQuoted(standardInput);
     std::string cd = workingDirectory.empty() ? directory_ : workingDirectory;
     std::string modesBefore = ShellQuoted(PathOf("modes-before"));
     std::string modesAfter = ShellQuoted(PathOf("modes-after"));

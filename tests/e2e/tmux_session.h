@@ -23,9 +23,11 @@ struct PaneCursor {
 class TmuxSession {
   public:
     // Starts kelvarin with `arguments` in `workingDirectory` (empty: a fresh
-    // temporary directory).
+    // temporary directory), with its standard input read from the file
+    // `standardInput` (empty: the terminal).
     explicit TmuxSession(const std::vector<std::string>& arguments,
-                         const std::string& workingDirectory = "");
+                         const std::string& workingDirectory = "",
+                         const std::string& standardInput = "");
     ~TmuxSession();
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;

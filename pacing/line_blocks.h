@@ -1,0 +1,19 @@
+// The blocks that hold the stored lines of the paced text: 80 bytes each,
+// allocated one at a time when a line is stored and kept until the program
+// stops.
+#pragma once
+
+#include "pacing/paced_text.h"
+
+// A new block holding an empty line, or null when no memory is left.
+PacedLine* NewLineBlock();
+
+// Gives back every block that `text` refers to and empties it: all entries
+// empty and 0, LineCount 0. Only for a run started again in the same process
+// (the tests do this); within a run no block is given back.
+void ReleaseLineBlocks(PacedText& text);
+
+// For tests only; the program never calls it. After `blocksThatSucceed` more
+// blocks, the next allocation gives null, once; a negative count lets every
+// allocation succeed.
+void FailLineBlockAfter(int blocksThatSucceed);

@@ -1,0 +1,95 @@
+// Opening and loading the text in a real terminal: a path that names no file
+// ends on the check-file-name screen; an empty path reads the standard input.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/tmux_session.h"
+
+namespace {
+
+std::string Blanks(int n) {
+    return std::string(std::size_t(n), ' ');
+}
+
+const std::string kLoadingRow = Blanks(9) + "Loading the file...please wait.";
+
+void WaitForPrompt(TmuxSession& session) {
+    ASSERT_TRUE(session.WaitForText(10, 10, "Path and Name of text file to display :"))
+        << session.Row(10);
+    ASSERT_TRUE(session.WaitFor([&] { return session.Cursor() == PaneCursor{10, 12}; }));
+}
+
+void ExpectEndsWith(TmuxSession& session, int exitCode) {
+    std::optional<int> code = session.WaitForExit();
+    ASSERT_TRUE(code.has_value()) << "still running";
+    EXPECT_EQ(*code, exitCode);
+    EXPECT_FALSE(session.ModesBefore().empty());
+    EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
+}
+
+TEST(PacedLoaderE2e, APathThatNamesNoFileEndsOnTheCheckFileNameScreen) {
+    TmuxSession session({"q"});
+    WaitForPrompt(session);
+    session.Type("notes/my story.txt");
+    ASSERT_TRUE(session.WaitForText(10, 12, "notes/my story.txt")) << session.Row(12);
+    session.Press({"Enter"});
+    ExpectEndsWith(session, 0);
+
+    std::vector<std::string> expected(25);
+    expected[9] = Blanks(14) + "Can't find file:  NOTES/MY STORY.TXT";
+    expected[11] = Blanks(14) + "Check File Name and Path and try again.";
+    expected[13] = Blanks(14) + "If file is not in this directory, include its path:";
+    expected[15] = Blanks(14) + "For example, \\DOCS\\MYDOC.TXT is the file";
+    expected[17] = Blanks(16) + "MYDOC.TXT in the directory \\DOCS.";
+    std::vector<std::string> rows = session.Rows();
+    rows.resize(25);
+    for (int row = 1; row <= 25; row++)
+        EXPECT_EQ(rows[std::size_t(row - 1)], expected[std::size_t(row - 1)]) << "row " << row;
+    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 24}));
+}
+
+TEST(PacedLoaderE2e, AnEmptyPathReadsTheStandardInputFromAFile) {
+    std::string input = testing::TempDir() + "/kelvarin-e2e-input-" + std::to_string(getpid());
+    std::ofstream(input) << "first\r\nsecond\r\n";
+    TmuxSession session({"q"}, "", input);
+    WaitForPrompt(session);
+    session.Press({"Enter"});
+    ExpectEndsWith(session, 0);
+    EXPECT_EQ(session.Row(10), kLoadingRow);
+    EXPECT_EQ(session.Cursor(), (PaneCursor{41, 10}));
+    unlink(input.c_str());
+}
+
+TEST(PacedLoaderE2e, AnEmptyPathReadsTheStandardInputUntilItEnds) {
+    // The standard input is a pipe that the test holds open: the program
+    // shows the loading screen and reads on until the test closes it.
+    std::string fifo = testing::TempDir() + "/kelvarin-e2e-fifo-" + std::to_string(getpid());
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    {
+        TmuxSession session({"q"}, "", fifo);
+        WaitForPrompt(session);
+        session.Press({"Enter"});
+        ASSERT_TRUE(session.WaitForText(1, 10, kLoadingRow)) << session.Row(10);
+        std::string lines = "one\r\ntwo\r\n";
+        ASSERT_EQ(write(writer, lines.data(), lines.size()), ssize_t(lines.size()));
+        EXPECT_FALSE(session.WaitForExit(std::chrono::milliseconds(0)).has_value())
+            << "ended while its standard input was still open";
+        close(writer);
+        writer = -1;
+        ExpectEndsWith(session, 0);
+        EXPECT_EQ(session.Cursor(), (PaneCursor{41, 10}));
+    }
+    if (writer >= 0) close(writer);
+    unlink(fifo.c_str());
+}
+
+} // namespace

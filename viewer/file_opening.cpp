@@ -1,0 +1,58 @@
+// Opening the texts the program reads, and the two screens shown when one
+// cannot be opened. Each open routine works on its own copy of the path,
+// bounded at 255 characters, and uses that copy for the open and the screen.
+#include "viewer/file_opening.h"
+
+#include "platform/console.h"
+
+void OpenTextOrExplain(std::string_view path, TextFile*& file, std::int16_t& resultCode) {
+    PathText ownPath;
+    AssignText(ownPath, path);
+    resultCode = std::int16_t(OpenTextForReading(file, TextOf(ownPath)));
+    if (resultCode > 0) ExplainMissingText(TextOf(ownPath));
+}
+
+void OpenDocOrExplain(std::string_view path, TextFile*& file) {
+    PathText ownPath;
+    AssignText(ownPath, path);
+    std::int16_t resultCode = std::int16_t(OpenTextForReading(file, TextOf(ownPath)));
+    if (resultCode > 0) ExplainMissingDoc(TextOf(ownPath));
+}
+
+namespace {
+
+// Writes "Can't find file:  " and the upper-cased path from (15, 10); a long
+// path wraps onto the rows below.
+void WriteCantFindFile(std::string_view upperPath) {
+    MoveCursor(15, 10);
+    WriteText("Can't find file:  ");
+    WriteText(upperPath);
+}
+
+} // namespace
+
+void ExplainMissingText(std::string_view path) {
+    PathText upperPath = UpperText(path);
+    ClearWindow();
+    WriteCantFindFile(TextOf(upperPath));
+    MoveCursor(15, 12);
+    WriteText("Check File Name and Path and try again.");
+    MoveCursor(15, 14);
+    WriteText("If file is not in this directory, include its path:");
+    MoveCursor(15, 16);
+    WriteText("For example, \\DOCS\\MYDOC.TXT is the file");
+    MoveCursor(17, 18);
+    WriteText("MYDOC.TXT in the directory \\DOCS.");
+    MoveCursor(1, 24);
+    StopProgram(0);
+}
+
+void ExplainMissingDoc(std::string_view path) {
+    PathText upperPath = UpperText(path);
+    ClearWindow();
+    WriteCantFindFile(TextOf(upperPath));
+    MoveCursor(15, 12);
+    WriteText(TextOf(upperPath));
+    WriteText(" must be in this directory.");
+    StopProgram(0);
+}
