@@ -1,10 +1,12 @@
 #include "app/main_sequence.h"
 
 #include "app/banner.h"
+#include "app/title.h"
 #include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
+#include "viewer/text_viewer.h"
 
 PathText TypedPath;
 PacedText ThePacedText;
@@ -31,7 +33,8 @@ void RunMainSequence() {
     OpenConsole();
     ClearWindow();
     if (!QuickStartAsked()) {
-        // The title and the documentation viewer come here.
+        PlayTitle();
+        ViewTextFile("KELVARIN.DOC", 22);
     }
     AskForTextPath();
     LoadPacedFile(TypedPath, ThePacedText);
