@@ -31,7 +31,7 @@ constexpr int kPaceUnit = 180000 / kRate;
 constexpr int kLineCount = 120;
 constexpr double kFrameGapMs = 5; // output closer together than this is one frame
 
-// Lines of mixed lengths, about half of them 35 characters or more, each
+// Lines of mixed lengths, three in five of them 35 characters or more, each
 // beginning with a capital letter and ending with a letter.
 std::vector<std::string> MakeLines() {
     const int lengths[] = {12, 79, 35, 20, 50, 34, 64, 5, 40, 71, 27, 38, 1, 45, 36};
