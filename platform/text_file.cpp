@@ -18,6 +18,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/device.h"
 #include "platform/host_text.h"
 #include "platform/runtime.h"
 #include "platform/text_file_seam.h"
@@ -36,6 +37,7 @@ constexpr int kOutOfMemory = 203;
 struct TextFile {
     int fd;
     bool closeAtEnd;    // false for the standard input
+    bool typedText;     // the standard input is a terminal: lines are typed
     bool inputEnded;    // read() gave 0: nothing more will come
     bool startLooked;   // a byte-order mark at the start was looked for
     bool lineEndedAtCr; // an LF that comes next belongs to that line end
@@ -65,8 +67,13 @@ bool ReadMore(TextFile* file, const std::source_location& place) {
     CheckBreak();
     PresentConsole();
     for (;;) {
+        // A line typed at the terminal is edited and echoed by the terminal.
+        if (file->typedText) DeviceLineInput(true);
         ssize_t n =
             TextFileRead(file->fd, file->buffer + file->end, kTextFileBufferSize - file->end);
+        int readError = errno;
+        if (file->typedText) DeviceLineInput(false);
+        errno = readError;
         if (n > 0) {
             file->end += std::size_t(n);
             return true;
@@ -199,6 +206,7 @@ int OpenTextForReading(TextFile*& file, std::string_view path) {
     }
     file->fd = fd;
     file->closeAtEnd = !path.empty();
+    file->typedText = path.empty() && isatty(0);
     file->inputEnded = false;
     file->startLooked = false;
     file->lineEndedAtCr = false;

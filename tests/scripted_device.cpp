@@ -87,6 +87,9 @@ void DeviceFlushKeys() {
     while (gNextKey < gKeys.size() && gKeys[gNextKey].atMs <= gRecording.clockMs) gNextKey++;
 }
 
+// The script's keys are no terminal: there is no line mode to lend.
+void DeviceLineInput(bool) {}
+
 void DeviceClose() {
     gRecording.closed = true;
 }
