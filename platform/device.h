@@ -43,6 +43,11 @@ bool DeviceBreakRequested();
 // Empties the keyboard queue (after a break).
 void DeviceFlushKeys();
 
+// Leaves the terminal's cursor at the start of the line below the screen
+// (the terminal scrolls up a row when the screen reaches its last row), so
+// that a report written next covers none of the screen's text.
+void DeviceCursorBelowScreen();
+
 // On: lends the terminal its line mode with echo, for a read of the standard
 // input when that is the terminal itself: the terminal edits and echoes the
 // typed line and gives it whole at Enter, Ctrl-D ends the input, Ctrl-Z is
