@@ -107,23 +107,49 @@ TEST(BadInputE2e, AGibibyteFileIsLoadedInLittleMemory) {
     }
 }
 
-// A FIFO that no one writes blocks the open, /dev/zero never ends: Ctrl-C
-// ends either at once with "^C" behind the loading screen.
+// Whether process `pid` sleeps with `path` open: blocked in a read of it.
+bool BlockedReading(int pid, const std::string& path) {
+    std::string process = "/proc/" + std::to_string(pid);
+    std::ifstream stat(process + "/stat");
+    std::string fields;
+    std::getline(stat, fields);
+    std::size_t nameEnd = fields.rfind(')');
+    if (nameEnd == std::string::npos || fields.compare(nameEnd, 3, ") S") != 0) return false;
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator(process + "/fd", error))
+        if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
+    return false;
+}
+
+// A FIFO that no one writes blocks the open, one whose writer is silent
+// blocks the read, /dev/zero never ends: Ctrl-C ends each at once with "^C"
+// behind the loading screen.
 TEST(BadInputE2e, CtrlCEndsAnInputThatNeverOpensOrNeverEnds) {
-    for (std::string path : {"/dev/zero", "fifo"}) {
-        SCOPED_TRACE(path);
+    struct Case {
+        std::string path;
+        bool fifo, silentWriter;
+    } cases[] = {{"/dev/zero", false, false}, {"fifo", true, false}, {"fifo", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + (c.silentWriter ? " with a silent writer" : ""));
         TmuxSession session({"q"});
-        if (path == "fifo") {
-            ASSERT_EQ(mkfifo(session.PathOf(path).c_str(), 0600), 0);
+        std::string path = c.fifo ? session.PathOf(c.path) : c.path;
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
         }
+        int writer = c.silentWriter ? open(path.c_str(), O_RDWR | O_CLOEXEC) : -1;
         WaitForPrompt(session);
-        session.Type(path);
+        session.Type(c.path);
         session.Press({"Enter"});
         ASSERT_TRUE(session.WaitForText(1, 10, kLoadingRow)) << session.Row(10);
+        if (c.silentWriter) {
+            int pid = session.ProgramPid();
+            EXPECT_TRUE(session.WaitFor([&] { return BlockedReading(pid, path); }));
+        }
         session.Press({"C-c"});
         ExpectEndsWith(session, 255);
         EXPECT_EQ(session.Row(10), kLoadingRow + "^C");
         EXPECT_EQ(session.Cursor(), (PaneCursor{1, 11}));
+        if (writer >= 0) close(writer);
     }
 }
 
