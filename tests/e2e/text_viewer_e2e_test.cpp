@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -151,10 +152,18 @@ TEST(TextViewerE2e, ThePagingKeysOfOtherTerminals) {
         {"linux", "\x1b[1~", "\x1b[4~", "\x1b[5~", "\x1b[6~", "\x1b[A", "\x1b[B"},
         {"rxvt-unicode", "\x1b[7~", "\x1b[8~", "\x1b[5~", "\x1b[6~", "\x1b[A", "\x1b[B"},
     };
+    // The titles play side by side.
+    std::vector<std::unique_ptr<TmuxSession>> sessions;
     for (const Terminal& t : terminals) {
+        sessions.push_back(std::make_unique<TmuxSession>(
+            std::vector<std::string>{},
+            SessionSetup{.workingDirectory = KELVARIN_SOURCE_DIR,
+                         .environment = {std::string("TERM=") + t.term}}));
+    }
+    for (std::size_t i = 0; i < std::size(terminals); i++) {
+        const Terminal& t = terminals[i];
+        TmuxSession& session = *sessions[i];
         SCOPED_TRACE(t.term);
-        TmuxSession session({}, SessionSetup{.workingDirectory = KELVARIN_SOURCE_DIR,
-                                             .environment = {std::string("TERM=") + t.term}});
         ASSERT_TRUE(WaitPastTheTitle(session, [&] { return ShowsPage(session, lines, 1); }));
         struct Step {
             const char* name;
