@@ -49,9 +49,10 @@ struct TextFile {
 namespace {
 
 // Waits until `fd` can be read, for a descriptor left non-blocking by others.
-void WaitUntilReadable(int fd) {
+// Gives 0, or the error that cut the wait short (EINTR for a signal).
+int WaitUntilReadable(int fd) {
     pollfd readable{fd, POLLIN, 0};
-    while (poll(&readable, 1, -1) < 0 && errno == EINTR) CheckBreak();
+    return poll(&readable, 1, -1) < 0 ? errno : 0;
 }
 
 // Moves the unread bytes to the front and reads more behind them. Gives false
@@ -67,13 +68,14 @@ bool ReadMore(TextFile* file, const std::source_location& place) {
     CheckBreak();
     PresentConsole();
     for (;;) {
-        // A line typed at the terminal is edited and echoed by the terminal.
+        // A line typed at the terminal is edited and echoed by the terminal,
+        // also while it is waited for.
         if (file->typedText) DeviceLineInput(true);
         ssize_t n =
             TextFileRead(file->fd, file->buffer + file->end, kTextFileBufferSize - file->end);
-        int readError = errno;
+        int error = n < 0 ? errno : 0;
+        if (error == EAGAIN || error == EWOULDBLOCK) error = WaitUntilReadable(file->fd);
         if (file->typedText) DeviceLineInput(false);
-        errno = readError;
         if (n > 0) {
             file->end += std::size_t(n);
             return true;
@@ -82,13 +84,11 @@ bool ReadMore(TextFile* file, const std::source_location& place) {
             file->inputEnded = true;
             return false;
         }
-        if (errno == EINTR) {
+        if (error == EINTR) {
             CheckBreak();
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            WaitUntilReadable(file->fd);
-        } else {
-            StopOnRuntimeError(errno, place);
-        }
+        } else if (error != 0) {
+            StopOnRuntimeError(error, place);
+        } // else readable now: read again
     }
 }
 
