@@ -1,7 +1,9 @@
 // Taking hold of /dev/tty and giving it back. The modes found at start are
 // kept; the program runs in a raw mode made from them by clearing an explicit
-// list of flags. The restore is written for signal handlers: a flag makes it
-// run once, and it only calls write(), ioctl() and tcsetattr().
+// list of flags, and lends the terminal a line mode made from them while a
+// text is typed on the standard input. The restore is written for signal
+// handlers: a flag makes it run once, and it only calls write(), ioctl() and
+// tcsetattr().
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
