@@ -52,8 +52,8 @@ void TakeAll(std::vector<unsigned char>& held, bool noMoreBytes, Decoded& decode
     }
 }
 
-// Decodes `stream` arriving byte by byte, with a pause after byte i when
-// pauseAfter(i).
+// Decodes `stream` arriving byte by byte, with a pause after byte i when bit
+// i of the `pauseBytes` bytes at `pauses`, repeated as needed, is set.
 Decoded DecodeArriving(const std::uint8_t* stream, std::size_t n, const std::uint8_t* pauses,
                        std::size_t pauseBytes) {
     std::vector<unsigned char> held;
