@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
@@ -26,26 +27,8 @@ namespace {
 constexpr std::chrono::milliseconds kLoadTimeout{90000};
 constexpr long kMostPeakKilobytes = 8 * 1024;
 
-std::string Blanks(int n) {
-    return std::string(std::size_t(n), ' ');
-}
-
 const std::string kLoadingRow = Blanks(9) + "Loading the file...please wait.";
 const std::string kRateRow = Blanks(9) + "Words per minute for pacing:";
-
-void WaitForPrompt(TmuxSession& session) {
-    ASSERT_TRUE(session.WaitForText(10, 10, "Path and Name of text file to display :"))
-        << session.Row(10);
-    ASSERT_TRUE(session.WaitFor([&] { return session.Cursor() == PaneCursor{10, 12}; }));
-}
-
-void ExpectEndsWith(TmuxSession& session, int exitCode) {
-    std::optional<int> code = session.WaitForExit();
-    ASSERT_TRUE(code.has_value()) << "still running";
-    EXPECT_EQ(*code, exitCode);
-    EXPECT_FALSE(session.ModesBefore().empty());
-    EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
-}
 
 std::vector<std::string> ScreenRows(TmuxSession& session) {
     std::vector<std::string> rows = session.Rows();

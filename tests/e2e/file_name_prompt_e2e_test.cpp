@@ -7,29 +7,12 @@
 #include <string>
 
 #include "app/banner.h"
+#include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
 
-std::string Blanks(int n) {
-    return std::string(std::size_t(n), ' ');
-}
-
 const std::string kQuestion = "Path and Name of text file to display :";
-
-// Starts kelvarin with Q and waits for the file-name prompt.
-void WaitForPrompt(TmuxSession& session) {
-    ASSERT_TRUE(session.WaitForText(10, 10, kQuestion)) << session.Row(10);
-    ASSERT_TRUE(session.WaitFor([&] { return session.Cursor() == PaneCursor{10, 12}; }));
-}
-
-void ExpectEndsWith(TmuxSession& session, int exitCode) {
-    std::optional<int> code = session.WaitForExit();
-    ASSERT_TRUE(code.has_value()) << "still running";
-    EXPECT_EQ(*code, exitCode);
-    EXPECT_FALSE(session.ModesBefore().empty());
-    EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
-}
 
 TEST(FileNamePrompt, ShowsTheHeadingsAndTheQuestionInTheTerminalsOwnColours) {
     // Enter alone loads the standard input, here an empty one.

@@ -11,23 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
 
-std::string Blanks(int n) {
-    return std::string(std::size_t(n), ' ');
-}
-
 const std::string kRestoreSequence = "\x1b[0m\x1b[?25h";
-
-void ExpectEndsWith(TmuxSession& session, int exitCode) {
-    std::optional<int> code = session.WaitForExit();
-    ASSERT_TRUE(code.has_value()) << "still running";
-    EXPECT_EQ(*code, exitCode);
-    EXPECT_FALSE(session.ModesBefore().empty());
-    EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
-}
 
 // Clears the pane behind the program's back, so that only a repaint by the
 // program can bring its screen back.

@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "app/banner.h"
+#include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
 
 constexpr std::chrono::milliseconds kPacingTimeout{60000};
-
-std::string Blanks(int n) {
-    return std::string(std::size_t(n), ' ');
-}
 
 const std::string kPageEndRow = "    ==> GO TO TOP OF SCREEN";
 

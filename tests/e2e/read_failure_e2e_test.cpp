@@ -22,13 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
-
-std::string Blanks(int n) {
-    return std::string(std::size_t(n), ' ');
-}
 
 const std::string kLoadingRow = Blanks(9) + "Loading the file...please wait.";
 

@@ -12,22 +12,13 @@
 #include <unistd.h>
 
 #include "app/banner.h"
+#include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
 
-std::string Blanks(int n) {
-    return std::string(std::size_t(n), ' ');
-}
-
 const std::string kQuestionRow = Blanks(9) + "Path and Name of text file to display :";
 const std::string kTitleRow = Blanks(20) + std::string(BannerTitle);
-
-void WaitForPrompt(TmuxSession& session) {
-    ASSERT_TRUE(session.WaitFor([&] { return session.Row(10) == kQuestionRow; }))
-        << session.Row(10);
-    ASSERT_TRUE(session.WaitFor([&] { return session.Cursor() == PaneCursor{10, 12}; }));
-}
 
 // Clears the pane behind the program's back, so that only a repaint by the
 // program can bring its screen back.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/banner.h"
+#include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/wav_file.h"
 
@@ -17,10 +18,6 @@ namespace {
 constexpr std::chrono::seconds kTitleTimeout{30};
 const std::string kReverse = "\x1b[30m\x1b[47m";
 const std::string kRed = "\x1b[31m";
-
-std::string Blanks(int n) {
-    return std::string(std::size_t(n), ' ');
-}
 
 // Waits for the prompt on row 24 (its last blank is not told from the row's).
 void WaitForTitlePrompt(TmuxSession& session) {

@@ -1,0 +1,17 @@
+// Checks that many end-to-end tests share: the file-name prompt reached, and
+// the run ended with an exit code and the terminal's modes as they were.
+#pragma once
+
+#include <string>
+
+#include "tests/e2e/tmux_session.h"
+
+std::string Blanks(int n);
+
+// Waits for the file-name prompt with the cursor at (10, 12), where the path is
+// typed; a fatal failure when it does not come.
+void WaitForPrompt(TmuxSession& session);
+
+// Waits for the program's end and checks its exit code and that `stty -g`
+// reads the same as before it started.
+void ExpectEndsWith(TmuxSession& session, int exitCode);
