@@ -25,9 +25,10 @@ struct PtyRun {
 // The monotonic clock in milliseconds.
 double MonotonicMs();
 
-// Starts argv[0] with `argv` in a new pseudo-terminal of 80x25 with TERM set.
-// Exits the bench with a message when that is not possible.
-PtyRun StartInPty(const std::vector<std::string>& argv);
+// Starts argv[0] with `argv` in a new pseudo-terminal of 80x25 with TERM set,
+// in `directory` (empty: the bench's own). Exits the bench with a message when
+// that is not possible.
+PtyRun StartInPty(const std::vector<std::string>& argv, const std::string& directory = "");
 
 // Reads what is there or arrives within `timeoutMs`; gives false at the end of
 // the output (the program closed the terminal) or on timeout with nothing read.
