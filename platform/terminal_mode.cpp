@@ -90,7 +90,6 @@ void DeviceOpen() {
     gRestoreDue = 1;
     while (tcsetattr(fd, TCSADRAIN, &raw) != 0 && errno == EINTR) {
     }
-    OpenSoundOutput();
 }
 
 void DeviceClose() {
