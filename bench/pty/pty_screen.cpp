@@ -51,6 +51,18 @@ double WaitForRowText(PtyRun& run, TerminalStream& t, int row, std::string_view 
     return at;
 }
 
+double WaitForCursor(PtyRun& run, TerminalStream& t, int column, int row, double timeoutMs) {
+    double deadline = MonotonicMs() + timeoutMs;
+    double at = MonotonicMs();
+    while (t.column != column || t.row != row || t.pendingWrap) {
+        bool ended = false;
+        double chunkAt = FeedOneChunk(run, t, 100, ended);
+        if (chunkAt >= 0) at = chunkAt;
+        if (ended || MonotonicMs() > deadline) GiveUp("put its cursor after", "the typed text");
+    }
+    return at;
+}
+
 long ReadUntilQuiet(PtyRun& run, TerminalStream& t, double quietMs, double timeoutMs) {
     double deadline = MonotonicMs() + timeoutMs;
     long bytes = 0;

@@ -17,6 +17,9 @@ double WaitForText(PtyRun& run, TerminalStream& t, std::string_view text, double
 double WaitForRowText(PtyRun& run, TerminalStream& t, int row, std::string_view text,
                       double timeoutMs);
 
+// Waits until the terminal's cursor stands at (column, row); gives when.
+double WaitForCursor(PtyRun& run, TerminalStream& t, int column, int row, double timeoutMs);
+
 // Waits for the next output, then reads on until none has come for `quietMs`;
 // gives the number of bytes read.
 long ReadUntilQuiet(PtyRun& run, TerminalStream& t, double quietMs, double timeoutMs);
