@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/pacing/pacing_measure.h"
+#include "bench/pty/pty_run.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     std::printf("Pacing %d lines at %d words per minute with NO (pace unit %d ms), 80x25 pty\n",
                 kPacingLineCount, kPacingRate, kPacingPaceUnit);
     std::printf("load average before the runs: %s", LoadAverage().c_str());
+    std::printf("the bench reads the terminal at a real-time priority: %s\n",
+                ReadAtRealTimePriority() ? "yes" : "no");
     PacingSideBySide both = MeasurePacing(binary, self);
     const PacingFigures& k = both.kelvarin;
     const PacingFigures& n = both.naive;

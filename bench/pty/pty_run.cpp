@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -16,6 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+bool ReadAtRealTimePriority() {
+    sched_param priority{};
+    priority.sched_priority = 10;
+    return sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &priority) == 0;
+}
 
 double MonotonicMs() {
     timespec now;

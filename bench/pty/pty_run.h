@@ -22,6 +22,12 @@ struct PtyRun {
     double cpuMs = 0; // user and system time of the program
 };
 
+// Makes the calling thread read the terminal at a real-time priority, so that
+// the times it notes are the program's and not the bench's own wake-up
+// delays; the programs it starts run at the normal priority all the same.
+// Gives false where that is not allowed (it needs CAP_SYS_NICE).
+bool ReadAtRealTimePriority();
+
 // The monotonic clock in milliseconds.
 double MonotonicMs();
 

@@ -36,12 +36,18 @@ void AddRow(const std::string& figure, const std::string& program, const std::st
     gRows.push_back(Row{figure, program, peer, target, met});
 }
 
-void Progress(const char* what) {
+// Says what is measured now; gives a mark in the sleeper's samples.
+int Progress(const char* what) {
     std::fprintf(stderr, "measuring %s...\n", what);
+    return WakeupNoiseMark();
+}
+
+std::string NoiseSince(int mark) {
+    return "; a sleeper's wake-up lateness meanwhile, ms: " + WakeupNoiseSince(mark);
 }
 
 void LoadingRows(const std::string& binary) {
-    Progress("loading 1 GiB files (about a minute)");
+    int mark = Progress("loading 1 GiB files (about a minute)");
     LoadingFigures f = MeasureLoading(binary);
     AddRow("load 1 GiB without a line end, ms", FormatStats(f.oneLine, 1),
            "wc -l " + FormatStats(f.oneLineWc, 1),
@@ -52,7 +58,8 @@ void LoadingRows(const std::string& binary) {
     gNotes.push_back("loading: the program in a pty from Enter after the path to the rate prompt "
                      "shown; wc -l from its spawn to its end; " +
                      std::to_string(kLoadingRuns) +
-                     " runs each in turns after one of each untimed, the file read once before");
+                     " runs each in turns after one of each untimed, the file read once before" +
+                     NoiseSince(mark));
 }
 
 void MemoryRow(const std::string& binary, const std::string& hello) {
@@ -70,7 +77,7 @@ void MemoryRow(const std::string& binary, const std::string& hello) {
 }
 
 void StartupRow(const std::string& binary, const std::string& directory) {
-    Progress("start-up");
+    int mark = Progress("start-up");
     StartupFigures f = MeasureStartup(binary, directory);
     if (f.lessPath.empty()) {
         AddRow("start-up to the first screen (Q), ms", FormatStats(f.program, 2),
@@ -81,11 +88,11 @@ void StartupRow(const std::string& binary, const std::string& directory) {
            "less " + FormatStats(f.less, 2), "<= less", f.program.median <= f.less.median);
     gNotes.push_back("start-up: from before the fork to the file-name prompt shown, and to less's "
                      "first prompt on KELVARIN.DOC; " +
-                     std::to_string(kStartupRuns) + " runs each in turns");
+                     std::to_string(kStartupRuns) + " runs each in turns" + NoiseSince(mark));
 }
 
 void ViewerRows(const std::string& binary, const std::string& directory) {
-    Progress("the viewer (the title plays first in every run)");
+    int mark = Progress("the viewer (the title plays first in every run)");
     ViewerFigures f = MeasureViewer(binary, directory);
     AddRow("Esc in the viewer to the next screen, ms", FormatStats(f.escape, 1), "-", "< 40",
            f.escape.median < 40);
@@ -99,7 +106,8 @@ void ViewerRows(const std::string& binary, const std::string& directory) {
                      " page turns to the end of KELVARIN.DOC in each of " +
                      std::to_string(kViewerRuns) + " runs; the worst turn sent " +
                      FormatNumber(f.worstTurnRatio, 2) +
-                     " bytes a changed cell; Esc timed from its byte to the file-name prompt");
+                     " bytes a changed cell; Esc timed from its byte to the file-name prompt" +
+                     NoiseSince(mark));
 }
 
 constexpr int kPacingRuns = 3;
@@ -120,7 +128,7 @@ PacingStats StatsOfPacing(const std::vector<PacingSideBySide>& runs, Figure figu
 }
 
 void PacingRows(const std::string& binary, const std::string& self) {
-    Progress("the pacing display (about three minutes)");
+    int mark = Progress("the pacing display (about three minutes)");
     std::vector<PacingSideBySide> runs;
     bool complete = true;
     for (int i = 0; i < kPacingRuns; i++) {
@@ -159,15 +167,19 @@ void PacingRows(const std::string& binary, const std::string& self) {
         "); drift " + FormatNumber(100 * drift.program.median / first.runMs, 4) +
         " % of the run; " + FormatStats(bytes.program, 1) +
         " bytes a line in all, the largest "
-        "line-start error and the bytes beyond the text are those of the worst line");
+        "line-start error and the bytes beyond the text are those of the worst line" +
+        NoiseSince(mark));
 }
 
 bool PrintTable(const std::string& loadBefore, const std::string& loadAfter,
-                const std::string& wakeups, double seconds) {
+                const std::string& wakeups, bool realTime, double seconds) {
     const char* format = "%-42s %-22s %-32s %-28s %s\n";
     std::printf("\nkelvarin performance, each figure beside its peer measured in the same run\n");
     std::printf("load average before: %s; after: %s\n", loadBefore.c_str(), loadAfter.c_str());
-    std::printf("a sleeper's wake-up lateness meanwhile, ms: %s\n\n", wakeups.c_str());
+    std::printf("a sleeper's wake-up lateness (every 5 ms of the whole run), ms: %s\n",
+                wakeups.c_str());
+    std::printf("the bench reads the terminal at a real-time priority: %s\n\n",
+                realTime ? "yes" : "no (not allowed here: its own wake-ups add to the times)");
     std::printf(format, "figure", "kelvarin", "peer", "target", "");
     bool allMet = true;
     for (const Row& r : gRows) {
@@ -190,7 +202,8 @@ int main(int argc, char** argv) {
     std::string self = std::filesystem::read_symlink("/proc/self/exe");
     double start = MonotonicMs();
     std::string loadBefore = LoadAverage();
-    StartWakeupNoise();
+    StartWakeupNoise(); // first, so that the sleeper keeps the normal priority
+    bool realTime = ReadAtRealTimePriority();
 
     LoadingRows(binary);
     MemoryRow(binary, KELVARIN_HELLO);
@@ -198,12 +211,10 @@ int main(int argc, char** argv) {
     ViewerRows(binary, KELVARIN_SOURCE_DIR);
     PacingRows(binary, self);
 
-    double percentile99 = 0;
-    RunStats wakeups = StopWakeupNoise(percentile99);
-    std::string noise = "median " + FormatNumber(wakeups.median, 3) + ", 99th percentile " +
-                        FormatNumber(percentile99, 3) + ", largest " +
-                        FormatNumber(wakeups.most, 3) + " (every 5 ms of the whole run)";
-    bool allMet = PrintTable(loadBefore, LoadAverage(), noise, (MonotonicMs() - start) / 1000);
+    std::string noise = WakeupNoiseSince(0);
+    StopWakeupNoise();
+    bool allMet =
+        PrintTable(loadBefore, LoadAverage(), noise, realTime, (MonotonicMs() - start) / 1000);
     if (!allMet) std::fprintf(stderr, "some figures missed their targets\n");
     return allMet ? 0 : 1;
 }

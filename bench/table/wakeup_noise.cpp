@@ -1,5 +1,6 @@
 // The samples go to a fixed array, so that the thread never allocates while
-// the bench forks the programs it runs.
+// the bench forks the programs it runs; the count is published after each
+// sample is stored.
 #include "bench/table/wakeup_noise.h"
 
 #include <time.h>
@@ -9,13 +10,15 @@
 #include <thread>
 #include <vector>
 
+#include "bench/table/run_stats.h"
+
 namespace {
 
 constexpr long kPeriodNs = 5000000;
 constexpr int kMostSamples = 200000; // 1000 s of periods
 
 float gLateness[kMostSamples];
-int gSamples = 0;
+std::atomic<int> gSamples{0};
 std::atomic<bool> gStop{false};
 std::thread gThread;
 
@@ -30,14 +33,16 @@ void Later(timespec& t, long ns) {
 void Probe() {
     timespec deadline;
     clock_gettime(CLOCK_MONOTONIC, &deadline);
-    while (!gStop.load() && gSamples < kMostSamples) {
+    int n = 0;
+    while (!gStop.load() && n < kMostSamples) {
         Later(deadline, kPeriodNs);
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
         timespec now;
         clock_gettime(CLOCK_MONOTONIC, &now);
         double late = double(now.tv_sec - deadline.tv_sec) * 1e3 +
                       double(now.tv_nsec - deadline.tv_nsec) / 1e6;
-        gLateness[gSamples++] = float(late);
+        gLateness[n++] = float(late);
+        gSamples.store(n, std::memory_order_release);
         // After a long stall, the next deadline is one period from now.
         if (late > kPeriodNs / 1e6) deadline = now;
     }
@@ -51,11 +56,22 @@ void StartWakeupNoise() {
     gThread = std::thread(Probe);
 }
 
-RunStats StopWakeupNoise(double& percentile99) {
-    gStop = true;
-    gThread.join();
-    std::vector<double> samples(gLateness, gLateness + gSamples);
+int WakeupNoiseMark() {
+    return gSamples.load(std::memory_order_acquire);
+}
+
+std::string WakeupNoiseSince(int mark) {
+    int end = gSamples.load(std::memory_order_acquire);
+    if (end <= mark) return "no samples";
+    std::vector<double> samples(gLateness + mark, gLateness + end);
     std::sort(samples.begin(), samples.end());
-    percentile99 = samples.empty() ? 0 : samples[samples.size() * 99 / 100];
-    return StatsOf(samples);
+    RunStats s = StatsOf(samples);
+    return "median " + FormatNumber(s.median, 3) + ", 99th percentile " +
+           FormatNumber(samples[samples.size() * 99 / 100], 3) + ", largest " +
+           FormatNumber(s.most, 3);
+}
+
+void StopWakeupNoise() {
+    gStop = true;
+    if (gThread.joinable()) gThread.join();
 }

@@ -1,14 +1,19 @@
 // The machine's noise as a sleeper sees it: a thread of the bench sleeps to
-// absolute deadlines on the monotonic clock, one every few milliseconds, and
-// notes how late it wakes. On a quiet machine that is tens of microseconds;
-// when other work keeps the processors busy it grows to milliseconds, and no
-// program that sleeps can keep time better than that.
+// absolute deadlines on the monotonic clock, one every 5 ms, and notes how
+// late it wakes. On a quiet machine that is tens of microseconds; when other
+// work keeps the processors busy it grows to milliseconds, and no program
+// that sleeps can keep time better than that.
 #pragma once
 
-#include "bench/table/run_stats.h"
+#include <string>
 
 void StartWakeupNoise();
 
-// Stops the thread; gives the lateness in ms (median, least, most) and the
-// 99th percentile.
-RunStats StopWakeupNoise(double& percentile99);
+// A mark in the samples: the lateness since a mark can be had for each part of
+// the bench.
+int WakeupNoiseMark();
+
+// "median a, 99th percentile b, largest c" in ms, of the samples since `mark`.
+std::string WakeupNoiseSince(int mark);
+
+void StopWakeupNoise();
