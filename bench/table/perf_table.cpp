@@ -2,7 +2,8 @@
 // run and printed as one table: each row a figure, the peer's figure, the
 // target and whether it is met. Runs that are repeated give their median and,
 // in brackets, their smallest and largest run; the load average before and
-// after shows how busy the machine was.
+// after, and how late a plain sleeper woke meanwhile, show how busy the
+// machine was. Ends with 1 when a figure misses its target.
 //   make bench
 //   build-bench/bench/kelvarin_perf_table [path of the kelvarin binary]
 #include <algorithm>
@@ -43,7 +44,8 @@ int Progress(const char* what) {
 }
 
 std::string NoiseSince(int mark) {
-    return "; a sleeper's wake-up lateness meanwhile, ms: " + WakeupNoiseSince(mark);
+    return "; a sleeper's wake-up lateness meanwhile, ms: " +
+           FormatWakeupNoise(WakeupNoiseSince(mark));
 }
 
 void LoadingRows(const std::string& binary) {
@@ -169,6 +171,13 @@ void PacingRows(const std::string& binary, const std::string& self) {
         " bytes a line in all, the largest "
         "line-start error and the bytes beyond the text are those of the worst line" +
         NoiseSince(mark));
+    WakeupNoise noise = WakeupNoiseSince(mark);
+    if (error.program.median >= 2 && noise.largest >= error.program.median)
+        gNotes.push_back(
+            "pacing: the largest line-start error, " + FormatNumber(error.program.median, 3) +
+            " ms, is no more than a plain sleeper in the bench was late meanwhile (" +
+            FormatNumber(noise.largest, 3) +
+            " ms at worst): those lines waited for a busy machine to wake the program");
 }
 
 bool PrintTable(const std::string& loadBefore, const std::string& loadAfter,
@@ -211,7 +220,7 @@ int main(int argc, char** argv) {
     ViewerRows(binary, KELVARIN_SOURCE_DIR);
     PacingRows(binary, self);
 
-    std::string noise = WakeupNoiseSince(0);
+    std::string noise = FormatWakeupNoise(WakeupNoiseSince(0));
     StopWakeupNoise();
     bool allMet =
         PrintTable(loadBefore, LoadAverage(), noise, realTime, (MonotonicMs() - start) / 1000);

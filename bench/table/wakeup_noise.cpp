@@ -60,15 +60,23 @@ int WakeupNoiseMark() {
     return gSamples.load(std::memory_order_acquire);
 }
 
-std::string WakeupNoiseSince(int mark) {
+WakeupNoise WakeupNoiseSince(int mark) {
+    WakeupNoise noise;
     int end = gSamples.load(std::memory_order_acquire);
-    if (end <= mark) return "no samples";
+    if (end <= mark) return noise;
     std::vector<double> samples(gLateness + mark, gLateness + end);
     std::sort(samples.begin(), samples.end());
-    RunStats s = StatsOf(samples);
-    return "median " + FormatNumber(s.median, 3) + ", 99th percentile " +
-           FormatNumber(samples[samples.size() * 99 / 100], 3) + ", largest " +
-           FormatNumber(s.most, 3);
+    noise.samples = int(samples.size());
+    noise.median = StatsOf(samples).median;
+    noise.percentile99 = samples[samples.size() * 99 / 100];
+    noise.largest = samples.back();
+    return noise;
+}
+
+std::string FormatWakeupNoise(const WakeupNoise& noise) {
+    if (noise.samples == 0) return "no samples";
+    return "median " + FormatNumber(noise.median, 3) + ", 99th percentile " +
+           FormatNumber(noise.percentile99, 3) + ", largest " + FormatNumber(noise.largest, 3);
 }
 
 void StopWakeupNoise() {

@@ -13,7 +13,14 @@ void StartWakeupNoise();
 // the bench.
 int WakeupNoiseMark();
 
-// "median a, 99th percentile b, largest c" in ms, of the samples since `mark`.
-std::string WakeupNoiseSince(int mark);
+// The lateness in ms of the samples since `mark`.
+struct WakeupNoise {
+    int samples = 0;
+    double median = 0, percentile99 = 0, largest = 0;
+};
+WakeupNoise WakeupNoiseSince(int mark);
+
+// "median a, 99th percentile b, largest c".
+std::string FormatWakeupNoise(const WakeupNoise& noise);
 
 void StopWakeupNoise();
