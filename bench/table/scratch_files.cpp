@@ -45,6 +45,8 @@ const char* Directory() {
     std::snprintf(gDirectory, kPathRoom, "%s/kelvarin-perf-XXXXXX", tmp && *tmp ? tmp : "/tmp");
     if (!mkdtemp(gDirectory)) Fail("cannot make", gDirectory);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, RemoveAndEnd);
+    static bool removeAtExit = false; // also when a wait gives up and exits
+    if (!removeAtExit) removeAtExit = std::atexit(RemoveAll) == 0;
     return gDirectory;
 }
 

@@ -1,6 +1,6 @@
 // Files the bench makes for its runs, in a temporary directory of its own
 // (under TMPDIR, else /tmp). They are removed by RemoveScratchFiles, and also
-// when the bench is stopped by Ctrl-C, SIGTERM or SIGHUP.
+// when the bench exits early or is stopped by Ctrl-C, SIGTERM or SIGHUP.
 #pragma once
 
 #include <string>
