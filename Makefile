@@ -63,12 +63,20 @@ $(FUZZ_RUN_TARGETS): fuzz-%: fuzz-build
 	  -timeout=10 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/findings/$*- \
 	  $(FUZZ_BUILD)/corpus/$* $(wildcard fuzz/corpus/$*)
 
-# The benchmarks, in a build of their own: the pacing display's timing on a
-# pseudo-terminal (about a minute), then the text reader's.
-bench:
+# The benchmarks, in a build of their own: one table of the real program's
+# figures, each beside a peer measured in the same run (about five minutes;
+# it needs 1 GiB of room under TMPDIR for files that it removes at the end).
+# `make bench-reader` runs the text reader's micro-benchmarks.
+.PHONY: bench-build bench-reader
+
+bench-build:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKELVARIN_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	./$(BENCH_BUILD)/bench/kelvarin_pacing_bench
+
+bench: bench-build
+	./$(BENCH_BUILD)/bench/kelvarin_perf_table
+
+bench-reader: bench-build
 	./$(BENCH_BUILD)/bench/kelvarin_bench
 
 install: build

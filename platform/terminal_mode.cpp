@@ -123,7 +123,6 @@ void DeviceOpen() {
     gRestoreDue = 1;
     gLineModeLent = false;
     SetModes(RawModes(gFoundModes));
-    OpenSoundOutput();
 }
 
 void DeviceLineInput(bool on) {

@@ -1,4 +1,5 @@
-// The output thread: it waits for a tone, (re)starts the device, and writes
+// The output thread: it loads ALSA's library and opens the default device,
+// then waits for a tone, (re)starts the device, and writes
 // periods of the square wave until the tone has stopped and a rest's worth of
 // silence has followed; then it drops what the device still holds (silence
 // only) and waits again. Writes block while the device's buffer is full; a
@@ -7,7 +8,6 @@
 
 #if KELVARIN_WITH_ALSA
 
-#include <alsa/asoundlib.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/square_wave.h"
+#include "platform/terminal_sound_library.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ std::condition_variable gWake;
 // Never destroyed while it runs: a joinable std::thread destroyed at the
 // program's exit would abort it.
 std::thread* gThread = nullptr;
+// ALSA's routines, loaded by the thread when it starts.
+const AlsaLibrary* gAlsa = nullptr;
 
 struct Playback {
     snd_pcm_t* pcm = nullptr;
@@ -51,43 +54,45 @@ struct Playback {
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 bool SetHardwareParameters(Playback& playback) {
-    snd_pcm_hw_params_t* hw;
-    snd_pcm_hw_params_alloca(&hw);
+    std::vector<unsigned char> space(gAlsa->snd_pcm_hw_params_sizeof()); // zeroed
+    auto* hw = reinterpret_cast<snd_pcm_hw_params_t*>(space.data());
     snd_pcm_t* pcm = playback.pcm;
     unsigned rate = kWantedRate, bufferUs = kWantedBufferUs, periodUs = kWantedPeriodUs;
-    if (snd_pcm_hw_params_any(pcm, hw) < 0 ||
-        snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
-        snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_S16) < 0 ||
-        snd_pcm_hw_params_set_channels(pcm, hw, 1) < 0 ||
-        snd_pcm_hw_params_set_rate_near(pcm, hw, &rate, nullptr) < 0 ||
-        snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &bufferUs, nullptr) < 0 ||
-        snd_pcm_hw_params_set_period_time_near(pcm, hw, &periodUs, nullptr) < 0 ||
-        snd_pcm_hw_params(pcm, hw) < 0)
+    if (gAlsa->snd_pcm_hw_params_any(pcm, hw) < 0 ||
+        gAlsa->snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) < 0 ||
+        gAlsa->snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_S16) < 0 ||
+        gAlsa->snd_pcm_hw_params_set_channels(pcm, hw, 1) < 0 ||
+        gAlsa->snd_pcm_hw_params_set_rate_near(pcm, hw, &rate, nullptr) < 0 ||
+        gAlsa->snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &bufferUs, nullptr) < 0 ||
+        gAlsa->snd_pcm_hw_params_set_period_time_near(pcm, hw, &periodUs, nullptr) < 0 ||
+        gAlsa->snd_pcm_hw_params(pcm, hw) < 0)
         return false;
     playback.rate = rate;
-    return snd_pcm_get_params(pcm, &playback.bufferFrames, &playback.periodFrames) == 0 &&
+    return gAlsa->snd_pcm_get_params(pcm, &playback.bufferFrames, &playback.periodFrames) == 0 &&
            playback.periodFrames > 0 && playback.bufferFrames >= playback.periodFrames;
 }
 
 // The device starts playing as soon as one period has been written.
 bool SetSoftwareParameters(const Playback& playback) {
-    snd_pcm_sw_params_t* sw;
-    snd_pcm_sw_params_alloca(&sw);
-    return snd_pcm_sw_params_current(playback.pcm, sw) == 0 &&
-           snd_pcm_sw_params_set_start_threshold(playback.pcm, sw, playback.periodFrames) == 0 &&
-           snd_pcm_sw_params_set_avail_min(playback.pcm, sw, playback.periodFrames) == 0 &&
-           snd_pcm_sw_params(playback.pcm, sw) == 0;
+    std::vector<unsigned char> space(gAlsa->snd_pcm_sw_params_sizeof()); // zeroed
+    auto* sw = reinterpret_cast<snd_pcm_sw_params_t*>(space.data());
+    return gAlsa->snd_pcm_sw_params_current(playback.pcm, sw) == 0 &&
+           gAlsa->snd_pcm_sw_params_set_start_threshold(playback.pcm, sw, playback.periodFrames) ==
+               0 &&
+           gAlsa->snd_pcm_sw_params_set_avail_min(playback.pcm, sw, playback.periodFrames) == 0 &&
+           gAlsa->snd_pcm_sw_params(playback.pcm, sw) == 0;
 }
 
 bool OpenPlayback(Playback& playback) {
     // Opened without blocking, so that a busy device does not hold the
     // thread; written to with blocking writes.
-    if (snd_pcm_open(&playback.pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+    if (gAlsa->snd_pcm_open(&playback.pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) <
+        0)
         return false;
-    if (snd_pcm_nonblock(playback.pcm, 0) == 0 && SetHardwareParameters(playback) &&
+    if (gAlsa->snd_pcm_nonblock(playback.pcm, 0) == 0 && SetHardwareParameters(playback) &&
         SetSoftwareParameters(playback))
         return true;
-    snd_pcm_close(playback.pcm);
+    gAlsa->snd_pcm_close(playback.pcm);
     playback.pcm = nullptr;
     return false;
 }
@@ -105,9 +110,9 @@ bool WritePeriod(const Playback& playback, const std::vector<std::int16_t>& peri
     const std::int16_t* samples = period.data();
     snd_pcm_uframes_t left = period.size();
     while (left > 0) {
-        snd_pcm_sframes_t written = snd_pcm_writei(playback.pcm, samples, left);
+        snd_pcm_sframes_t written = gAlsa->snd_pcm_writei(playback.pcm, samples, left);
         if (written < 0) {
-            if (snd_pcm_recover(playback.pcm, int(written), 1) < 0) return false;
+            if (gAlsa->snd_pcm_recover(playback.pcm, int(written), 1) < 0) return false;
             continue;
         }
         samples += written;
@@ -127,7 +132,9 @@ void KeepToTheClock(const Playback& playback, Clock::time_point started,
 }
 
 void RunOutput() {
-    snd_lib_error_set_handler(IgnoreAlsaMessage);
+    gAlsa = LoadAlsaLibrary();
+    if (gAlsa == nullptr) return;
+    gAlsa->snd_lib_error_set_handler(IgnoreAlsaMessage);
     Playback playback;
     if (!OpenPlayback(playback)) return;
     SquareWave wave{.sampleRate = playback.rate};
@@ -140,7 +147,7 @@ void RunOutput() {
     std::uint64_t silentFrames = 0; // written since the wave last sounded
     for (;;) {
         if (!playing) {
-            if (!WaitForTone() || snd_pcm_prepare(playback.pcm) < 0) break;
+            if (!WaitForTone() || gAlsa->snd_pcm_prepare(playback.pcm) < 0) break;
             playing = true;
             started = Clock::now();
             framesWritten = 0;
@@ -155,11 +162,11 @@ void RunOutput() {
         // silence behind it pushes it through.
         std::uint64_t restAfter = gQuit.load() ? playback.bufferFrames : restFrames;
         if (silentFrames >= restAfter && gToneHz.load() == 0) {
-            snd_pcm_drop(playback.pcm);
+            gAlsa->snd_pcm_drop(playback.pcm);
             playing = false;
         }
     }
-    snd_pcm_close(playback.pcm);
+    gAlsa->snd_pcm_close(playback.pcm);
 }
 
 } // namespace

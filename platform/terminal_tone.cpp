@@ -1,7 +1,10 @@
 // Tones: on the PC speaker of the Linux console, with KIOCSOUND on the
 // terminal and the timer's divisor of the frequency, and through the sound
 // output (platform/terminal_sound.h) everywhere else as well, since a console
-// that takes KIOCSOUND may have no speaker to sound it.
+// that takes KIOCSOUND may have no speaker to sound it. The sound output is
+// opened at the first tone, so that a run without tones (the word Q) neither
+// starts its thread nor reads ALSA's configuration: that costs start-up time
+// and a few hundred KiB.
 #include <csignal>
 #include <linux/kd.h>
 #include <sys/ioctl.h>
@@ -19,6 +22,7 @@ volatile sig_atomic_t gSounding = 0;
 
 void DeviceStartTone(unsigned hz) {
     if (hz == 0) return;
+    OpenSoundOutput();
     SetSoundOutputTone(hz);
     if (gTerminal >= 0 && ioctl(gTerminal, KIOCSOUND, kTimerHz / hz) == 0) gSounding = 1;
 }

@@ -64,18 +64,27 @@ TEST(TitleE2e, ShowsBothTextsTheBarsAndThePromptThenTheDocumentationAfterAKey) {
     EXPECT_EQ(session.WaitForExit(), std::optional<int>(255));
 }
 
-TEST(TitleE2e, ItsTonesFallFrom860To500AndThenRiseFrom470To980) {
-    if (!KELVARIN_BUILT_WITH_SOUND)
-        GTEST_SKIP() << "built without ALSA (install libasound2-dev to build with sound)";
+// A directory with an ALSA configuration whose default device plays into
+// `wavPath` there (the file is made when the device is opened), in the
+// environment of the next tmux server, and so of the program.
+std::string UseWavFileForSound(const std::string& wavName, std::string& wavPath) {
     std::string directory =
         (std::filesystem::temp_directory_path() / "kelvarin-e2e-sound-XXXXXX").string();
-    ASSERT_NE(mkdtemp(directory.data()), nullptr);
-    std::string wavPath = directory + "/title.wav";
+    if (mkdtemp(directory.data()) == nullptr) return "";
+    wavPath = directory + "/" + wavName;
     std::ofstream(directory + "/asound.conf") << "pcm.!default {\n  type file\n"
                                                  "  slave.pcm { type null }\n  file \""
                                               << wavPath << "\"\n  format \"wav\"\n}\n";
-    // The tmux server, and so the program, starts with this environment.
     setenv("ALSA_CONFIG_PATH", (directory + "/asound.conf").c_str(), 1);
+    return directory;
+}
+
+TEST(TitleE2e, ItsTonesFallFrom860To500AndThenRiseFrom470To980) {
+    if (!KELVARIN_BUILT_WITH_SOUND)
+        GTEST_SKIP() << "built without ALSA (install libasound2-dev to build with sound)";
+    std::string wavPath;
+    std::string directory = UseWavFileForSound("title.wav", wavPath);
+    ASSERT_FALSE(directory.empty());
     {
         TmuxSession session({});
         unsetenv("ALSA_CONFIG_PATH");
@@ -98,6 +107,26 @@ TEST(TitleE2e, ItsTonesFallFrom860To500AndThenRiseFrom470To980) {
     ASSERT_EQ(heard.size(), expected.size()) << list;
     for (std::size_t n = 0; n < heard.size(); n++)
         EXPECT_NEAR(heard[n], expected[n], expected[n] * 0.005) << "tone " << n + 1 << ": " << list;
+}
+
+// Without the title no tone plays, and the sound device is not even opened.
+TEST(TitleE2e, WithQTheSoundDeviceIsNeverOpened) {
+    if (!KELVARIN_BUILT_WITH_SOUND)
+        GTEST_SKIP() << "built without ALSA (install libasound2-dev to build with sound)";
+    std::string wavPath;
+    std::string directory = UseWavFileForSound("unused.wav", wavPath);
+    ASSERT_FALSE(directory.empty());
+    {
+        TmuxSession session({"q"});
+        unsetenv("ALSA_CONFIG_PATH");
+        ASSERT_TRUE(session.WaitForText(10, 10, "Path and Name of text file to display"))
+            << session.Row(10);
+        session.Press({"C-c"});
+        ASSERT_EQ(session.WaitForExit(), std::optional<int>(255));
+    }
+    bool opened = std::filesystem::exists(wavPath);
+    std::filesystem::remove_all(directory);
+    EXPECT_FALSE(opened);
 }
 
 } // namespace

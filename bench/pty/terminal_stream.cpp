@@ -1,6 +1,6 @@
 // The terminal's side of the stream: a small state machine over ground, ESC,
 // CSI and string states, and the cell grid it changes.
-#include "bench/pacing/terminal_stream.h"
+#include "bench/pty/terminal_stream.h"
 
 #include <cstdlib>
 

@@ -22,12 +22,19 @@ struct PtyRun {
     double cpuMs = 0; // user and system time of the program
 };
 
+// Makes the calling thread read the terminal at a real-time priority, so that
+// the times it notes are the program's and not the bench's own wake-up
+// delays; the programs it starts run at the normal priority all the same.
+// Gives false where that is not allowed (it needs CAP_SYS_NICE).
+bool ReadAtRealTimePriority();
+
 // The monotonic clock in milliseconds.
 double MonotonicMs();
 
-// Starts argv[0] with `argv` in a new pseudo-terminal of 80x25 with TERM set.
-// Exits the bench with a message when that is not possible.
-PtyRun StartInPty(const std::vector<std::string>& argv);
+// Starts argv[0] with `argv` in a new pseudo-terminal of 80x25 with TERM set,
+// in `directory` (empty: the bench's own). Exits the bench with a message when
+// that is not possible.
+PtyRun StartInPty(const std::vector<std::string>& argv, const std::string& directory = "");
 
 // Reads what is there or arrives within `timeoutMs`; gives false at the end of
 // the output (the program closed the terminal) or on timeout with nothing read.

@@ -1,10 +1,11 @@
 // Pseudo-terminal runs: forkpty gives the child the slave as its controlling
 // terminal, so the program's /dev/tty is this terminal; wait4 gives its CPU.
-#include "bench/pacing/pty_run.h"
+#include "bench/pty/pty_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -17,13 +18,19 @@
 #include <cstdlib>
 #include <cstring>
 
+bool ReadAtRealTimePriority() {
+    sched_param priority{};
+    priority.sched_priority = 10;
+    return sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &priority) == 0;
+}
+
 double MonotonicMs() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-PtyRun StartInPty(const std::vector<std::string>& argv) {
+PtyRun StartInPty(const std::vector<std::string>& argv, const std::string& directory) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -39,6 +46,10 @@ PtyRun StartInPty(const std::vector<std::string>& argv) {
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         setenv("TERM", "xterm-256color", 1);
+        if (!directory.empty() && chdir(directory.c_str()) != 0) {
+            std::fprintf(stderr, "cannot enter %s: %s\n", directory.c_str(), std::strerror(errno));
+            _exit(127);
+        }
         execv(args[0], args.data());
         std::fprintf(stderr, "cannot run %s: %s\n", args[0], std::strerror(errno));
         _exit(127);

@@ -1,0 +1,192 @@
+// Both pacers are followed through the same terminal stream: a line counts as
+// shown when its first glyph lands at column 1 of its row, and output that
+// arrives within a few milliseconds of the one before belongs to one frame.
+#include "bench/pacing/pacing_measure.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/pacing/ideal_schedule.h"
+#include "bench/pacing/naive_pacer.h"
+#include "bench/pty/pty_run.h"
+#include "bench/pty/pty_screen.h"
+#include "bench/pty/terminal_stream.h"
+
+namespace {
+
+constexpr double kFrameGapMs = 5; // output closer together than this is one frame
+
+// Lines of mixed lengths, three in five of them 35 characters or more, each
+// beginning with a capital letter and ending with a letter.
+std::vector<std::string> MakeLines() {
+    const int lengths[] = {12, 79, 35, 20, 50, 34, 64, 5, 40, 71, 27, 38, 1, 45, 36};
+    std::vector<std::string> lines;
+    unsigned seed = 12345;
+    for (int i = 0; i < kPacingLineCount; i++) {
+        int length = lengths[i % 15];
+        std::string line(1, char('A' + i % 26));
+        while (int(line.size()) < length) {
+            seed = seed * 1103515245u + 12345u;
+            bool blank =
+                (seed >> 16) % 6 == 0 && line.back() != ' ' && int(line.size()) < length - 1;
+            line += blank ? ' ' : char('a' + (seed >> 16) % 26);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string WriteText(const std::vector<std::string>& lines) {
+    char pattern[] = "/tmp/kelvarin-pacing-bench-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        std::exit(2);
+    }
+    std::string path = std::string(pattern) + "/paced.txt";
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& line : lines) out << line << "\r\n";
+    out << "\r\n"; // an empty last line: every line of text is paced
+    return path;
+}
+
+// Waits until some row shows `text` and forgets the glyphs written so far.
+void WaitForPrompt(PtyRun& run, TerminalStream& t, const char* text) {
+    WaitForText(run, t, text, 10000);
+    t.writes.clear();
+}
+
+// The output of one frame: its bytes and the lines that it showed.
+struct FrameTally {
+    long bytes = 0;
+    std::vector<std::size_t> lines;
+};
+
+struct PacingMeasure {
+    std::vector<double> lineStarts;   // when each line's first glyph arrived
+    std::vector<double> pageEnds;     // when each page-end message arrived
+    std::vector<long> lineFrameBytes; // bytes of the frame that showed each line
+};
+
+void CloseFrame(FrameTally& frame, PacingMeasure& m) {
+    for (std::size_t k : frame.lines) m.lineFrameBytes[k] = frame.bytes;
+    frame = FrameTally{};
+}
+
+// Follows the output to its end, timing the lines (in order, each on its row)
+// and the page-end messages, and grouping the output into frames.
+PacingMeasure FollowPacing(PtyRun& run, TerminalStream& t, const std::vector<std::string>& lines) {
+    PacingMeasure m;
+    FrameTally frame;
+    double lastChunkMs = -1e9;
+    m.lineFrameBytes.assign(lines.size(), 0);
+    for (;;) {
+        OutputChunk chunk;
+        bool ended = false;
+        if (!ReadChunk(run, 1000, chunk, ended)) {
+            if (ended) break;
+            continue;
+        }
+        if (chunk.atMs - lastChunkMs > kFrameGapMs) CloseFrame(frame, m);
+        lastChunkMs = chunk.atMs;
+        frame.bytes += long(chunk.bytes.size());
+        FeedTerminalStream(t, chunk.bytes);
+        for (const GlyphWrite& w : t.writes) {
+            std::size_t k = m.lineStarts.size();
+            if (k < lines.size() && w.column == 1 && w.row == int(k % kPageLines) + 1 &&
+                w.codepoint == static_cast<unsigned char>(lines[k][0])) {
+                m.lineStarts.push_back(chunk.atMs);
+                frame.lines.push_back(k);
+            } else if (k > 0 && w.column == 5 && w.row == 25 && w.codepoint == '=') {
+                m.pageEnds.push_back(chunk.atMs);
+            }
+        }
+        t.writes.clear();
+    }
+    CloseFrame(frame, m);
+    return m;
+}
+
+PacingFigures Evaluate(const PacingMeasure& m, const PtyRun& run,
+                       const std::vector<std::string>& lines) {
+    PacingFigures f;
+    f.exitCode = run.exitCode;
+    f.linesPaced = int(m.lineStarts.size());
+    f.cpuPercent = 100 * run.cpuMs / (run.endMs - run.startMs);
+    if (m.lineStarts.size() != lines.size() || m.pageEnds.empty()) return f;
+    std::vector<int> lengths;
+    for (const std::string& line : lines) lengths.push_back(int(line.size()));
+    std::vector<double> ideal = IdealLineStarts(lengths, kPacingPaceUnit);
+    double origin = m.lineStarts[0];
+    std::vector<double> errors;
+    for (std::size_t k = 0; k < lines.size(); k++)
+        errors.push_back(std::fabs(m.lineStarts[k] - origin - ideal[k]));
+    std::sort(errors.begin(), errors.end());
+    f.largestStartError = errors.back();
+    f.medianStartError = errors[errors.size() / 2];
+    f.runMs = IdealLastLineEnd(lengths, kPacingPaceUnit);
+    f.endDrift = m.pageEnds.back() - origin - f.runMs;
+    // Every line but the first, whose frame also clears the start screen.
+    long bytes = 0, overhead = 0;
+    for (std::size_t k = 1; k < lines.size(); k++) {
+        long extra = m.lineFrameBytes[k] - long(lines[k].size());
+        bytes += m.lineFrameBytes[k];
+        overhead += extra;
+        f.largestOverhead = std::max(f.largestOverhead, double(extra));
+    }
+    f.bytesPerLine = double(bytes) / double(lines.size() - 1);
+    f.overheadPerLine = double(overhead) / double(lines.size() - 1);
+    return f;
+}
+
+PacingFigures RunProgram(const std::string& binary, const std::string& path,
+                         const std::vector<std::string>& lines) {
+    PtyRun run = StartInPty({binary, "Q", "NO"});
+    TerminalStream t;
+    ResetTerminalStream(t);
+    WaitForPrompt(run, t, "Path and Name of text file to display");
+    SendKeys(run, path + "\r");
+    WaitForPrompt(run, t, "Words per minute for pacing:");
+    SendKeys(run, std::to_string(kPacingRate) + "\r");
+    WaitForPrompt(run, t, "When you tap the space bar");
+    SendKeys(run, " ");
+    PacingMeasure m = FollowPacing(run, t, lines);
+    WaitForExit(run);
+    return Evaluate(m, run, lines);
+}
+
+PacingFigures RunNaive(const std::string& self, const std::string& path,
+                       const std::vector<std::string>& lines) {
+    PtyRun run = StartInPty({self, "--naive-pacer", path});
+    TerminalStream t;
+    ResetTerminalStream(t);
+    PacingMeasure m = FollowPacing(run, t, lines);
+    WaitForExit(run);
+    return Evaluate(m, run, lines);
+}
+
+} // namespace
+
+PacingSideBySide MeasurePacing(const std::string& binary, const std::string& self) {
+    std::vector<std::string> lines = MakeLines();
+    std::string path = WriteText(lines);
+    PacingSideBySide both;
+    both.kelvarin = RunProgram(binary, path, lines);
+    both.naive = RunNaive(self, path, lines);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+    both.complete = both.kelvarin.linesPaced == kPacingLineCount && both.kelvarin.exitCode == 0;
+    return both;
+}
+
+bool RunNaivePacerIfAsked(int argc, char** argv, int& exitCode) {
+    if (argc != 3 || std::string(argv[1]) != "--naive-pacer") return false;
+    exitCode = RunNaivePacer(argv[2], kPacingPaceUnit);
+    return true;
+}

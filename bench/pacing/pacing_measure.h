@@ -1,0 +1,39 @@
+// The pacing display's timing on a real terminal: the program runs in a
+// pseudo-terminal of 80x25 with the words Q NO, paces a generated text of 120
+// lines at 2000 words per minute, and each line's appearance is timed from the
+// terminal output as it arrives (the line's first glyph written at column 1 of
+// its row). Measured: the largest error of a line's start against the schedule
+// the rule gives, the drift of the last line's end, the program's CPU time
+// against the wall time, and the bytes sent per line. A naive pacer (write,
+// sleep relatively) runs the same way for comparison.
+#pragma once
+
+#include <string>
+
+constexpr int kPacingRate = 2000;
+constexpr int kPacingPaceUnit = 180000 / kPacingRate;
+constexpr int kPacingLineCount = 120;
+
+struct PacingFigures {
+    int linesPaced = 0;
+    double largestStartError = 0; // ms
+    double medianStartError = 0;  // ms
+    double endDrift = 0;          // ms, measured less ideal
+    double runMs = 0;             // ideal first line to last line's end
+    double cpuPercent = 0;
+    double bytesPerLine = 0, overheadPerLine = 0, largestOverhead = 0;
+    int exitCode = -1;
+};
+
+struct PacingSideBySide {
+    PacingFigures kelvarin, naive;
+    bool complete = false; // kelvarin paced every line and ended with 0
+};
+
+// Paces the generated text with `binary`, then with the naive pacer, which is
+// `self` run with the words --naive-pacer and a path (see RunNaivePacerIfAsked).
+PacingSideBySide MeasurePacing(const std::string& binary, const std::string& self);
+
+// When the command line is that of the naive pacer, runs it and gives true
+// with its exit code.
+bool RunNaivePacerIfAsked(int argc, char** argv, int& exitCode);

@@ -1,0 +1,52 @@
+#include "bench/table/loading_rows.h"
+
+#include <vector>
+
+#include "bench/pty/pty_screen.h"
+#include "bench/table/program_run.h"
+#include "bench/table/scratch_files.h"
+#include "bench/table/timed_command.h"
+
+namespace {
+
+// Ms from Enter after the path to the rate prompt.
+double TimeProgramLoading(const std::string& binary, const std::string& path) {
+    ProgramRun run;
+    StartProgram(run, binary, {"Q"});
+    WaitForText(run.pty, run.screen, kPathPrompt, kPromptTimeoutMs);
+    double enterAt = EnterPath(run, path);
+    double promptAt = WaitForText(run.pty, run.screen, kRatePrompt, kPromptTimeoutMs);
+    StopWithBreak(run);
+    return promptAt - enterAt;
+}
+
+// One run of each side untimed, then the timed runs in turns.
+void MeasureBothSides(const std::string& binary, const std::string& path, RunStats& program,
+                      RunStats& wc) {
+    WarmPageCache(path);
+    TimeProgramLoading(binary, path);
+    TimeCommand({"wc", "-l", path});
+    std::vector<double> programRuns, wcRuns;
+    for (int i = 0; i < kLoadingRuns; i++) {
+        programRuns.push_back(TimeProgramLoading(binary, path));
+        wcRuns.push_back(TimeCommand({"wc", "-l", path}));
+    }
+    program = StatsOf(programRuns);
+    wc = StatsOf(wcRuns);
+}
+
+} // namespace
+
+LoadingFigures MeasureLoading(const std::string& binary) {
+    LoadingFigures f;
+    std::string oneLine = MakeScratchFile("one-line.txt", kBigFileSize,
+                                          "A line that never ends goes on and on and on. ");
+    MeasureBothSides(binary, oneLine, f.oneLine, f.oneLineWc);
+    RemoveScratchFiles();
+
+    std::string shortLines =
+        MakeScratchFile("short-lines.txt", kBigFileSize, "A short line of text to pace.\r\n");
+    MeasureBothSides(binary, shortLines, f.shortLines, f.shortLinesWc);
+    RemoveScratchFiles();
+    return f;
+}

@@ -1,0 +1,229 @@
+// The program's performance, measured side by side with a peer in the same
+// run and printed as one table: each row a figure, the peer's figure, the
+// target and whether it is met. Runs that are repeated give their median and,
+// in brackets, their smallest and largest run; the load average before and
+// after, and how late a plain sleeper woke meanwhile, show how busy the
+// machine was. Ends with 1 when a figure misses its target.
+//   make bench
+//   build-bench/bench/kelvarin_perf_table [path of the kelvarin binary]
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/pacing/pacing_measure.h"
+#include "bench/pty/pty_run.h"
+#include "bench/table/loading_rows.h"
+#include "bench/table/memory_row.h"
+#include "bench/table/run_stats.h"
+#include "bench/table/startup_row.h"
+#include "bench/table/viewer_rows.h"
+#include "bench/table/wakeup_noise.h"
+
+namespace {
+
+struct Row {
+    std::string figure, program, peer, target;
+    bool met;
+};
+
+std::vector<Row> gRows;
+std::vector<std::string> gNotes;
+
+void AddRow(const std::string& figure, const std::string& program, const std::string& peer,
+            const std::string& target, bool met) {
+    gRows.push_back(Row{figure, program, peer, target, met});
+}
+
+// Says what is measured now; gives a mark in the sleeper's samples.
+int Progress(const char* what) {
+    std::fprintf(stderr, "measuring %s...\n", what);
+    return WakeupNoiseMark();
+}
+
+std::string NoiseSince(int mark) {
+    return "; a sleeper's wake-up lateness meanwhile, ms: " +
+           FormatWakeupNoise(WakeupNoiseSince(mark));
+}
+
+void LoadingRows(const std::string& binary) {
+    int mark = Progress("loading 1 GiB files (about a minute)");
+    LoadingFigures f = MeasureLoading(binary);
+    AddRow("load 1 GiB without a line end, ms", FormatStats(f.oneLine, 1),
+           "wc -l " + FormatStats(f.oneLineWc, 1),
+           "<= 1.5 x wc -l = " + FormatNumber(1.5 * f.oneLineWc.median, 1),
+           f.oneLine.median <= 1.5 * f.oneLineWc.median);
+    AddRow("load 1 GiB of short lines, ms", FormatStats(f.shortLines, 2),
+           "wc -l " + FormatStats(f.shortLinesWc, 1), "< 5", f.shortLines.median < 5);
+    gNotes.push_back("loading: the program in a pty from Enter after the path to the rate prompt "
+                     "shown; wc -l from its spawn to its end; " +
+                     std::to_string(kLoadingRuns) +
+                     " runs each in turns after one of each untimed, the file read once before" +
+                     NoiseSince(mark));
+}
+
+void MemoryRow(const std::string& binary, const std::string& hello) {
+    Progress("peak memory");
+    MemoryFigures f = MeasureMemory(binary, hello);
+    AddRow("peak memory pacing 1999 lines, KiB", FormatStats(f.program, 0),
+           "hello world " + FormatStats(f.hello, 0),
+           "<= hello + 1024 = " + FormatNumber(f.hello.median + 1024, 0),
+           f.program.median <= f.hello.median + 1024);
+    gNotes.push_back("memory: VmHWM read while the program paces (its threads then: " +
+                     std::to_string(f.programThreads) + ") and while hello world waits for Enter");
+    if (!f.onlyInProgram.empty() || !f.onlyInHello.empty())
+        gNotes.push_back("memory: shared objects of the program only: " + f.onlyInProgram +
+                         "; of hello world only: " + f.onlyInHello);
+}
+
+void StartupRow(const std::string& binary, const std::string& directory) {
+    int mark = Progress("start-up");
+    StartupFigures f = MeasureStartup(binary, directory);
+    if (f.lessPath.empty()) {
+        AddRow("start-up to the first screen (Q), ms", FormatStats(f.program, 2),
+               "less not installed", "<= less", false);
+        return;
+    }
+    AddRow("start-up to the first screen (Q), ms", FormatStats(f.program, 2),
+           "less " + FormatStats(f.less, 2), "<= less", f.program.median <= f.less.median);
+    gNotes.push_back("start-up: from before the fork to the file-name prompt shown, and to less's "
+                     "first prompt on KELVARIN.DOC; " +
+                     std::to_string(kStartupRuns) + " runs each in turns" + NoiseSince(mark));
+}
+
+void ViewerRows(const std::string& binary, const std::string& directory) {
+    int mark = Progress("the viewer (the title plays first in every run)");
+    ViewerFigures f = MeasureViewer(binary, directory);
+    AddRow("Esc in the viewer to the next screen, ms", FormatStats(f.escape, 1), "-", "< 40",
+           f.escape.median < 40);
+    double turns = std::max(1, f.pageTurns * kViewerRuns);
+    double bytes = double(f.pageTurnBytes) / turns;
+    double cells = double(f.pageTurnCells) / turns;
+    AddRow("bytes per viewer page turn (PgDn)", FormatNumber(bytes, 0),
+           "changed cells " + FormatNumber(cells, 0),
+           "<= cells + 10 % = " + FormatNumber(1.1 * cells, 0), bytes <= 1.1 * cells);
+    gNotes.push_back("viewer: " + std::to_string(f.pageTurns) +
+                     " page turns to the end of KELVARIN.DOC in each of " +
+                     std::to_string(kViewerRuns) + " runs; the worst turn sent " +
+                     FormatNumber(f.worstTurnRatio, 2) +
+                     " bytes a changed cell; Esc timed from its byte to the file-name prompt" +
+                     NoiseSince(mark));
+}
+
+constexpr int kPacingRuns = 3;
+
+// Medians over the runs of one figure of each pacer.
+struct PacingStats {
+    RunStats program, naive;
+};
+
+template <typename Figure>
+PacingStats StatsOfPacing(const std::vector<PacingSideBySide>& runs, Figure figure) {
+    std::vector<double> program, naive;
+    for (const PacingSideBySide& run : runs) {
+        program.push_back(figure(run.kelvarin));
+        naive.push_back(figure(run.naive));
+    }
+    return PacingStats{StatsOf(program), StatsOf(naive)};
+}
+
+void PacingRows(const std::string& binary, const std::string& self) {
+    int mark = Progress("the pacing display (about three minutes)");
+    std::vector<PacingSideBySide> runs;
+    bool complete = true;
+    for (int i = 0; i < kPacingRuns; i++) {
+        runs.push_back(MeasurePacing(binary, self));
+        complete = complete && runs.back().complete;
+    }
+    PacingStats error =
+        StatsOfPacing(runs, [](const PacingFigures& f) { return f.largestStartError; });
+    PacingStats drift = StatsOfPacing(runs, [](const PacingFigures& f) { return f.endDrift; });
+    PacingStats cpu = StatsOfPacing(runs, [](const PacingFigures& f) { return f.cpuPercent; });
+    PacingStats overhead =
+        StatsOfPacing(runs, [](const PacingFigures& f) { return f.largestOverhead; });
+    PacingStats medianError =
+        StatsOfPacing(runs, [](const PacingFigures& f) { return f.medianStartError; });
+    PacingStats bytes = StatsOfPacing(runs, [](const PacingFigures& f) { return f.bytesPerLine; });
+
+    AddRow("pacing: largest line-start error, ms", FormatStats(error.program, 3),
+           "naive pacer " + FormatStats(error.naive, 1), "< 2",
+           complete && error.program.median < 2);
+    AddRow("pacing: drift of the last line's end, ms", FormatStats(drift.program, 3),
+           "naive pacer " + FormatStats(drift.naive, 1), "< 2",
+           complete && std::fabs(drift.program.median) < 2);
+    AddRow("pacing: CPU time, % of wall time", FormatStats(cpu.program, 3),
+           "naive pacer " + FormatStats(cpu.naive, 3), "< 1", cpu.program.median < 1);
+    AddRow("pacing: bytes a line beyond its text", FormatStats(overhead.program, 0),
+           "naive pacer " + FormatStats(overhead.naive, 0), "<= 40",
+           complete && overhead.program.median <= 40);
+    const PacingFigures& first = runs.front().kelvarin;
+    gNotes.push_back(
+        "pacing: " + std::to_string(kPacingLineCount) + " lines at " + std::to_string(kPacingRate) +
+        " words a minute with Q NO, " + std::to_string(kPacingRuns) + " runs of " +
+        FormatNumber(first.runMs / 1000, 1) +
+        " s for each pacer in turns; every line seen and exit code 0 in every run: " +
+        (complete ? "yes" : "NO") + "; median line-start error " +
+        FormatStats(medianError.program, 3) + " ms (naive " + FormatStats(medianError.naive, 1) +
+        "); drift " + FormatNumber(100 * drift.program.median / first.runMs, 4) +
+        " % of the run; " + FormatStats(bytes.program, 1) +
+        " bytes a line in all, the largest "
+        "line-start error and the bytes beyond the text are those of the worst line" +
+        NoiseSince(mark));
+    WakeupNoise noise = WakeupNoiseSince(mark);
+    if (error.program.median >= 2 && noise.largest >= error.program.median)
+        gNotes.push_back(
+            "pacing: the largest line-start error, " + FormatNumber(error.program.median, 3) +
+            " ms, is no more than a plain sleeper in the bench was late meanwhile (" +
+            FormatNumber(noise.largest, 3) +
+            " ms at worst): those lines waited for a busy machine to wake the program");
+}
+
+bool PrintTable(const std::string& loadBefore, const std::string& loadAfter,
+                const std::string& wakeups, bool realTime, double seconds) {
+    const char* format = "%-42s %-22s %-32s %-28s %s\n";
+    std::printf("\nkelvarin performance, each figure beside its peer measured in the same run\n");
+    std::printf("load average before: %s; after: %s\n", loadBefore.c_str(), loadAfter.c_str());
+    std::printf("a sleeper's wake-up lateness (every 5 ms of the whole run), ms: %s\n",
+                wakeups.c_str());
+    std::printf("the bench reads the terminal at a real-time priority: %s\n\n",
+                realTime ? "yes" : "no (not allowed here: its own wake-ups add to the times)");
+    std::printf(format, "figure", "kelvarin", "peer", "target", "");
+    bool allMet = true;
+    for (const Row& r : gRows) {
+        std::printf(format, r.figure.c_str(), r.program.c_str(), r.peer.c_str(), r.target.c_str(),
+                    r.met ? "met" : "MISSED");
+        allMet = allMet && r.met;
+    }
+    std::printf("\nmedian [smallest-largest] of the repeated runs\n");
+    for (const std::string& note : gNotes) std::printf("- %s\n", note.c_str());
+    std::printf("(%.0f s in all)\n", seconds);
+    return allMet;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int naiveExit = 0;
+    if (RunNaivePacerIfAsked(argc, argv, naiveExit)) return naiveExit;
+    std::string binary = argc > 1 ? argv[1] : KELVARIN_BINARY;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    double start = MonotonicMs();
+    std::string loadBefore = LoadAverage();
+    StartWakeupNoise(); // first, so that the sleeper keeps the normal priority
+    bool realTime = ReadAtRealTimePriority();
+
+    LoadingRows(binary);
+    MemoryRow(binary, KELVARIN_HELLO);
+    StartupRow(binary, KELVARIN_SOURCE_DIR);
+    ViewerRows(binary, KELVARIN_SOURCE_DIR);
+    PacingRows(binary, self);
+
+    std::string noise = FormatWakeupNoise(WakeupNoiseSince(0));
+    StopWakeupNoise();
+    bool allMet =
+        PrintTable(loadBefore, LoadAverage(), noise, realTime, (MonotonicMs() - start) / 1000);
+    if (!allMet) std::fprintf(stderr, "some figures missed their targets\n");
+    return allMet ? 0 : 1;
+}

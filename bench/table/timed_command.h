@@ -1,0 +1,13 @@
+// A peer program run as a shell would run it, its output thrown away, timed
+// from before it is started to when its end is seen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs `argv` (argv[0] looked up in PATH) with standard output on /dev/null;
+// gives the wall time in ms. Exits the bench when it cannot run or fails.
+double TimeCommand(const std::vector<std::string>& argv);
+
+// The full path of `program` in PATH, or empty.
+std::string FindInPath(const std::string& program);
