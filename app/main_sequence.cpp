@@ -1,6 +1,7 @@
 #include "app/main_sequence.h"
 
 #include "app/banner.h"
+#include "app/usage.h"
 #include "pacing/paced_loader.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
@@ -45,6 +46,7 @@ int RunKelvarin(int argc, const char* const* argv) {
     TypedPath.length = 0;
     ResetPacedLoader(ThePacedText);
     SetCommandLine(argc, argv);
+    if (AnswerHelpOrVersion()) return 0;
     try {
         RunMainSequence();
     } catch (const ProgramStop& stop) {
