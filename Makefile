@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: all build run test bench clean install
+.PHONY: all build run test bench clean install pictures
 
 all: build
 
@@ -18,6 +18,12 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The README's pictures in docs/, drawn from a run of the program on the
+# tests' scripted device.
+pictures: build
+	mkdir -p docs
+	./$(BUILD)/tools/kelvarin_pictures . docs
 
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
