@@ -1,6 +1,7 @@
 #include "app/main_sequence.h"
 
 #include "app/banner.h"
+#include "app/title.h"
 #include "app/usage.h"
 #include "pacing/paced_loader.h"
 #include "platform/console.h"
@@ -32,7 +33,7 @@ void RunMainSequence() {
     OpenConsole();
     ClearWindow();
     if (!QuickStartAsked()) {
-        // The title comes here.
+        PlayTitle();
         ViewTextFile("KELVARIN.DOC", 22);
     }
     AskForTextPath();

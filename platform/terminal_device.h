@@ -23,7 +23,8 @@ void InstallSignalHandlers();
 // is called; safe in a signal handler.
 void RestoreTerminal();
 
-// Silences the speaker if a tone sounds. Safe in a signal handler.
+// Silences any tone, on the speaker and on the sound output. Safe in a signal
+// handler.
 void SilenceTone();
 
 // Reads the terminal's size (again).

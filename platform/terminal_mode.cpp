@@ -13,6 +13,7 @@
 #include "platform/device.h"
 #include "platform/runtime.h"
 #include "platform/terminal_device.h"
+#include "platform/terminal_sound.h"
 
 int gTerminal = -1;
 
@@ -89,11 +90,13 @@ void DeviceOpen() {
     gRestoreDue = 1;
     while (tcsetattr(fd, TCSADRAIN, &raw) != 0 && errno == EINTR) {
     }
+    OpenSoundOutput();
 }
 
 void DeviceClose() {
     if (gTerminal < 0) return;
     RestoreTerminal();
+    CloseSoundOutput();
     close(gTerminal);
     gTerminal = -1;
 }

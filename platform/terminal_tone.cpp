@@ -1,12 +1,14 @@
-// Tones on the PC speaker of the Linux console: KIOCSOUND on the terminal
-// with the timer's divisor of the frequency. Where the terminal does not take
-// it (any terminal emulator), there is no tone.
+// Tones: on the PC speaker of the Linux console, with KIOCSOUND on the
+// terminal and the timer's divisor of the frequency, and through the sound
+// output (platform/terminal_sound.h) everywhere else as well, since a console
+// that takes KIOCSOUND may have no speaker to sound it.
 #include <csignal>
 #include <linux/kd.h>
 #include <sys/ioctl.h>
 
 #include "platform/device.h"
 #include "platform/terminal_device.h"
+#include "platform/terminal_sound.h"
 
 namespace {
 
@@ -16,15 +18,18 @@ volatile sig_atomic_t gSounding = 0;
 } // namespace
 
 void DeviceStartTone(unsigned hz) {
-    if (gTerminal < 0 || hz == 0) return;
-    if (ioctl(gTerminal, KIOCSOUND, kTimerHz / hz) == 0) gSounding = 1;
+    if (hz == 0) return;
+    SetSoundOutputTone(hz);
+    if (gTerminal >= 0 && ioctl(gTerminal, KIOCSOUND, kTimerHz / hz) == 0) gSounding = 1;
 }
 
 void DeviceStopTone() {
+    SetSoundOutputTone(0);
     SilenceTone();
 }
 
 void SilenceTone() {
+    SilenceSoundOutput();
     if (!gSounding || gTerminal < 0) return;
     gSounding = 0;
     ioctl(gTerminal, KIOCSOUND, 0);

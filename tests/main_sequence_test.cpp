@@ -2,6 +2,8 @@
 // device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/banner.h"
 #include "app/main_sequence.h"
 #include "platform/runtime.h"
@@ -42,6 +44,31 @@ TEST(MainSequence, FileNamePromptScreenWithQ) {
     EXPECT_EQ(ScreenDifference(FileNamePromptScreen("", 10, 12), r.recording.frames[0].screen), "");
     EXPECT_EQ(TextOf(TypedPath), "");
     EXPECT_TRUE(r.recording.closed);
+    EXPECT_TRUE(r.recording.tones.empty());
+}
+
+TEST(MainSequence, WithoutQTheTitlePlaysBeforeTheDocumentation) {
+    ScenarioResult r = RunScenario({.keys = {Key(' ', 0), Key(27, 5000), Key(kScriptedBreak, 9000)},
+                                    .directory = KELVARIN_SOURCE_DIR});
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_EQ(r.recording.tones.size(), 37u);
+    // The last frame of the title comes before the first of the viewer, whose
+    // text stands in the normal colours that the title restored.
+    const std::vector<RecordedFrame>& frames = r.recording.frames;
+    auto titleWaits = [](const RecordedFrame& f) {
+        return TextAt(f.screen, 25, 24, 32) == " Hit the space bar to continue. ";
+    };
+    auto viewerShows = [](const RecordedFrame& f) {
+        return RowText(f.screen, 25).find("KELVARIN.DOC") != std::string::npos;
+    };
+    auto lastTitle = std::find_if(frames.rbegin(), frames.rend(), titleWaits);
+    auto firstViewer = std::find_if(frames.begin(), frames.end(), viewerShows);
+    ASSERT_NE(lastTitle, frames.rend());
+    ASSERT_NE(firstViewer, frames.end());
+    EXPECT_LT(frames.rend() - lastTitle - 1, firstViewer - frames.begin());
+    for (int row : {7, 17})
+        for (const Cell& cell : firstViewer->screen.cells[row - 1])
+            EXPECT_EQ(cell.attribute, kStartupAttribute) << "row " << row;
 }
 
 TEST(MainSequence, TypedPathIsEchoedAtRow12AndKept) {

@@ -198,6 +198,11 @@ std::string TmuxSession::RowsWithAttributes() {
     return Tmux({"capture-pane", "-p", "-e", "-t", "e2e"});
 }
 
+std::string TmuxSession::RowWithAttributes(int row) {
+    std::vector<std::string> rows = Lines(Tmux({"capture-pane", "-p", "-e", "-N", "-t", "e2e"}));
+    return row >= 1 && std::size_t(row) <= rows.size() ? rows[std::size_t(row - 1)] : "";
+}
+
 PaneCursor TmuxSession::Cursor() {
     std::istringstream position(Tmux({"display", "-p", "-t", "e2e", "#{cursor_x} #{cursor_y}"}));
     PaneCursor cursor{0, 0};

@@ -45,6 +45,9 @@ class TmuxSession {
     std::string Row(int row);
     // The pane's rows with their colours as SGR sequences (capture-pane -e).
     std::string RowsWithAttributes();
+    // One row with its colours as SGR sequences, its blanks kept up to the
+    // last cell the program wrote (capture-pane -e -N).
+    std::string RowWithAttributes(int row);
     PaneCursor Cursor();
 
     // Polls `condition` until it holds; false when the timeout passes.
