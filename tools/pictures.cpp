@@ -28,6 +28,8 @@ struct PictureChoice {
 };
 
 const PictureChoice kPictures[] = {
+    {"title.svg", "kelvarin's title after its two sweeps, waiting for a key", 25, 24,
+     " Hit the space bar to continue. ", false},
     {"viewer.svg", "kelvarin showing its guide, KELVARIN.DOC, in the viewer", 1, 25,
      "COMMANDS:", false},
     {"prompt.svg", "kelvarin asking for the text to pace, with the sample's path typed", 10, 10,
