@@ -1,5 +1,6 @@
 # The two commands of a fresh machine: `make run` and `make test`.
 BUILD ?= build
+BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
@@ -18,6 +19,14 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The benchmarks, in a build of their own: the pacing display's timing on a
+# pseudo-terminal (about a minute), then the text reader's.
+bench:
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKELVARIN_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	./$(BENCH_BUILD)/bench/kelvarin_pacing_bench
+	./$(BENCH_BUILD)/bench/kelvarin_bench
 
 # The README's pictures in docs/, drawn from a run of the program on the
 # tests' scripted device.

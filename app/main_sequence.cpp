@@ -3,6 +3,7 @@
 #include "app/banner.h"
 #include "app/title.h"
 #include "app/usage.h"
+#include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
@@ -38,6 +39,7 @@ void RunMainSequence() {
     }
     AskForTextPath();
     LoadPacedFile(TypedPath, ThePacedText);
+    RunPacedDisplay(ThePacedText);
     StopProgram(0);
 }
 
@@ -46,6 +48,8 @@ void RunMainSequence() {
 int RunKelvarin(int argc, const char* const* argv) {
     TypedPath.length = 0;
     ResetPacedLoader(ThePacedText);
+    WordsPerMinute = 0;
+    PaceUnit = 0;
     SetCommandLine(argc, argv);
     if (AnswerHelpOrVersion()) return 0;
     try {

@@ -36,8 +36,9 @@ const Screen& PromptBeforeEnter(const ScenarioResult& r) {
 TEST(MainSequence, FileNamePromptScreenWithQ) {
     std::string directory = MakeTemporaryDirectory();
     WriteFile(directory + "/empty", "");
-    ScenarioResult r = RunScenario(
-        {.words = {"Q"}, .keys = TypedKeys("\r"), .standardInputFile = directory + "/empty"});
+    ScenarioResult r = RunScenario({.words = {"Q"},
+                                    .keys = TypedKeys("\r") + SkipPacingKeys(),
+                                    .standardInputFile = directory + "/empty"});
     EXPECT_EQ(r.exitCode, 0);
     // The prompt as it waits for the path: the cursor at (10, 12).
     ASSERT_GE(r.recording.frames.size(), 1u);
@@ -115,6 +116,31 @@ TEST(MainSequence, CtrlBreakAtThePromptShowsCaretCAndEndsWith255) {
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_EQ(TextAt(r.LastScreen(), 10, 12, 4), "ab^C");
     EXPECT_EQ(r.LastScreen().cursorRow, 13);
+}
+
+TEST(MainSequence, PacesTheLoadedTextAndStopsWithZeroLeavingTheStoppingKey) {
+    std::string directory = MakeTemporaryDirectory();
+    WriteFile(directory + "/text.txt", "one\r\ntwo\r\nthree\r\n");
+    // Rate 300: short lines stay 1200 ms; the key comes while line 2 shows.
+    ScenarioResult r = RunScenario({.words = {"Q", "NO"},
+                                    .keys = TypedKeys("text.txt\r") + TypedKeys("300\r", 100) +
+                                            std::vector{Key(' ', 200), Key('z', 1500)},
+                                    .directory = directory});
+    EXPECT_EQ(r.exitCode, 0);
+    std::vector<unsigned> delays;
+    for (const RecordedDelay& d : r.recording.delays) delays.push_back(d.ms);
+    EXPECT_EQ(delays, (std::vector<unsigned>{1200, 1200, 1200}));
+    ASSERT_EQ(r.recording.delays.size(), 3u);
+    long long line2 = r.recording.delays[1].atMs;
+    EXPECT_EQ(line2, 1400);
+    const RecordedFrame* shown = nullptr;
+    for (const RecordedFrame& f : r.recording.frames)
+        if (f.atMs <= line2) shown = &f;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(RowText(shown->screen, 2), "two" + Blanks(77));
+    EXPECT_EQ(ScreenDifference(ScreenOf({}, 1, 1), r.LastScreen()), "");
+    ASSERT_EQ(r.unreadKeys.size(), 1u);
+    EXPECT_EQ(r.unreadKeys[0].key, 'z');
 }
 
 } // namespace

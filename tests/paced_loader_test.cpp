@@ -35,11 +35,14 @@ std::vector<std::string> NumberedLineTexts(int count) {
     return lines;
 }
 
-// Runs the program with Q on `bytes` as the file "text.txt", typed at the prompt.
+// Runs the program with Q on `bytes` as the file "text.txt", typed at the
+// prompt; the pacing display then ends before its first line.
 ScenarioResult LoadFileOf(const std::string& bytes) {
     std::string directory = MakeTemporaryDirectory();
     WriteFile(directory + "/text.txt", bytes);
-    return RunScenario({.words = {"Q"}, .keys = TypedKeys("text.txt\r"), .directory = directory});
+    return RunScenario({.words = {"Q"},
+                        .keys = TypedKeys("text.txt\r") + SkipPacingKeys(),
+                        .directory = directory});
 }
 
 // The stored lines of the paced text, and a description of any entry that
@@ -152,27 +155,28 @@ TEST(PacedLoader, EachStoredLineHasABlockOfItsOwn) {
     EXPECT_NE(ThePacedText.Lines[3], &LineBuffer);
 }
 
-TEST(PacedLoader, LoadingScreenStaysWhenTheLoaderReturns) {
+TEST(PacedLoader, LoadingScreenStaysUntilThePacingDisplay) {
     ScenarioResult r = LoadFileOf("a\r\n");
     EXPECT_EQ(r.exitCode, 0);
     std::vector<std::string> rows(25);
     rows[0] = Blanks(19) + std::string(BannerTitle) + " ";
     rows[1] = Blanks(20) + std::string(CreditLine);
     rows[9] = Blanks(9) + "Loading the file...please wait.";
-    EXPECT_EQ(ScreenDifference(ScreenOf(rows, 41, 10), r.LastScreen()), "");
+    EXPECT_EQ(ScreenDifference(ScreenOf(rows, 41, 10), ScreenBeforeRatePrompt(r)), "");
 }
 
 TEST(PacedLoader, AnEmptyPathLoadsTheStandardInput) {
     std::string directory = MakeTemporaryDirectory();
     WriteFile(directory + "/input.txt", "from\r\nstandard input\n");
-    ScenarioResult r = RunScenario(
-        {.words = {"Q"}, .keys = TypedKeys("\r"), .standardInputFile = directory + "/input.txt"});
+    ScenarioResult r = RunScenario({.words = {"Q"},
+                                    .keys = TypedKeys("\r") + SkipPacingKeys(),
+                                    .standardInputFile = directory + "/input.txt"});
     EXPECT_EQ(r.exitCode, 0);
     std::string faults;
     EXPECT_EQ(StoredLines(ThePacedText, faults),
               (std::vector<std::string>{"from", "standard input"}));
     EXPECT_EQ(faults, "");
-    EXPECT_EQ(RowText(r.LastScreen(), 10),
+    EXPECT_EQ(RowText(ScreenBeforeRatePrompt(r), 10),
               Blanks(9) + "Loading the file...please wait." + Blanks(40));
 }
 

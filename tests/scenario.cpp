@@ -94,6 +94,18 @@ std::vector<ScriptedKey> operator+(std::vector<ScriptedKey> a, const std::vector
     return a;
 }
 
+std::vector<ScriptedKey> SkipPacingKeys(long long atMs) {
+    return TypedKeys("2000\r", atMs) + std::vector{Key(' ', atMs + 10), Key(' ', atMs + 10)};
+}
+
+const Screen& ScreenBeforeRatePrompt(const ScenarioResult& result) {
+    const std::vector<RecordedFrame>& frames = result.recording.frames;
+    for (std::size_t i = 1; i < frames.size(); i++)
+        if (TextAt(frames[i].screen, 10, 10, 28) == "Words per minute for pacing:")
+            return frames[i - 1].screen;
+    throw std::logic_error("the rate prompt never appeared after another screen");
+}
+
 std::string RowText(const Screen& screen, int row) {
     std::string text;
     for (const Cell& cell : screen.cells[row - 1]) text += char(cell.character);

@@ -31,6 +31,14 @@ ScriptedKey Key(int code, long long atMs = 0);
 ScriptedKey ExtendedKey(int scanCode, long long atMs = 0);
 std::vector<ScriptedKey> operator+(std::vector<ScriptedKey> a, const std::vector<ScriptedKey>& b);
 
+// Keys that take a run through the pacing display without pacing: the rate
+// 2000, the start key and one more key already waiting, which ends the display
+// before its first line. Pressed from `atMs` on, after the keys before them.
+std::vector<ScriptedKey> SkipPacingKeys(long long atMs = 1000);
+
+// The last screen shown before the pacing display's rate prompt appeared.
+const Screen& ScreenBeforeRatePrompt(const ScenarioResult& result);
+
 // Reading a screen: row r (1-25) as 80 characters; the text at (column, row).
 std::string RowText(const Screen& screen, int row);
 std::string TextAt(const Screen& screen, int column, int row, int length);

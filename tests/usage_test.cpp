@@ -57,16 +57,17 @@ TEST(Usage, OnlyTheExactFirstWordAsksForHelp) {
     for (const Case& c : cases) {
         std::string directory = MakeTemporaryDirectory();
         WriteFile(directory + "/empty", "");
+        // Enter paces the empty standard input; then a rate and the start key.
         ScenarioResult r = RunScenario({.words = c.words,
-                                        .keys = TypedKeys("\r"),
+                                        .keys = TypedKeys("\r250\r "),
                                         .directory = directory,
                                         .standardInputFile = directory + "/empty"});
         EXPECT_EQ(r.exitCode, 0) << c.words[0];
         EXPECT_EQ(r.standardOutput, "") << c.words[0];
         EXPECT_TRUE(r.recording.opened) << c.words[0];
         ASSERT_FALSE(r.recording.frames.empty()) << c.words[0];
-        // With Q the first screen is the prompt; without, the guide is missing
-        // from the empty directory and its screen ends the run.
+        // With Q the first screen is the prompt; without, the title plays and
+        // the guide, missing from the empty directory, ends the run.
         bool prompt = TextAt(r.recording.frames[0].screen, 10, 10, 9) == "Path and ";
         EXPECT_EQ(prompt, c.quick) << c.words[0];
     }

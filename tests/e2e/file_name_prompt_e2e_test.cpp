@@ -49,6 +49,7 @@ TEST(FileNamePrompt, ShowsTheHeadingsAndTheQuestionInTheTerminalsOwnColours) {
     EXPECT_EQ(session.RowsWithAttributes().find("\x1b["), std::string::npos);
 
     session.Press({"Enter"});
+    ASSERT_TRUE(SkipPacing(session));
     ExpectEndsWith(session, 0);
 }
 
@@ -65,11 +66,13 @@ TEST(FileNamePrompt, TypedPathIsEchoedAndEditedWithBackspace) {
     std::filesystem::create_directory(session.PathOf("docs"));
     std::ofstream(session.PathOf("docs/story.txt")) << "A story.\r\n";
     session.Press({"Enter"});
+    // The file is loaded: the pacing display asks for the rate.
+    ASSERT_TRUE(SkipPacing(session));
     ExpectEndsWith(session, 0);
-    // The loading screen stays; the terminal's cursor is left where the
-    // console's stands, after its text.
-    EXPECT_EQ(session.Row(10), Blanks(9) + "Loading the file...please wait.");
-    EXPECT_EQ(session.Cursor(), (PaneCursor{41, 10}));
+    // The display leaves the screen cleared; the terminal's cursor is left
+    // where the console's stands.
+    EXPECT_EQ(session.Rows(), std::vector<std::string>(25));
+    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 1}));
 }
 
 TEST(FileNamePrompt, ALongPathWrapsToRow13) {

@@ -60,9 +60,9 @@ TEST(PacedLoaderE2e, AnEmptyPathReadsTheStandardInputFromAFile) {
     TmuxSession session({"q"}, "", input);
     WaitForPrompt(session);
     session.Press({"Enter"});
+    // Loaded without waiting: the pacing display asks for the rate.
+    EXPECT_TRUE(SkipPacing(session));
     ExpectEndsWith(session, 0);
-    EXPECT_EQ(session.Row(10), kLoadingRow);
-    EXPECT_EQ(session.Cursor(), (PaneCursor{41, 10}));
     unlink(input.c_str());
 }
 
@@ -83,10 +83,11 @@ TEST(PacedLoaderE2e, AnEmptyPathReadsTheStandardInputUntilItEnds) {
         ASSERT_EQ(write(writer, lines.data(), lines.size()), ssize_t(lines.size()));
         EXPECT_FALSE(session.WaitForExit(std::chrono::milliseconds(0)).has_value())
             << "ended while its standard input was still open";
+        EXPECT_EQ(session.Row(10), kLoadingRow) << "went on while its standard input was open";
         close(writer);
         writer = -1;
+        EXPECT_TRUE(SkipPacing(session));
         ExpectEndsWith(session, 0);
-        EXPECT_EQ(session.Cursor(), (PaneCursor{41, 10}));
     }
     if (writer >= 0) close(writer);
     unlink(fifo.c_str());

@@ -130,6 +130,7 @@ TmuxSession::TmuxSession(const std::vector<std::string>& arguments,
     std::string modesBefore = ShellQuoted(PathOf("modes-before"));
     std::string modesAfter = ShellQuoted(PathOf("modes-after"));
     std::string pid = ShellQuoted(PathOf("pid"));
+    std::string leftInput = ShellQuoted(PathOf("left-input"));
     std::string exitCodePart = ShellQuoted(PathOf("exit-code.part"));
     std::string exitCode = ShellQuoted(PathOf("exit-code"));
     std::string script;
@@ -143,6 +144,10 @@ TmuxSession::TmuxSession(const std::vector<std::string>& arguments,
     script += "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " + pid + " " + command + "\n";
     script += "code=$?\n";
     script += "stty -g > " + modesAfter + "\n";
+    // What the program left in the input queue: read without waiting for a
+    // line end, then the modes back as they were.
+    script += "stty -icanon min 0 time 1; dd bs=256 count=1 of=" + leftInput +
+              " 2>/dev/null; stty \"$(cat " + modesAfter + ")\"\n";
     script += "echo $code > " + exitCodePart + " && mv " + exitCodePart + " " + exitCode + "\n";
     // The pane stays as the program left it, cursor included, until the
     // session ends.
@@ -245,6 +250,10 @@ std::string TmuxSession::ModesAfter() {
     return Trimmed(ReadFile(PathOf("modes-after")));
 }
 
+std::string TmuxSession::InputLeftWaiting() {
+    return ReadFile(PathOf("left-input"));
+}
+
 int TmuxSession::ProgramPid() {
     int pid = 0;
     WaitFor([&] {
@@ -265,4 +274,13 @@ void TmuxSession::WriteBehindProgram(const std::string& bytes) {
     ssize_t written = write(fd, bytes.data(), bytes.size());
     (void)written;
     close(fd);
+}
+
+bool SkipPacing(TmuxSession& session) {
+    if (!session.WaitForText(10, 10, "Words per minute for pacing:")) return false;
+    session.Type("2000");
+    session.Press({"Enter"});
+    if (!session.WaitForText(10, 8, "When you tap the space bar")) return false;
+    session.Type("  ");
+    return true;
 }

@@ -63,6 +63,9 @@ class TmuxSession {
     // `stty -g` of the pane's terminal just before and just after the run.
     std::string ModesBefore();
     std::string ModesAfter();
+    // The bytes that were still waiting in the terminal's input queue when the
+    // program ended, as the shell after it would have read them.
+    std::string InputLeftWaiting();
 
     // The program's process id (it is running once this is known).
     int ProgramPid();
@@ -80,6 +83,11 @@ class TmuxSession {
     std::string directory_;
     std::string socket_;
 };
+
+// Answers the pacing display with the rate 2000 and then two keys at its start
+// screen, so that it ends before its first line. False when the rate prompt or
+// the start screen does not come.
+bool SkipPacing(TmuxSession& session);
 
 // Runs a command (no shell) and gives what it wrote to its standard output and
 // standard error; `status` gets its exit code.

@@ -1,0 +1,40 @@
+// A program run in a pseudo-terminal of 80x25: its output read as it arrives,
+// each chunk stamped with the monotonic clock, keys sent to it, and its exit
+// code and CPU time taken when it ends.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct OutputChunk {
+    double atMs; // monotonic clock when the bytes were read
+    std::string bytes;
+};
+
+struct PtyRun {
+    pid_t pid = -1;
+    int masterFd = -1;
+    double startMs = 0; // when the program was started
+    double endMs = 0;   // when its exit was seen
+    int exitCode = -1;
+    double cpuMs = 0; // user and system time of the program
+};
+
+// The monotonic clock in milliseconds.
+double MonotonicMs();
+
+// Starts argv[0] with `argv` in a new pseudo-terminal of 80x25 with TERM set.
+// Exits the bench with a message when that is not possible.
+PtyRun StartInPty(const std::vector<std::string>& argv);
+
+// Reads what is there or arrives within `timeoutMs`; gives false at the end of
+// the output (the program closed the terminal) or on timeout with nothing read.
+bool ReadChunk(PtyRun& run, int timeoutMs, OutputChunk& chunk, bool& ended);
+
+// Sends bytes as typed keys.
+void SendKeys(PtyRun& run, const std::string& keys);
+
+// Waits for the program to end and takes its exit code and CPU time.
+void WaitForExit(PtyRun& run);

@@ -1,0 +1,98 @@
+// The pacing display: the rate prompt, the start screen, then page after page
+// of lines. Between the lines of a page and between pages it only looks at the
+// keyboard (KeyWaiting) and writes nothing else; the console presents each
+// line before its delay, so a line appears exactly when its time starts.
+#include "pacing/paced_display.h"
+
+#include "app/banner.h"
+#include "pacing/line_time.h"
+#include "platform/console.h"
+#include "platform/runtime.h"
+
+std::int16_t WordsPerMinute = 0;
+std::int32_t PaceUnit = 0;
+
+namespace {
+
+constexpr int kPageRows = 23; // row 24 is never written, row 25 holds the page-end message
+constexpr int kLowestRate = 100;
+constexpr int kHighestRate = 2000;
+
+// Asks until a rate from 100 to 2000 is typed and keeps it in WordsPerMinute.
+void AskForRate() {
+    for (;;) {
+        ClearWindow();
+        MoveCursor(10, 10);
+        WriteText("Words per minute for pacing: ");
+        TypedNumber typed = ReadTypedNumber();
+        if (typed.resultCode == 0 && typed.value >= kLowestRate && typed.value <= kHighestRate) {
+            WordsPerMinute = typed.value;
+            return;
+        }
+        MoveCursor(12, 12);
+        WriteText("Must be a NUMBER between 100 and 2000.");
+        MoveCursor(12, 14);
+        WriteText("Don't use capital O for zero.");
+        MoveCursor(12, 16);
+        WriteText("Hit the space bar and then enter a number.");
+        NextKeyCode();
+    }
+}
+
+// The headings and the two sentences; any key starts the display.
+void WaitForStartKey() {
+    ClearWindow();
+    WriteHeading(19, BannerTitle);
+    WriteHeading(20, CreditLine);
+    MoveCursor(10, 8);
+    WriteLine("When you tap the space bar, the display will begin.");
+    MoveCursor(10, 10);
+    WriteLine("You may stop at any time by hitting the space bar again.");
+    NextKeyCode();
+    ClearWindow();
+}
+
+bool ConstantPaceAsked() {
+    return TextOf(UpperText(TextOf(CommandWord(1)))) == "NO" ||
+           TextOf(UpperText(TextOf(CommandWord(2)))) == "NO";
+}
+
+// Shows line `index` alone on screen row `row` for its time, then blanks the row.
+void ShowLine(const PacedText& text, int index, int row) {
+    SetWindow(1, row, kScreenColumns, row);
+    WriteText(TextOf(*text.Lines[index]));
+    DelayMs(static_cast<unsigned>(LineTimeMs(PaceUnit, text.Lengths[index])));
+    ClearWindow();
+}
+
+// The message at the foot of the screen after a page, held for two pace units.
+void ShowPageEnd() {
+    SetWindow(5, 25, 79, 25);
+    WriteText("==> GO TO TOP OF SCREEN");
+    DelayMs(static_cast<unsigned>(PaceUnit * 2));
+}
+
+void ShowPages(const PacedText& text) {
+    std::int16_t index = 1;
+    while (index <= text.LineCount && !KeyWaiting()) {
+        std::int16_t row = 1;
+        while (row <= kPageRows && index <= text.LineCount && !KeyWaiting()) {
+            ShowLine(text, index, row);
+            index++;
+            row++;
+        }
+        ShowPageEnd();
+        if (!ConstantPaceAsked()) PaceUnit -= PaceUnit / 25;
+        SetWindow(1, 1, kScreenColumns, kScreenRows);
+        ClearWindow();
+    }
+}
+
+} // namespace
+
+void RunPacedDisplay(const PacedText& text) {
+    AskForRate();
+    WaitForStartKey();
+    PaceUnit = 180000 / WordsPerMinute;
+    ShowPages(text);
+}
