@@ -34,6 +34,10 @@ const PictureChoice kPictures[] = {
      "COMMANDS:", false},
     {"prompt.svg", "kelvarin asking for the text to pace, with the sample's path typed", 10, 10,
      "Path and Name of text file to display : ", true},
+    {"pacing.svg", "kelvarin pacing the sample text: its fifth line alone on row 5", 1, 5,
+     "attention goes when it wanders", false},
+    {"page-end.svg", "kelvarin at the end of a page of the sample text", 5, 25,
+     "==> GO TO TOP OF SCREEN", false},
 };
 
 const char kSamplePath[] = "samples/reading.txt";
