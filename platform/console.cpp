@@ -90,6 +90,13 @@ void CloseConsole() {
     DeviceClose();
 }
 
+void CloseConsoleBelowScreen() {
+    if (!gConsoleOpen) return;
+    PresentConsole();
+    DeviceCursorBelowScreen();
+    CloseConsole();
+}
+
 void PresentConsole() {
     if (!gConsoleOpen || !gScreenChanged) return;
     gScreenChanged = false;

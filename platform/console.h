@@ -16,6 +16,9 @@ void OpenConsole();
 
 // Presents the model and gives the device back (the terminal restored).
 void CloseConsole();
+// The same, with the terminal's cursor left on the line below the screen,
+// for a report that must not cover the screen.
+void CloseConsoleBelowScreen();
 
 // Sets the window and puts the cursor at its (1, 1). Ignored unless
 // 1 <= left <= right <= 80 and 1 <= top <= bottom <= 25.

@@ -43,6 +43,19 @@ bool DeviceBreakRequested();
 // Empties the keyboard queue (after a break).
 void DeviceFlushKeys();
 
+// Leaves the terminal's cursor at the start of the line below the screen
+// (the terminal scrolls up a row when the screen reaches its last row), so
+// that a report written next covers none of the screen's text.
+void DeviceCursorBelowScreen();
+
+// On: lends the terminal its line mode with echo, for a read of the standard
+// input when that is the terminal itself: the terminal edits and echoes the
+// typed line and gives it whole at Enter, Ctrl-D ends the input, Ctrl-Z is
+// character 26 and Ctrl-C still breaks. Off: the raw mode is back, and what
+// the echo wrote is forgotten, so that the next present draws the screen in
+// full. Does nothing when the standard input is not the terminal.
+void DeviceLineInput(bool on);
+
 // Gives the terminal back as it was found: modes, colours, cursor shown and
 // left at the last presented cursor position. Safe to call more than once.
 void DeviceClose();

@@ -1,6 +1,7 @@
 // Stopping the program: a pending break is acted on first (it wins over the
 // stop asked for), the console is closed, the run-time error report goes to
-// the standard output, and a ProgramStop carries the exit code to the entry.
+// the standard output (on the line below the screen, when that is the
+// terminal), and a ProgramStop carries the exit code to the entry.
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
@@ -61,7 +62,7 @@ void StopProgram(int exitCode) {
 
 void StopOnRuntimeError(int code, std::source_location place) {
     CheckBreak();
-    CloseConsole();
+    CloseConsoleBelowScreen();
     WriteToStandardOutput(RuntimeErrorReport(code, place) + "\r\n");
     throw ProgramStop{code};
 }

@@ -20,9 +20,10 @@ struct ProgramStop {
 // Closes the console and stops the program with `exitCode`.
 [[noreturn]] void StopProgram(int exitCode);
 
-// Closes the console, writes "Runtime error NNN at MMMM:LLLL." and CR LF to
-// the standard output, and stops the program with `code`. The place is the
-// module number and the line of the failing call in upper-case hexadecimal.
+// Closes the console with the terminal's cursor on the line below the screen,
+// writes "Runtime error NNN at MMMM:LLLL." and CR LF to the standard output,
+// and stops the program with `code`. The place is the module number and the
+// line of the failing call in upper-case hexadecimal.
 [[noreturn]] void StopOnRuntimeError(int code,
                                      std::source_location place = std::source_location::current());
 

@@ -1,7 +1,9 @@
 // Taking hold of /dev/tty and giving it back. The modes found at start are
 // kept; the program runs in a raw mode made from them by clearing an explicit
-// list of flags. The restore is written for signal handlers: a flag makes it
-// run once, and it only calls write(), ioctl() and tcsetattr().
+// list of flags, and lends the terminal a line mode made from them while a
+// text is typed on the standard input. The restore is written for signal
+// handlers: a flag makes it run once, and it only calls write(), ioctl() and
+// tcsetattr().
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +60,38 @@ struct termios RawModes(const struct termios& found) {
     return raw;
 }
 
+// The terminal's line mode, for typing a text on the standard input: the
+// modes found at start with line editing and echo, Enter read as a line end,
+// and the same signal keys as in raw mode.
+struct termios LineModes(const struct termios& found) {
+    struct termios line = found;
+    line.c_lflag |= ICANON | ECHO | ECHOE | ECHOK;
+    line.c_iflag |= ICRNL;
+    line.c_iflag &= ~(INLCR | IGNCR);
+    // Ctrl-D ends the input. Ctrl-C breaks; Ctrl-Z is typed as character 26,
+    // which ends the text, and Ctrl-\ as an ordinary character.
+    line.c_lflag |= ISIG | NOFLSH;
+    line.c_cc[VEOF] = 4;
+    line.c_cc[VINTR] = 3;
+    line.c_cc[VQUIT] = _POSIX_VDISABLE;
+    line.c_cc[VSUSP] = _POSIX_VDISABLE;
+    return line;
+}
+
+void SetModes(const struct termios& modes) {
+    while (tcsetattr(gTerminal, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+    }
+}
+
+// Whether the standard input is this terminal: both are the controlling
+// terminal of the program's session.
+bool StandardInputIsTheTerminal() {
+    pid_t session = tcgetsid(gTerminal);
+    return session != -1 && tcgetsid(0) == session;
+}
+
+bool gLineModeLent = false;
+
 } // namespace
 
 void RestoreTerminal() {
@@ -86,11 +120,18 @@ void DeviceOpen() {
     static bool restoreAtExit = false;
     if (!restoreAtExit) restoreAtExit = std::atexit(RestoreTerminal) == 0;
 
-    struct termios raw = RawModes(gFoundModes);
     gRestoreDue = 1;
-    while (tcsetattr(fd, TCSADRAIN, &raw) != 0 && errno == EINTR) {
-    }
+    gLineModeLent = false;
+    SetModes(RawModes(gFoundModes));
     OpenSoundOutput();
+}
+
+void DeviceLineInput(bool on) {
+    if (gTerminal < 0 || on == gLineModeLent) return;
+    if (on && !StandardInputIsTheTerminal()) return;
+    gLineModeLent = on;
+    SetModes(on ? LineModes(gFoundModes) : RawModes(gFoundModes));
+    if (!on) ForgetShownScreen();
 }
 
 void DeviceClose() {

@@ -66,6 +66,15 @@ void DeviceBell() {
     gBellAsked = true;
 }
 
+void DeviceCursorBelowScreen() {
+    if (gTerminal < 0) return;
+    // In the terminal's own colours, so that a row scrolled in is blank.
+    int lastRow = gRows > 0 && gRows < kScreenRows ? gRows : kScreenRows;
+    std::string move = "\x1b[0m\x1b[" + std::to_string(lastRow) + "H\r\n";
+    WriteAll(move.data(), move.size());
+    ForgetShownScreen();
+}
+
 void RepaintAfterResize() {
     if (!gResizeNoted || gTerminal < 0) return;
     gResizeNoted = 0;

@@ -18,6 +18,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/device.h"
 #include "platform/host_text.h"
 #include "platform/runtime.h"
 #include "platform/text_file_seam.h"
@@ -36,6 +37,7 @@ constexpr int kOutOfMemory = 203;
 struct TextFile {
     int fd;
     bool closeAtEnd;    // false for the standard input
+    bool typedText;     // the standard input is a terminal: lines are typed
     bool inputEnded;    // read() gave 0: nothing more will come
     bool startLooked;   // a byte-order mark at the start was looked for
     bool lineEndedAtCr; // an LF that comes next belongs to that line end
@@ -47,9 +49,10 @@ struct TextFile {
 namespace {
 
 // Waits until `fd` can be read, for a descriptor left non-blocking by others.
-void WaitUntilReadable(int fd) {
+// Gives 0, or the error that cut the wait short (EINTR for a signal).
+int WaitUntilReadable(int fd) {
     pollfd readable{fd, POLLIN, 0};
-    while (poll(&readable, 1, -1) < 0 && errno == EINTR) CheckBreak();
+    return poll(&readable, 1, -1) < 0 ? errno : 0;
 }
 
 // Moves the unread bytes to the front and reads more behind them. Gives false
@@ -65,8 +68,14 @@ bool ReadMore(TextFile* file, const std::source_location& place) {
     CheckBreak();
     PresentConsole();
     for (;;) {
+        // A line typed at the terminal is edited and echoed by the terminal,
+        // also while it is waited for.
+        if (file->typedText) DeviceLineInput(true);
         ssize_t n =
             TextFileRead(file->fd, file->buffer + file->end, kTextFileBufferSize - file->end);
+        int error = n < 0 ? errno : 0;
+        if (error == EAGAIN || error == EWOULDBLOCK) error = WaitUntilReadable(file->fd);
+        if (file->typedText) DeviceLineInput(false);
         if (n > 0) {
             file->end += std::size_t(n);
             return true;
@@ -75,13 +84,11 @@ bool ReadMore(TextFile* file, const std::source_location& place) {
             file->inputEnded = true;
             return false;
         }
-        if (errno == EINTR) {
+        if (error == EINTR) {
             CheckBreak();
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            WaitUntilReadable(file->fd);
-        } else {
-            StopOnRuntimeError(errno, place);
-        }
+        } else if (error != 0) {
+            StopOnRuntimeError(error, place);
+        } // else readable now: read again
     }
 }
 
@@ -199,6 +206,7 @@ int OpenTextForReading(TextFile*& file, std::string_view path) {
     }
     file->fd = fd;
     file->closeAtEnd = !path.empty();
+    file->typedText = path.empty() && isatty(0);
     file->inputEnded = false;
     file->startLooked = false;
     file->lineEndedAtCr = false;

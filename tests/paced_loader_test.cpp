@@ -158,6 +158,7 @@ TEST(PacedLoader, EachStoredLineHasABlockOfItsOwn) {
 TEST(PacedLoader, LoadingScreenStaysUntilThePacingDisplay) {
     ScenarioResult r = LoadFileOf("a\r\n");
     EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(r.recording.cursorBelowScreen); // an ordinary end leaves the cursor
     std::vector<std::string> rows(25);
     rows[0] = Blanks(19) + std::string(BannerTitle) + " ";
     rows[1] = Blanks(20) + std::string(CreditLine);
@@ -241,6 +242,9 @@ TEST(PacedLoader, AReadFailureStopsWithTheSystemsErrorNumber) {
         TextFileRead = read;
         EXPECT_EQ(r.exitCode, EIO) << c.failingCall;
         EXPECT_EQ(r.standardOutput, LoaderReport(EIO, c.failingCall)) << c.failingCall;
+        // The report goes below the screen, not over the loading screen.
+        EXPECT_TRUE(r.recording.cursorBelowScreen) << c.failingCall;
+        EXPECT_TRUE(r.recording.closed) << c.failingCall;
     }
 }
 

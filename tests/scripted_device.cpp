@@ -87,6 +87,13 @@ void DeviceFlushKeys() {
     while (gNextKey < gKeys.size() && gKeys[gNextKey].atMs <= gRecording.clockMs) gNextKey++;
 }
 
+void DeviceCursorBelowScreen() {
+    gRecording.cursorBelowScreen = true;
+}
+
+// The script's keys are no terminal: there is no line mode to lend.
+void DeviceLineInput(bool) {}
+
 void DeviceClose() {
     gRecording.closed = true;
 }

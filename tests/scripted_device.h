@@ -40,6 +40,7 @@ struct DeviceRecording {
     long long clockMs = 0;
     bool opened = false;
     bool closed = false;
+    bool cursorBelowScreen = false; // the cursor was left below the screen
 };
 
 // Starts a new script: the clock at 0, nothing recorded, these keys to come

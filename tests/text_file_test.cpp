@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -59,6 +60,16 @@ ssize_t ReadInterrupted(int, void*, std::size_t) {
     DeviceDelay(10);
     errno = EINTR;
     return -1;
+}
+
+// Every other read finds nothing yet, as on a descriptor that others left
+// non-blocking.
+ssize_t ReadNotYet(int fd, void* buffer, std::size_t size) {
+    if (gReads++ % 2 == 0) {
+        errno = EAGAIN;
+        return -1;
+    }
+    return read(fd, buffer, std::min<std::size_t>(size, 2));
 }
 
 // Notes whether the console had shown the loading text when the read began.
@@ -354,6 +365,16 @@ TEST_F(TextFileTest, ABreakDuringABlockedReadStopsAtOnceWith255) {
     }
     EXPECT_EQ(exitCode, 255);
     EXPECT_EQ(gReads, 1);
+    CloseText(file);
+}
+
+TEST_F(TextFileTest, ANonBlockingInputIsWaitedForAndReadWhole) {
+    TextFile* file = nullptr;
+    ASSERT_EQ(OpenTextForReading(file, Make("t", "one\r\ntwo\r\n")), 0);
+    TextFileRead = ReadNotYet;
+    Lines lines = ReadLines(file);
+    EXPECT_EQ(lines, (Lines{"one", "two"}));
+    EXPECT_GT(gReads, 4);
     CloseText(file);
 }
 

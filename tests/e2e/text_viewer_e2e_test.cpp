@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -135,6 +136,59 @@ TEST(TextViewerE2e, ShowsTheDocUnderItsBarPagesThroughItAndEscLeadsToThePrompt) 
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 255);
     EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
+}
+
+// The paging keys as other terminals send them, with TERM set to match: the
+// program takes every form whatever TERM says.
+TEST(TextViewerE2e, ThePagingKeysOfOtherTerminals) {
+    std::vector<std::string> lines = DocLines();
+    int lastTop = int(lines.size()) - 21;
+    struct Terminal {
+        const char* term;
+        const char *home, *end, *pageUp, *pageDown, *up, *down;
+    } terminals[] = {
+        {"xterm-256color", "\x1b[H", "\x1b[F", "\x1b[5~", "\x1b[6~", "\x1b[A", "\x1b[B"},
+        {"screen", "\x1b[1~", "\x1b[4~", "\x1b[5~", "\x1b[6~", "\x1bOA", "\x1bOB"},
+        {"linux", "\x1b[1~", "\x1b[4~", "\x1b[5~", "\x1b[6~", "\x1b[A", "\x1b[B"},
+        {"rxvt-unicode", "\x1b[7~", "\x1b[8~", "\x1b[5~", "\x1b[6~", "\x1b[A", "\x1b[B"},
+    };
+    // The titles play side by side.
+    std::vector<std::unique_ptr<TmuxSession>> sessions;
+    for (const Terminal& t : terminals) {
+        sessions.push_back(std::make_unique<TmuxSession>(
+            std::vector<std::string>{},
+            SessionSetup{.workingDirectory = KELVARIN_SOURCE_DIR,
+                         .environment = {std::string("TERM=") + t.term}}));
+    }
+    for (std::size_t i = 0; i < std::size(terminals); i++) {
+        const Terminal& t = terminals[i];
+        TmuxSession& session = *sessions[i];
+        SCOPED_TRACE(t.term);
+        ASSERT_TRUE(WaitPastTheTitle(session, [&] { return ShowsPage(session, lines, 1); }));
+        struct Step {
+            const char* name;
+            const char* bytes;
+            int top;
+        } steps[] = {
+            {"PgDn", t.pageDown, 23},
+            {"Down", t.down, 24},
+            {"Up", t.up, 23},
+            {"End", t.end, lastTop},
+            {"PgUp", t.pageUp, lastTop - 23},
+            {"Home", t.home, 1},
+        };
+        for (const Step& step : steps) {
+            session.Type(step.bytes);
+            EXPECT_TRUE(session.WaitFor([&] { return ShowsPage(session, lines, step.top); }))
+                << step.name << " should show the page from line " << step.top << "; row 1 is "
+                << session.Row(1);
+        }
+        session.Press({"Escape"});
+        ASSERT_TRUE(session.WaitForText(10, 10, "Path and Name of text file to display :"));
+        session.Press({"C-c"});
+        EXPECT_EQ(session.WaitForExit(), 255);
+        EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
+    }
 }
 
 TEST(TextViewerE2e, AMissingDocEndsTheRunWithItsScreenAndExitCode0) {

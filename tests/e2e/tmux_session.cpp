@@ -13,6 +13,7 @@
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -58,6 +59,11 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream stream(text);
     while (std::getline(stream, line)) lines.push_back(line);
     return lines;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 } // namespace
@@ -112,7 +118,11 @@ std::string RunCommand(const std::vector<std::string>& argv, int* status) {
 }
 
 TmuxSession::TmuxSession(const std::vector<std::string>& arguments,
-                         const std::string& workingDirectory, const std::string& standardInput) {
+                         const std::string& workingDirectory, const std::string& standardInput)
+    : TmuxSession(arguments, SessionSetup{.workingDirectory = workingDirectory,
+                                          .standardInput = standardInput}) {}
+
+TmuxSession::TmuxSession(const std::vector<std::string>& arguments, const SessionSetup& setup) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kelvarin-e2e-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     directory_ = pattern;
@@ -120,19 +130,34 @@ TmuxSession::TmuxSession(const std::vector<std::string>& arguments,
     socket_ = "kelvarin-e2e-" + std::to_string(getpid()) + "-" + std::to_string(sessions++) + "-" +
               std::filesystem::path(directory_).filename().string();
 
-    std::string command = ShellQuoted(KELVARIN_BINARY);
-    for (const std::string& argument : arguments) {
-        command += ' ';
-        command += ShellQuoted(argument);
+    // The program's own start: its pid noted, the commands before it, then
+    // the program in place of this shell, in the environment asked for.
+    std::string start = "echo $$ > " + ShellQuoted(PathOf("pid")) + "\n";
+    if (!setup.beforeStart.empty()) start += setup.beforeStart + "\n";
+    start += "exec";
+    if (!setup.environment.empty()) {
+        start += " env";
+        for (const std::string& change : setup.environment) {
+            start += change.find('=') == std::string::npos ? " -u " : " ";
+            start += ShellQuoted(change);
+        }
     }
-    if (!standardInput.empty()) command += " < " + ShellQuoted(standardInput);
-    std::string cd = workingDirectory.empty() ? directory_ : workingDirectory;
+    for (const std::string& word : Joined({KELVARIN_BINARY}, arguments)) {
+        start += ' ';
+        start += ShellQuoted(word);
+    }
+    WriteFile(PathOf("start.sh"), start + "\n");
+
+    std::string command = "sh " + ShellQuoted(PathOf("start.sh"));
+    if (!setup.standardInput.empty()) command += " < " + ShellQuoted(setup.standardInput);
+    if (!setup.standardOutput.empty()) command += " > " + ShellQuoted(setup.standardOutput);
+    std::string cd = setup.workingDirectory.empty() ? directory_ : setup.workingDirectory;
     std::string modesBefore = ShellQuoted(PathOf("modes-before"));
     std::string modesAfter = ShellQuoted(PathOf("modes-after"));
-    std::string pid = ShellQuoted(PathOf("pid"));
     std::string leftInput = ShellQuoted(PathOf("left-input"));
     std::string exitCodePart = ShellQuoted(PathOf("exit-code.part"));
     std::string exitCode = ShellQuoted(PathOf("exit-code"));
+    std::string gate = PathOf("gate");
     std::string script;
     script += "cd " + ShellQuoted(cd) + " || exit 1\n";
     // A test that crashes the program wants no core file.
@@ -141,7 +166,12 @@ TmuxSession::TmuxSession(const std::vector<std::string>& arguments,
     // to record the end of the run.
     script += "trap : INT\n";
     script += "stty -g > " + modesBefore + "\n";
-    script += "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " + pid + " " + command + "\n";
+    // The program waits until the recording of its output has begun.
+    if (setup.recordOutput) {
+        if (mkfifo(gate.c_str(), 0600) != 0) std::abort();
+        script += ": < " + ShellQuoted(gate) + "\n";
+    }
+    script += command + "\n";
     script += "code=$?\n";
     script += "stty -g > " + modesAfter + "\n";
     // What the program left in the input queue: read without waiting for a
@@ -159,6 +189,16 @@ TmuxSession::TmuxSession(const std::vector<std::string>& arguments,
                                    "set -g remain-on-exit on\n");
     Tmux({"-f", PathOf("tmux.conf"), "new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
           "sh " + ShellQuoted(PathOf("run.sh"))});
+    if (setup.recordOutput) {
+        Tmux({"pipe-pane", "-O", "-t", "e2e", "cat > " + ShellQuoted(PathOf("record"))});
+        // Opening the gate for writing succeeds once the script waits at it.
+        WaitFor([&] {
+            int fd = open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) return false;
+            close(fd);
+            return true;
+        });
+    }
 }
 
 TmuxSession::~TmuxSession() {
@@ -252,6 +292,16 @@ std::string TmuxSession::ModesAfter() {
 
 std::string TmuxSession::InputLeftWaiting() {
     return ReadFile(PathOf("left-input"));
+}
+
+std::string TmuxSession::RecordedOutput() {
+    return ReadFile(PathOf("record"));
+}
+
+std::string TmuxSession::PaneTitle() {
+    std::string title = Tmux({"display", "-p", "-t", "e2e", "#{pane_title}"});
+    if (!title.empty() && title.back() == '\n') title.pop_back();
+    return title;
 }
 
 int TmuxSession::ProgramPid() {

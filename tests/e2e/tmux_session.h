@@ -1,7 +1,8 @@
 // Runs the real kelvarin binary in a tmux pane of 80x25, on a tmux server of
 // its own (so that tests can run in parallel), and lets a test type into it,
 // read its screen and cursor, resize it, and collect how it ended: the exit
-// code and the terminal modes (`stty -g`) before and after the run.
+// code and the terminal modes (`stty -g`) before and after the run. On request
+// it also records every byte the program writes to the terminal.
 //
 // Every wait polls every 20 ms up to a generous timeout and gives false (or
 // nothing) when the timeout passes, so that a test fails instead of hanging.
@@ -20,6 +21,20 @@ struct PaneCursor {
     bool operator==(const PaneCursor&) const = default;
 };
 
+// How the program is started, beyond its arguments.
+struct SessionSetup {
+    std::string workingDirectory; // empty: a fresh temporary directory
+    std::string standardInput;    // a file to read; empty: the terminal
+    std::string standardOutput;   // a file to write; empty: the terminal
+    // Changes to the program's environment: "NAME=value" sets, "NAME" unsets.
+    std::vector<std::string> environment;
+    // Shell commands run in the program's own process, with its standard
+    // input and output in place, just before the program starts.
+    std::string beforeStart;
+    // Records the bytes the program writes to the terminal (RecordedOutput).
+    bool recordOutput = false;
+};
+
 class TmuxSession {
   public:
     // Starts kelvarin with `arguments` in `workingDirectory` (empty: a fresh
@@ -28,6 +43,7 @@ class TmuxSession {
     explicit TmuxSession(const std::vector<std::string>& arguments,
                          const std::string& workingDirectory = "",
                          const std::string& standardInput = "");
+    TmuxSession(const std::vector<std::string>& arguments, const SessionSetup& setup);
     ~TmuxSession();
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
@@ -66,6 +82,13 @@ class TmuxSession {
     // The bytes that were still waiting in the terminal's input queue when the
     // program ended, as the shell after it would have read them.
     std::string InputLeftWaiting();
+
+    // Every byte the program has written to the terminal so far (with
+    // recordOutput; the pane passes them on to the record a little later).
+    std::string RecordedOutput();
+
+    // The pane's title, as the program's output may have set it.
+    std::string PaneTitle();
 
     // The program's process id (it is running once this is known).
     int ProgramPid();
