@@ -1,24 +1,68 @@
 # The two commands of a fresh machine: `make run` and `make test`.
 BUILD ?= build
 BENCH_BUILD ?= build-bench
+SANITIZE_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+# The sanitized build and the fuzz targets use clang: its AddressSanitizer and
+# UndefinedBehaviorSanitizer share one run time, so every report goes to the
+# one log file that the e2e tests look at (GCC's keep UBSan's on stderr), and
+# libFuzzer comes with it.
+CLANG_CXX ?= clang++-16
+# `make fuzz` runs each target this many seconds, or until FUZZ_RUNS inputs
+# (0 and -1: no limit).
+FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?= -1
+FUZZ_TARGETS := text_file host_text key_decoder typed_number line_editor
+FUZZ_RUN_TARGETS := $(FUZZ_TARGETS:%=fuzz-%)
 
-.PHONY: all build run test bench clean install pictures
+.PHONY: all build sanitize-build fuzz-build run test fuzz $(FUZZ_RUN_TARGETS) bench clean install \
+  pictures
 
 all: build
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
+$(SANITIZE_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=$(CLANG_CXX) -DKELVARIN_SANITIZE=ON
+
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
+
+sanitize-build: $(SANITIZE_BUILD)/CMakeCache.txt
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=$(CLANG_CXX) -DKELVARIN_FUZZ=ON
+
+fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/kelvarin $(ARGS)
 
-test: build
+# Every test twice: in the ordinary build, then in the sanitized one, where the
+# first report of either sanitizer fails the test that met it. Then a short
+# run of each fuzz target.
+test: build sanitize-build fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target in turn, growing a corpus of its own in the build directory
+# from the seeds in fuzz/corpus, if any. An input that breaks a property is
+# kept in $(FUZZ_BUILD)/findings and ends the run.
+fuzz: $(FUZZ_RUN_TARGETS)
+
+$(FUZZ_RUN_TARGETS): fuzz-%: fuzz-build
+	mkdir -p $(FUZZ_BUILD)/corpus/$* $(FUZZ_BUILD)/findings
+	./$(FUZZ_BUILD)/fuzz/$*_fuzz -max_total_time=$(FUZZ_SECONDS) -runs=$(FUZZ_RUNS) \
+	  -timeout=10 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/findings/$*- \
+	  $(FUZZ_BUILD)/corpus/$* $(wildcard fuzz/corpus/$*)
 
 # The benchmarks, in a build of their own: the pacing display's timing on a
 # pseudo-terminal (about a minute), then the text reader's.
@@ -38,4 +82,4 @@ install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -48,6 +48,7 @@ void RunMainSequence() {
 int RunKelvarin(int argc, const char* const* argv) {
     TypedPath.length = 0;
     ResetPacedLoader(ThePacedText);
+    ResetTextViewer();
     WordsPerMinute = 0;
     PaceUnit = 0;
     SetCommandLine(argc, argv);

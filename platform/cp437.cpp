@@ -206,25 +206,30 @@ int DecodeUtf8(const unsigned char* bytes, std::size_t n, char32_t& c, bool& inc
     unsigned char lead = bytes[0];
     int length;
     char32_t value;
-    char32_t smallest;
     if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, value = lead & 0x1F, smallest = 0x80;
+        length = 2, value = lead & 0x1F;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, value = lead & 0x0F, smallest = 0x800;
+        length = 3, value = lead & 0x0F;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, value = lead & 0x07, smallest = 0x10000;
+        length = 4, value = lead & 0x07;
     } else {
         return 0;
     }
+    // The second byte alone tells an overlong form, a surrogate or a value
+    // above 10FFFF, so that a start cut short is called incomplete only when
+    // more bytes can still make it valid.
+    unsigned char secondLow = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char secondHigh = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
     for (int i = 1; i < length; i++) {
         if (std::size_t(i) >= n) {
             incomplete = true;
             return 0;
         }
-        if ((bytes[i] & 0xC0) != 0x80) return 0;
+        unsigned char low = i == 1 ? secondLow : 0x80;
+        unsigned char high = i == 1 ? secondHigh : 0xBF;
+        if (bytes[i] < low || bytes[i] > high) return 0;
         value = (value << 6) | (bytes[i] & 0x3F);
     }
-    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
     c = value;
     return length;
 }

@@ -76,6 +76,17 @@ TEST(DecodeUtf8, AcceptsOnlyWellFormedSequences) {
         {"\xC3", 0, 0, true},
         {"\xE2\x82", 0, 0, true},
         {"\xF0\x9F\x98", 0, 0, true},
+        // Cut short after a second byte that the lead byte allows...
+        {"\xE0\xA0", 0, 0, true},
+        {"\xED\x9F", 0, 0, true},
+        {"\xF0\x90", 0, 0, true},
+        {"\xF4\x8F", 0, 0, true},
+        // ...and after one that no more bytes can make well-formed: overlong,
+        // a surrogate, overlong, above 10FFFF.
+        {"\xE0\x99", 0, 0, false},
+        {"\xED\xA0", 0, 0, false},
+        {"\xF0\x8F", 0, 0, false},
+        {"\xF4\x90", 0, 0, false},
     };
     for (const Case& c : cases) {
         char32_t decoded = 0;

@@ -242,7 +242,8 @@ TEST(DecodeKey, EscBeforeAByteThatStartsNoSequenceIsTheEscKeyAlone) {
 }
 
 TEST(DecodeKey, InvalidUtf8GivesTheByteItself) {
-    for (const std::string bytes : {"\xc3(", "\xff", "\x80", "\xe0\x80\x80"}) {
+    // A start that no more bytes can make valid is decided at once.
+    for (const std::string bytes : {"\xc3(", "\xff", "\x80", "\xe0\x80\x80", "\xe0\x99"}) {
         DecodedKey d = Decode(bytes);
         EXPECT_EQ(d.outcome, KeyDecoding::kFound) << testing::PrintToString(bytes);
         EXPECT_EQ(d.key, (unsigned char)bytes[0]) << testing::PrintToString(bytes);

@@ -8,6 +8,11 @@
 #include "viewer/file_opening.h"
 #include "viewer/viewer_line_seam.h"
 
+// The viewer's file, open only while its text is loaded. Kept here rather than
+// on the stack so that a run stopped while loading (a failed read, no memory)
+// can be closed by ResetTextViewer before the next run in the same process.
+TextFile* ViewerFile = nullptr;
+
 namespace {
 
 int gBlocksBeforeFailure = -1; // -1: no failure asked for
@@ -49,18 +54,17 @@ ViewerLine* AllocateViewerLine() {
 // Reads the whole text, up to its end or its 1000th line, and closes it. The
 // end is tested before each read, so the last line is kept like the others.
 void LoadViewerLines(std::string_view path, LineStore& store) {
-    TextFile* file = nullptr;
-    OpenDocOrExplain(path, file);
+    OpenDocOrExplain(path, ViewerFile);
     int n = 1;
-    while (!AtEndOfText(file) && n <= kViewerSlots) {
+    while (!AtEndOfText(ViewerFile) && n <= kViewerSlots) {
         ViewerLine* line = AllocateViewerLine();
         if (line == nullptr) StopOnRuntimeError(203);
         store.slots[n] = line;
-        ReadTextLine(file, *line);
+        ReadTextLine(ViewerFile, *line);
         n++;
     }
     store.count = std::int16_t(n - 1);
-    CloseText(file);
+    CloseText(ViewerFile);
 }
 
 bool IsFormFeedLine(const ViewerLine& line) {
@@ -146,4 +150,8 @@ void ViewTextFile(std::string_view path, std::int16_t pageLines) {
         if (code == 0) top = std::int16_t(TopAfterKey(NextKeyCode(), top, store.count, pageLines));
     }
     ClearWindow();
+}
+
+void ResetTextViewer() {
+    if (ViewerFile != nullptr) CloseText(ViewerFile);
 }

@@ -100,7 +100,11 @@ TEST(BadInputE2e, AGibibyteFileIsLoadedInLittleMemory) {
         // Loaded and waiting for the rate: its peak covers the whole load.
         long peak = PeakKilobytes(pid);
         EXPECT_GT(peak, 0);
+#ifndef KELVARIN_SANITIZED
+        // The sanitizers' shadow memory and quarantine add megabytes of their
+        // own; the bound holds for the program as it is shipped.
         EXPECT_LT(peak, kMostPeakKilobytes);
+#endif
         std::filesystem::remove(session.PathOf(c.name));
         EXPECT_TRUE(SkipPacing(session));
         ExpectEndsWith(session, 0);

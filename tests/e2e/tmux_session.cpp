@@ -4,6 +4,8 @@
 // ended, so its last screen and cursor can still be read.
 #include "tests/e2e/tmux_session.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -23,6 +25,7 @@ extern char** environ;
 namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{20};
+const std::string kSanitizerLogName = "sanitizer";
 
 // 'text' for the shell, whatever it holds.
 std::string ShellQuoted(const std::string& text) {
@@ -158,8 +161,15 @@ TmuxSession::TmuxSession(const std::vector<std::string>& arguments, const Sessio
     std::string exitCodePart = ShellQuoted(PathOf("exit-code.part"));
     std::string exitCode = ShellQuoted(PathOf("exit-code"));
     std::string gate = PathOf("gate");
+    std::string sanitizerLog = "log_path=" + PathOf(kSanitizerLogName);
     std::string script;
     script += "cd " + ShellQuoted(cd) + " || exit 1\n";
+    // A sanitized program reports into files of its own (the name gets the
+    // process id), kept apart from the screen under test.
+    script += "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}\"" +
+              ShellQuoted(sanitizerLog) + "\n";
+    script += "export UBSAN_OPTIONS=\"${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}\"" +
+              ShellQuoted("print_stacktrace=1:" + sanitizerLog) + "\n";
     // A test that crashes the program wants no core file.
     script += "ulimit -c 0\n";
     // Ctrl-C signals the whole process group, this shell too: it must live on
@@ -203,6 +213,8 @@ TmuxSession::TmuxSession(const std::vector<std::string>& arguments, const Sessio
 
 TmuxSession::~TmuxSession() {
     Tmux({"kill-server"});
+    std::string reports = SanitizerReports();
+    if (!reports.empty()) ADD_FAILURE() << "the program's sanitizer reports:\n" << reports;
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
 }
@@ -210,6 +222,16 @@ TmuxSession::~TmuxSession() {
 std::string TmuxSession::Tmux(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"tmux", "-L", socket_});
     return RunCommand(arguments);
+}
+
+std::string TmuxSession::SanitizerReports() const {
+    std::string reports;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory_, error)) {
+        if (entry.path().filename().string().rfind(kSanitizerLogName + ".", 0) == 0)
+            reports += ReadFile(entry.path().string());
+    }
+    return reports;
 }
 
 std::string TmuxSession::PathOf(const std::string& name) const {

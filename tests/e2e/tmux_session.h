@@ -6,6 +6,10 @@
 //
 // Every wait polls every 20 ms up to a generous timeout and gives false (or
 // nothing) when the timeout passes, so that a test fails instead of hanging.
+//
+// A program built with sanitizers writes its reports into the session's
+// directory, not onto the pane; when the session ends, any report found there
+// fails the test that ran it, with the report as the message.
 #pragma once
 
 #include <chrono>
@@ -103,6 +107,8 @@ class TmuxSession {
 
   private:
     std::string Tmux(std::vector<std::string> arguments);
+    // The reports that a sanitized program wrote during the run, if any.
+    std::string SanitizerReports() const;
     std::string directory_;
     std::string socket_;
 };
