@@ -17,7 +17,8 @@ FUZZ_RUNS ?= -1
 FUZZ_TARGETS := text_file host_text key_decoder typed_number line_editor
 FUZZ_RUN_TARGETS := $(FUZZ_TARGETS:%=fuzz-%)
 
-.PHONY: all build sanitize-build fuzz-build run test fuzz $(FUZZ_RUN_TARGETS) bench clean install
+.PHONY: all build sanitize-build fuzz-build run test fuzz $(FUZZ_RUN_TARGETS) bench clean install \
+  pictures
 
 all: build
 
@@ -78,6 +79,12 @@ bench: bench-build
 
 bench-reader: bench-build
 	./$(BENCH_BUILD)/bench/kelvarin_bench
+
+# The README's pictures in docs/, drawn from a run of the program on the
+# tests' scripted device.
+pictures: build
+	mkdir -p docs
+	./$(BUILD)/tools/kelvarin_pictures . docs
 
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))

@@ -2,6 +2,7 @@
 
 #include "app/banner.h"
 #include "app/title.h"
+#include "app/usage.h"
 #include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"
 #include "platform/console.h"
@@ -51,6 +52,7 @@ int RunKelvarin(int argc, const char* const* argv) {
     WordsPerMinute = 0;
     PaceUnit = 0;
     SetCommandLine(argc, argv);
+    if (AnswerHelpOrVersion()) return 0;
     try {
         RunMainSequence();
     } catch (const ProgramStop& stop) {

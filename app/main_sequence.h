@@ -16,6 +16,7 @@ extern PacedText ThePacedText;
 bool QuickStartAsked();
 
 // Runs the program with its command-line arguments (argv[0] is the program's
-// name) and gives the exit code. Re-initialises all program-wide state, so it
-// may run more than once in a process.
+// name) and gives the exit code. A first word of --help or --version is
+// answered without opening the console. Re-initialises all program-wide state,
+// so it may run more than once in a process.
 int RunKelvarin(int argc, const char* const* argv);
