@@ -25,7 +25,7 @@ namespace {
 // Loading a gibibyte takes seconds; a loaded machine may take several times
 // as long.
 constexpr std::chrono::milliseconds kLoadTimeout{90000};
-constexpr long kMostPeakKilobytes = 8 * 1024;
+[[maybe_unused]] constexpr long kMostPeakKilobytes = 8 * 1024;
 
 const std::string kLoadingRow = Blanks(9) + "Loading the file...please wait.";
 const std::string kRateRow = Blanks(9) + "Words per minute for pacing:";
