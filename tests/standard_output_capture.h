@@ -1,29 +1,33 @@
-// Runs a piece of a test with the standard output (fd 1) sent to a file, and
-// gives what was written there.
+// Runs a piece of a test with one of its output descriptors (1 or 2) sent to a
+// file, and gives what was written there.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 
-template <typename Run> std::string CaptureStandardOutput(Run run) {
-    std::fflush(stdout);
+template <typename Run> std::string CaptureOutput(int fd, Run run) {
+    std::fflush(fd == 1 ? stdout : stderr);
     std::FILE* capture = std::tmpfile();
-    int saved = dup(1);
-    dup2(fileno(capture), 1);
+    int saved = dup(fd);
+    dup2(fileno(capture), fd);
     try {
         run();
     } catch (...) {
-        dup2(saved, 1);
+        dup2(saved, fd);
         close(saved);
         std::fclose(capture);
         throw;
     }
-    dup2(saved, 1);
+    dup2(saved, fd);
     close(saved);
     std::string written;
     std::rewind(capture);
     for (int c; (c = std::fgetc(capture)) != EOF;) written += char(c);
     std::fclose(capture);
     return written;
+}
+
+template <typename Run> std::string CaptureStandardOutput(Run run) {
+    return CaptureOutput(1, run);
 }

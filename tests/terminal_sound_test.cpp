@@ -14,6 +14,7 @@
 #include "platform/square_wave.h"
 #include "platform/terminal_sound.h"
 #include "tests/scenario.h"
+#include "tests/standard_output_capture.h"
 #include "tests/wav_file.h"
 
 namespace {
@@ -26,20 +27,6 @@ void UseAlsaConfiguration(const std::string& directory, const std::string& text)
     std::string path = directory + "/asound.conf";
     WriteFile(path, text);
     setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
-}
-
-template <typename Run> std::string CaptureStandardError(Run run) {
-    std::FILE* capture = std::tmpfile();
-    int saved = dup(2);
-    dup2(fileno(capture), 2);
-    run();
-    dup2(saved, 2);
-    close(saved);
-    std::string written;
-    std::rewind(capture);
-    for (int c; (c = std::fgetc(capture)) != EOF;) written += char(c);
-    std::fclose(capture);
-    return written;
 }
 
 TEST(SoundOutput, PlaysTheAskedFrequencyRisingAndFallingIntoAWavFile) {
@@ -91,7 +78,7 @@ TEST(SoundOutput, WithoutASoundDeviceItIsSilentAndSaysNothing) {
     std::string directory = MakeTemporaryDirectory();
     // A configuration without a default device: ALSA would complain about it.
     UseAlsaConfiguration(directory, "pcm.other { type null }\n");
-    std::string said = CaptureStandardError([] {
+    std::string said = CaptureOutput(2, [] {
         OpenSoundOutput();
         SetSoundOutputTone(500);
         SetSoundOutputTone(0);

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <optional>
+#include <thread>
 
 std::string Blanks(int n) {
     return std::string(std::size_t(n), ' ');
@@ -20,4 +28,53 @@ void ExpectEndsWith(TmuxSession& session, int exitCode) {
     EXPECT_EQ(*code, exitCode);
     EXPECT_FALSE(session.ModesBefore().empty());
     EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
+}
+
+namespace {
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+    return text;
+}
+
+} // namespace
+
+DetachedRun RunWithoutTerminal(const std::vector<std::string>& words) {
+    DetachedRun run;
+    std::FILE* output = std::tmpfile();
+    std::FILE* errors = std::tmpfile();
+    std::vector<const char*> argv{KELVARIN_BINARY};
+    for (const std::string& word : words) argv.push_back(word.c_str());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        int devNull = open("/dev/null", O_RDONLY);
+        dup2(devNull, 0);
+        dup2(fileno(output), 1);
+        dup2(fileno(errors), 2);
+        execv(KELVARIN_BINARY, const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    auto deadline = std::chrono::steady_clock::now() + kE2eTimeout;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            status = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (status != -1)
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.standardOutput = ReadAll(fileno(output));
+    run.standardError = ReadAll(fileno(errors));
+    std::fclose(output);
+    std::fclose(errors);
+    return run;
 }

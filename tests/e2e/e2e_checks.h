@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/tmux_session.h"
 
@@ -15,3 +16,12 @@ void WaitForPrompt(TmuxSession& session);
 // Waits for the program's end and checks its exit code and that `stty -g`
 // reads the same as before it started.
 void ExpectEndsWith(TmuxSession& session, int exitCode);
+
+// Runs kelvarin with `words` in a session of its own, with no controlling
+// terminal and the standard input at /dev/null, and collects what it wrote.
+struct DetachedRun {
+    int exitCode = -1; // -1 when it had not ended within the e2e timeout
+    std::string standardOutput;
+    std::string standardError;
+};
+DetachedRun RunWithoutTerminal(const std::vector<std::string>& words);

@@ -71,45 +71,10 @@ TEST(TerminalDevice, ASignalThatEndsTheProgramRestoresTheTerminalFirst) {
     }
 }
 
-// Runs kelvarin in a session of its own, with no controlling terminal, and
-// gives its exit code and what it wrote on standard error; -1 when it has not
-// ended within the e2e timeout.
-int RunWithoutTerminal(std::string& errorOutput) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return -2;
-    pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        int devNull = open("/dev/null", O_RDWR);
-        dup2(devNull, 0);
-        dup2(devNull, 1);
-        dup2(pipeEnds[1], 2);
-        execl(KELVARIN_BINARY, KELVARIN_BINARY, "q", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    auto deadline = std::chrono::steady_clock::now() + kE2eTimeout;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            close(pipeEnds[0]);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-        errorOutput.append(buffer, std::size_t(n));
-    close(pipeEnds[0]);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 TEST(TerminalDevice, WithoutATerminalOneLineOnStandardErrorAndExitCode1) {
-    std::string errorOutput;
-    EXPECT_EQ(RunWithoutTerminal(errorOutput), 1);
+    DetachedRun run = RunWithoutTerminal({"q"});
+    const std::string& errorOutput = run.standardError;
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(errorOutput.rfind("kelvarin: no terminal: ", 0), 0u) << errorOutput;
     EXPECT_GT(errorOutput.size(), std::string("kelvarin: no terminal: \n").size()) << errorOutput;
     EXPECT_EQ(errorOutput.find('\n'), errorOutput.size() - 1) << errorOutput;
