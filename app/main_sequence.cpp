@@ -13,8 +13,7 @@ PathText TypedPath;
 PacedText ThePacedText;
 
 bool QuickStartAsked() {
-    return TextOf(UpperText(TextOf(CommandWord(1)))) == "Q" ||
-           TextOf(UpperText(TextOf(CommandWord(2)))) == "Q";
+    return FirstTwoWordsInclude("Q");
 }
 
 namespace {

@@ -53,8 +53,7 @@ void WaitForStartKey() {
 }
 
 bool ConstantPaceAsked() {
-    return TextOf(UpperText(TextOf(CommandWord(1)))) == "NO" ||
-           TextOf(UpperText(TextOf(CommandWord(2)))) == "NO";
+    return FirstTwoWordsInclude("NO");
 }
 
 // Shows line `index` alone on screen row `row` for its time, then blanks the row.

@@ -49,3 +49,8 @@ PathText CommandWord(int n) {
     }
     return word;
 }
+
+bool FirstTwoWordsInclude(std::string_view upperWord) {
+    return TextOf(UpperText(TextOf(CommandWord(1)))) == upperWord ||
+           TextOf(UpperText(TextOf(CommandWord(2)))) == upperWord;
+}

@@ -39,6 +39,10 @@ void SetCommandLine(int argc, const char* const* argv);
 // arguments are joined by blanks and split at characters up to code 32.
 PathText CommandWord(int n);
 
+// True when word 1 or word 2 of the command line, made upper case with
+// UpperText, is `upperWord` (Q, NO); later words are not looked at.
+bool FirstTwoWordsInclude(std::string_view upperWord);
+
 // --- Typed numbers ----------------------------------------------------------
 
 // Reads typed lines until one holds a character above code 32, and takes the
