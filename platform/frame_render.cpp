@@ -99,11 +99,19 @@ bool EraseIsShorter(const Cell* shown, const Cell* next, bool known, int from, i
     return changed > 3 || gap;
 }
 
+int DigitCount(int n) {
+    int count = 1;
+    for (; n >= 10; n /= 10) count++;
+    return count;
+}
+
+// The length of the CUP that MoveTo would write, without writing it: this is
+// asked for every changed cell after a gap.
 int CursorMoveLength(int column, int row) {
-    std::string move;
-    Pen nowhere{0, 0, false};
-    MoveTo(move, nowhere, column, row);
-    return int(move.size());
+    int length = 3; // ESC [ ... H
+    if (row != 1 || column != 1) length += DigitCount(row);
+    if (column != 1) length += 1 + DigitCount(column);
+    return length;
 }
 
 void AppendGlyph(std::string& out, std::uint8_t character) {

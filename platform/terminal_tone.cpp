@@ -28,7 +28,6 @@ void DeviceStartTone(unsigned hz) {
 }
 
 void DeviceStopTone() {
-    SetSoundOutputTone(0);
     SilenceTone();
 }
 
