@@ -4,16 +4,10 @@
 
 #include <new>
 
-namespace {
-int gBlocksBeforeFailure = -1; // -1: no failure asked for
-}
+#include "platform/line_allocation_seam.h"
 
 PacedLine* NewLineBlock() {
-    if (gBlocksBeforeFailure == 0) {
-        gBlocksBeforeFailure = -1;
-        return nullptr;
-    }
-    if (gBlocksBeforeFailure > 0) gBlocksBeforeFailure--;
+    if (LineAllocationRefused()) return nullptr;
     return new (std::nothrow) PacedLine;
 }
 
@@ -24,8 +18,4 @@ void ReleaseLineBlocks(PacedText& text) {
         text.Lengths[k] = 0;
     }
     text.LineCount = 0;
-}
-
-void FailLineBlockAfter(int blocksThatSucceed) {
-    gBlocksBeforeFailure = blocksThatSucceed < 0 ? -1 : blocksThatSucceed;
 }

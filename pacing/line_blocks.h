@@ -12,8 +12,3 @@ PacedLine* NewLineBlock();
 // empty and 0, LineCount 0. Only for a run started again in the same process
 // (the tests do this); within a run no block is given back.
 void ReleaseLineBlocks(PacedText& text);
-
-// For tests only; the program never calls it. After `blocksThatSucceed` more
-// blocks, the next allocation gives null, once; a negative count lets every
-// allocation succeed.
-void FailLineBlockAfter(int blocksThatSucceed);

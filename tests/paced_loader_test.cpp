@@ -13,6 +13,7 @@
 #include "app/main_sequence.h"
 #include "pacing/line_blocks.h"
 #include "pacing/paced_loader.h"
+#include "platform/line_allocation_seam.h"
 #include "platform/text_file_seam.h"
 #include "tests/scenario.h"
 
@@ -210,9 +211,9 @@ std::string LoaderReport(int code, const std::string& call) {
 }
 
 TEST(PacedLoader, NoMemoryForABlockStopsWithRuntimeError203) {
-    FailLineBlockAfter(2);
+    RefuseLineAllocationAfter(2);
     ScenarioResult r = LoadFileOf(NumberedLines(5));
-    FailLineBlockAfter(-1);
+    RefuseLineAllocationAfter(-1);
     EXPECT_EQ(r.exitCode, 203);
     EXPECT_EQ(r.standardOutput, LoaderReport(203, "StopOnRuntimeError(203)"));
     EXPECT_EQ(ThePacedText.Lines[3], nullptr);

@@ -11,11 +11,11 @@
 #include <regex>
 
 #include "platform/console.h"
+#include "platform/line_allocation_seam.h"
 #include "platform/runtime.h"
 #include "platform/text_file_seam.h"
 #include "tests/scenario.h"
 #include "viewer/text_viewer.h"
-#include "viewer/viewer_line_seam.h"
 
 namespace {
 
@@ -377,9 +377,9 @@ TEST(DocumentationAtStartUp, QSkipsItSoAMissingDocDoesNotMatter) {
 TEST(DocumentationAtStartUp, NoRoomForALineStopsWithRuntimeError203) {
     std::string directory = MakeTemporaryDirectory();
     WriteFile(directory + "/KELVARIN.DOC", CrLfText(NumberedLines(10)));
-    FailViewerLineAfter(4);
+    RefuseLineAllocationAfter(4);
     ScenarioResult r = RunScenario({.keys = {Key(' ', 0)}, .directory = directory});
-    FailViewerLineAfter(-1);
+    RefuseLineAllocationAfter(-1);
     EXPECT_EQ(r.exitCode, 203);
     EXPECT_TRUE(std::regex_match(r.standardOutput,
                                  std::regex("Runtime error 203 at 0005:[0-9A-F]{4}\\.\r\n")))

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "platform/console.h"
+#include "platform/line_allocation_seam.h"
 #include "platform/runtime.h"
 #include "viewer/file_opening.h"
-#include "viewer/viewer_line_seam.h"
 
 // The viewer's file, open only while its text is loaded. Kept here rather than
 // on the stack so that a run stopped while loading (a failed read, no memory)
@@ -14,8 +14,6 @@
 TextFile* ViewerFile = nullptr;
 
 namespace {
-
-int gBlocksBeforeFailure = -1; // -1: no failure asked for
 
 constexpr int kEscape = 27;
 constexpr int kFormFeed = 12;
@@ -43,11 +41,7 @@ struct LineStore {
 
 // A block for one line; null when memory has run out.
 ViewerLine* AllocateViewerLine() {
-    if (gBlocksBeforeFailure == 0) {
-        gBlocksBeforeFailure = -1;
-        return nullptr;
-    }
-    if (gBlocksBeforeFailure > 0) gBlocksBeforeFailure--;
+    if (LineAllocationRefused()) return nullptr;
     return new (std::nothrow) ViewerLine;
 }
 
@@ -103,10 +97,6 @@ int TopAfterKey(int scanCode, int top, int count, int pageLines) {
 }
 
 } // namespace
-
-void FailViewerLineAfter(int blocksThatSucceed) {
-    gBlocksBeforeFailure = blocksThatSucceed < 0 ? -1 : blocksThatSucceed;
-}
 
 PathText BareFileName(std::string_view path) {
     PathText copy;
