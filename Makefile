@@ -17,7 +17,7 @@ FUZZ_RUNS ?= -1
 FUZZ_TARGETS := text_file host_text key_decoder typed_number line_editor
 FUZZ_RUN_TARGETS := $(FUZZ_TARGETS:%=fuzz-%)
 
-.PHONY: all build sanitize-build fuzz-build run test fuzz $(FUZZ_RUN_TARGETS) bench clean install \
+.PHONY: all build test-build sanitize-build fuzz-build run test fuzz $(FUZZ_RUN_TARGETS) bench clean install \
   pictures
 
 all: build
@@ -27,9 +27,16 @@ $(BUILD)/CMakeCache.txt:
 
 $(SANITIZE_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=$(CLANG_CXX) -DKELVARIN_SANITIZE=ON
+	  -DCMAKE_CXX_COMPILER=$(CLANG_CXX) -DKELVARIN_SANITIZE=ON -DKELVARIN_TESTS=ON
 
+# The program alone: no test, no GoogleTest, whatever the build was
+# configured with before.
 build: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target kelvarin -j $(JOBS)
+
+# The same build directory with the tests and the pictures' tool added.
+test-build: $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DKELVARIN_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 sanitize-build: $(SANITIZE_BUILD)/CMakeCache.txt
@@ -48,7 +55,7 @@ run: build
 # Every test twice: in the ordinary build, then in the sanitized one, where the
 # first report of either sanitizer fails the test that met it. Then a short
 # run of each fuzz target.
-test: build sanitize-build fuzz-build
+test: test-build sanitize-build fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -82,7 +89,9 @@ bench-reader: bench-build
 
 # The README's pictures in docs/, drawn from a run of the program on the
 # tests' scripted device.
-pictures: build
+pictures: $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DKELVARIN_PICTURES=ON
+	cmake --build $(BUILD) --target kelvarin_pictures -j $(JOBS)
 	mkdir -p docs
 	./$(BUILD)/tools/kelvarin_pictures . docs
 

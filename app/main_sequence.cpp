@@ -1,12 +1,12 @@
 #include "app/main_sequence.h"
 
-#include "app/banner.h"
 #include "app/title.h"
 #include "app/usage.h"
+#include "console/console.h"
+#include "pacing/headings.h"
 #include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"
-#include "platform/console.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 #include "viewer/text_viewer.h"
 
 PathText TypedPath;

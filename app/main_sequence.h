@@ -1,9 +1,13 @@
+// app/: the top of the system: the entry point, the main sequence, the title
+// animation, and --help and --version. It calls pacing/ and viewer/, which
+// never call back up.
+//
 // The program's one thread of control: set-up, the title and the documentation
 // unless Q was given, the file-name prompt, loading, pacing, the stop.
 #pragma once
 
 #include "pacing/paced_text.h"
-#include "platform/bounded_text.h"
+#include "runtime/bounded_text.h"
 
 // The path typed at the file-name prompt.
 extern PathText TypedPath;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/banner.h"
-#include "platform/console.h"
+#include "console/console.h"
+#include "pacing/headings.h"
 
 namespace {
 

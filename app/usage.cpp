@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 #ifndef KELVARIN_VERSION
 #error "KELVARIN_VERSION must be defined by the build (the project's version)"

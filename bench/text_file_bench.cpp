@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 namespace {
 

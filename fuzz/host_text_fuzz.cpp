@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "console/cp437.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/cp437.h"
-#include "platform/host_text.h"
+#include "runtime/host_text.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/device.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/device.h"
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

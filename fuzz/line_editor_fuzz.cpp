@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/console.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/console.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 #include "tests/scripted_device.h"
 
 namespace {

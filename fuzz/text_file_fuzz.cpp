@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/runtime.h"
-#include "platform/text_file_seam.h"
+#include "runtime/runtime.h"
+#include "runtime/text_file_seam.h"
 #include "tests/scripted_device.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 namespace {
 

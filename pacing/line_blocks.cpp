@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "platform/line_allocation_seam.h"
+#include "runtime/line_allocation_seam.h"
 
 PacedLine* NewLineBlock() {
     if (LineAllocationRefused()) return nullptr;

@@ -4,10 +4,10 @@
 // line before its delay, so a line appears exactly when its time starts.
 #include "pacing/paced_display.h"
 
-#include "app/banner.h"
+#include "console/console.h"
+#include "pacing/headings.h"
 #include "pacing/line_time.h"
-#include "platform/console.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 std::int16_t WordsPerMinute = 0;
 std::int32_t PaceUnit = 0;

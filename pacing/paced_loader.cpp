@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/banner.h"
+#include "console/console.h"
+#include "pacing/headings.h"
 #include "pacing/line_blocks.h"
-#include "platform/console.h"
 #include "viewer/file_opening.h"
 
 PacedLine LineBuffer;

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "pacing/paced_text.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 // Each line is read here before it is examined.
 extern PacedLine LineBuffer;

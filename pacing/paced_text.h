@@ -1,10 +1,14 @@
+// pacing/: paced reading: the paced text, its loader, the pacing display with
+// the line-time rule, and the two heading lines of the prompt screens. Built
+// on console/ and runtime/, and on viewer/ for opening the text.
+//
 // The text to be paced: one instance for the whole run, filled once by the
 // loader and then only read by the pacing display.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/bounded_text.h"
+#include "runtime/bounded_text.h"
 
 constexpr int kPacedTableSize = 2000; // entries 1 to 2000
 constexpr int kMostPacedLines = 1999; // entry 2000 is never filled

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/bounded_text.h"
+#include "runtime/bounded_text.h"
 
 TEST(BoundedText, KeepsTheFirstCharactersOfALongerText) {
     BoundedText<12> name;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // driven directly on the scripted device.
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/runtime.h"
+#include "console/console.h"
+#include "runtime/runtime.h"
 #include "tests/scenario.h"
 
 namespace {

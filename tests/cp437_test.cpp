@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 TEST(Cp437FromUnicode, ExactGlyphsAndLookAlikes) {
     struct Case {

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/console.h"
-#include "platform/runtime.h"
+#include "console/console.h"
+#include "runtime/runtime.h"
 #include "tests/scenario.h"
 #include "viewer/file_opening.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/frame_render.h"
+#include "console/cp437.h"
+#include "terminal/frame_render.h"
 
 namespace {
 

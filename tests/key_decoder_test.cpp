@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/device.h"
-#include "platform/key_decoder.h"
+#include "console/device.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "app/banner.h"
 #include "app/main_sequence.h"
-#include "platform/runtime.h"
+#include "pacing/headings.h"
+#include "runtime/runtime.h"
 #include "tests/scenario.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "app/banner.h"
+#include "console/console.h"
+#include "pacing/headings.h"
 #include "pacing/paced_display.h"
-#include "platform/console.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 #include "tests/scenario.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/banner.h"
 #include "app/main_sequence.h"
+#include "pacing/headings.h"
 #include "pacing/line_blocks.h"
 #include "pacing/paced_loader.h"
-#include "platform/line_allocation_seam.h"
-#include "platform/text_file_seam.h"
+#include "runtime/line_allocation_seam.h"
+#include "runtime/text_file_seam.h"
 #include "tests/scenario.h"
 
 namespace {

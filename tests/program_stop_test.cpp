@@ -3,8 +3,8 @@
 #include <source_location>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/runtime.h"
+#include "console/console.h"
+#include "runtime/runtime.h"
 #include "tests/scenario.h"
 #include "tests/scripted_device.h"
 #include "tests/standard_output_capture.h"
@@ -103,9 +103,9 @@ TEST(StopProgram, APendingBreakWinsWithExitCode255AndNoReport) {
 std::source_location PlaceInMainSequence() { return std::source_location::current(); }
 #line 167 "/home/build/kelvarin/pacing/paced_loader.cpp"
 std::source_location PlaceInLoader() { return std::source_location::current(); }
-#line 48879 "platform/typed_number.cpp"
+#line 48879 "runtime/typed_number.cpp"
 std::source_location PlaceInTypedNumber() { return std::source_location::current(); }
-#line 2748 "../platform/text_file.cpp"
+#line 2748 "../runtime/text_file.cpp"
 std::source_location PlaceInTextFile() { return std::source_location::current(); }
 #line 16 "/home/build/kelvarin/mypacing/paced_loader.cpp"
 std::source_location PlaceInAnotherLoader() { return std::source_location::current(); }

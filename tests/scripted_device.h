@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/device.h"
-#include "platform/screen.h"
+#include "console/device.h"
+#include "console/screen.h"
 
 // A key pressed at a virtual time: a character code, kExtendedKey + a scan
 // code, or kScriptedBreak (Ctrl-Break).

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/square_wave.h"
+#include "terminal/square_wave.h"
 
 namespace {
 

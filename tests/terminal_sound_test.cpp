@@ -11,8 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/square_wave.h"
-#include "platform/terminal_sound.h"
+#include "terminal/sound.h"
+#include "terminal/square_wave.h"
 #include "tests/scenario.h"
 #include "tests/standard_output_capture.h"
 #include "tests/wav_file.h"

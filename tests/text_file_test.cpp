@@ -11,10 +11,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/device.h"
-#include "platform/runtime.h"
-#include "platform/text_file_seam.h"
+#include "console/console.h"
+#include "console/device.h"
+#include "runtime/runtime.h"
+#include "runtime/text_file_seam.h"
 #include "tests/scenario.h"
 #include "tests/scripted_device.h"
 #include "tests/standard_output_capture.h"

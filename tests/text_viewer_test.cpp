@@ -10,10 +10,10 @@
 #include <optional>
 #include <regex>
 
-#include "platform/console.h"
-#include "platform/line_allocation_seam.h"
-#include "platform/runtime.h"
-#include "platform/text_file_seam.h"
+#include "console/console.h"
+#include "runtime/line_allocation_seam.h"
+#include "runtime/runtime.h"
+#include "runtime/text_file_seam.h"
 #include "tests/scenario.h"
 #include "viewer/text_viewer.h"
 

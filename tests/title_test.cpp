@@ -2,9 +2,9 @@
 // the pauses, the bars and the prompt, the key wait and the cleared screen.
 #include <gtest/gtest.h>
 
-#include "app/banner.h"
 #include "app/title.h"
-#include "platform/console.h"
+#include "console/console.h"
+#include "pacing/headings.h"
 #include "tests/scenario.h"
 
 namespace {

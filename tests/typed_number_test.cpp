@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/runtime.h"
+#include "console/console.h"
+#include "runtime/runtime.h"
 #include "tests/scenario.h"
 #include "tests/scripted_device.h"
 

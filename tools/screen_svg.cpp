@@ -1,6 +1,6 @@
 #include "tools/screen_svg.h"
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screen.h"
+#include "console/screen.h"
 
 // Grid of the picture, in SVG user units.
 constexpr int kSvgCellWidth = 10;

@@ -3,7 +3,7 @@
 // bounded at 255 characters, and uses that copy for the open and the screen.
 #include "viewer/file_opening.h"
 
-#include "platform/console.h"
+#include "console/console.h"
 
 void OpenTextOrExplain(std::string_view path, TextFile*& file, std::int16_t& resultCode) {
     PathText ownPath;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 // Opens the text to pace. Stores the open's result code in `resultCode` before
 // testing it; returns only with the file open and `resultCode` 0.

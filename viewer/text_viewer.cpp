@@ -3,9 +3,9 @@
 
 #include <new>
 
-#include "platform/console.h"
-#include "platform/line_allocation_seam.h"
-#include "platform/runtime.h"
+#include "console/console.h"
+#include "runtime/line_allocation_seam.h"
+#include "runtime/runtime.h"
 #include "viewer/file_opening.h"
 
 // The viewer's file, open only while its text is loaded. Kept here rather than

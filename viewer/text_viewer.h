@@ -1,3 +1,6 @@
+// viewer/: text files opened for the system, with the missing-file screens
+// (file_opening.h), and the paging viewer. Built on console/ and runtime/.
+//
 // The paging text viewer. ViewTextFile reads a whole text file, at most 1000
 // lines of at most 80 characters, before it shows anything, then shows it a
 // page at a time on rows 1 to 24 under a command bar on row 25, moved through
@@ -11,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/bounded_text.h"
+#include "runtime/bounded_text.h"
 
 constexpr int kViewerSlots = 1000;   // lines kept, numbered 1 to 1000
 constexpr int kViewerLineBound = 80; // characters kept of each line

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/banner.h"
+#include "pacing/headings.h"
 #include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/tmux_session.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/banner.h"
+#include "pacing/headings.h"
 #include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/tmux_session.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/banner.h"
+#include "pacing/headings.h"
 #include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/tmux_session.h"
 

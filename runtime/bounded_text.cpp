@@ -1,4 +1,4 @@
-#include "platform/bounded_text.h"
+#include "runtime/bounded_text.h"
 
 PathText UpperText(std::string_view text) {
     PathText upper;

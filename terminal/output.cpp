@@ -7,9 +7,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/device.h"
-#include "platform/frame_render.h"
-#include "platform/terminal_device.h"
+#include "console/device.h"
+#include "terminal/frame_render.h"
+#include "terminal/terminal.h"
 
 namespace {
 

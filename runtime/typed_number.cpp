@@ -1,8 +1,8 @@
 // Typed numbers: the first run of characters above code 32 on a typed line,
 // read as an optional sign and then decimal digits or $ and hexadecimal
 // digits. The value is checked against the 16-bit range, never wrapped.
-#include "platform/console.h"
-#include "platform/runtime.h"
+#include "console/console.h"
+#include "runtime/runtime.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host_text.h"
-#include "platform/runtime.h"
+#include "runtime/host_text.h"
+#include "runtime/runtime.h"
 
 namespace {
 

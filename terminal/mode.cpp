@@ -12,10 +12,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/device.h"
-#include "platform/runtime.h"
-#include "platform/terminal_device.h"
-#include "platform/terminal_sound.h"
+#include "console/device.h"
+#include "console/program_stop.h"
+#include "terminal/sound.h"
+#include "terminal/terminal.h"
 
 int gTerminal = -1;
 

@@ -4,7 +4,7 @@
 // the scripted device for the tests.
 #pragma once
 
-#include "platform/screen.h"
+#include "console/screen.h"
 
 // A key as the device decodes it: a character code 0-255, or kExtendedKey plus
 // the PC scan code for a key without a character (Home, arrows, F1...).

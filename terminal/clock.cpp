@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/device.h"
-#include "platform/terminal_device.h"
+#include "console/device.h"
+#include "terminal/terminal.h"
 
 namespace {
 

@@ -1,6 +1,12 @@
-// The terminal device's own state and the routines its files share (the
-// device's public routines are those of platform/device.h). Only the
-// terminal_*.cpp files include this.
+// terminal/: the terminal device, the only code that touches the real
+// terminal and the sound output. It implements console/device.h on /dev/tty:
+// raw mode (mode.cpp), input and the key decoder (input.cpp, key_decoder.cpp),
+// frames diffed against what the terminal shows (output.cpp, frame_render.cpp),
+// signals (signals.cpp), the clock (clock.cpp), and tones on the speaker or
+// the sound output (tone.cpp, sound.cpp, square_wave.cpp).
+//
+// The device's own state and the routines its files share. Only the files of
+// this folder include this header.
 #pragma once
 
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "platform/terminal_sound_library.h"
+#include "terminal/sound_library.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
 // Tones: on the PC speaker of the Linux console, with KIOCSOUND on the
 // terminal and the timer's divisor of the frequency, and through the sound
-// output (platform/terminal_sound.h) everywhere else as well, since a console
+// output (terminal/sound.h) everywhere else as well, since a console
 // that takes KIOCSOUND may have no speaker to sound it. The sound output is
 // opened at the first tone, so that a run without tones (the word Q) neither
 // starts its thread nor reads ALSA's configuration: that costs start-up time
@@ -9,9 +9,9 @@
 #include <linux/kd.h>
 #include <sys/ioctl.h>
 
-#include "platform/device.h"
-#include "platform/terminal_device.h"
-#include "platform/terminal_sound.h"
+#include "console/device.h"
+#include "terminal/sound.h"
+#include "terminal/terminal.h"
 
 namespace {
 

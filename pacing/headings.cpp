@@ -1,8 +1,8 @@
-#include "app/banner.h"
+#include "pacing/headings.h"
 
 #include <string>
 
-#include "platform/console.h"
+#include "console/console.h"
 
 void WriteHeading(int blanks, std::string_view text) {
     std::string line(std::size_t(blanks), ' ');

@@ -10,9 +10,9 @@
 // (erase to end of line) when that is shorter than drawing its changed blanks,
 // but only where the terminal is no wider than 80 columns, since EL also
 // erases to the right of the 80x25 area.
-#include "platform/frame_render.h"
+#include "terminal/frame_render.h"
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and look-alikes for common characters that cp437 lacks. Codes 0-31 and 127
 // are never given for a Unicode character: text read from a file must not turn
 // into a bell, a backspace or the end-of-text mark.
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 #include <algorithm>
 

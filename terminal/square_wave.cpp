@@ -1,4 +1,4 @@
-#include "platform/square_wave.h"
+#include "terminal/square_wave.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 // The console model: an 80x25 screen of cells, a window, a cursor, the current
 // colours and the pending second code of an extended key. Every operation
 // changes only the model; the device shows it before every wait and at the end.
-#include "platform/console.h"
+#include "console/console.h"
 
-#include "platform/device.h"
-#include "platform/runtime.h"
+#include "console/device.h"
+#include "runtime/runtime.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/device.h"
-#include "platform/key_decoder.h"
-#include "platform/runtime.h"
-#include "platform/terminal_device.h"
+#include "console/device.h"
+#include "console/program_stop.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal.h"
 
 namespace {
 

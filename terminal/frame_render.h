@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/screen.h"
+#include "console/screen.h"
 
 // What the terminal shows in its top-left 80x25 area, as far as the renderer
 // has drawn it.

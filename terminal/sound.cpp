@@ -4,7 +4,7 @@
 // silence has followed; then it drops what the device still holds (silence
 // only) and waits again. Writes block while the device's buffer is full; a
 // device that never blocks (a file, the null device) is held to the clock.
-#include "platform/terminal_sound.h"
+#include "terminal/sound.h"
 
 #if KELVARIN_WITH_ALSA
 
@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/square_wave.h"
-#include "platform/terminal_sound_library.h"
+#include "terminal/sound_library.h"
+#include "terminal/square_wave.h"
 
 namespace {
 

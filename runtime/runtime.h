@@ -1,5 +1,12 @@
-// The run time: text files read line by line, typed numbers, the words of the
-// command line, stopping the program and the run-time error report.
+// runtime/: what the program relies on from the run time, beside the console:
+// text files read line by line through a buffered reader (text_file.cpp) with
+// host text decoded from UTF-8 or taken as code page 437 (host_text.cpp),
+// typed numbers, the words of the command line, stopping the program and the
+// run-time error report, and bounded texts (bounded_text.h). The seams
+// (text_file_seam.h, line_allocation_seam.h) let tests make a read, a close or
+// a line's allocation fail; the program never uses them.
+//
+// The run time's routines.
 #pragma once
 
 #include <cstdint>
@@ -7,15 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/bounded_text.h"
+#include "console/program_stop.h"
+#include "runtime/bounded_text.h"
 
 // --- Stopping -------------------------------------------------------------
-
-// Thrown by the stop routines and caught by the program's entry (or a test
-// harness), which then ends the run with `exitCode`.
-struct ProgramStop {
-    int exitCode;
-};
 
 // Closes the console and stops the program with `exitCode`.
 [[noreturn]] void StopProgram(int exitCode);

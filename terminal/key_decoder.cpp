@@ -4,13 +4,13 @@
 // own codes for modified keys. Everything is decided from the bytes alone;
 // the caller feeds them one at a time and asks again while the answer is
 // kPartial.
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/cp437.h"
-#include "platform/device.h"
+#include "console/cp437.h"
+#include "console/device.h"
 
 namespace {
 

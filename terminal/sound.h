@@ -1,4 +1,4 @@
-// The tone generator's sound output: the square wave of platform/square_wave.h
+// The tone generator's sound output: the square wave of terminal/square_wave.h
 // played through ALSA's default playback device (which PipeWire and
 // PulseAudio also serve). A thread of the device's own opens the device in the
 // background and feeds it in periods of a few milliseconds behind a buffer of

@@ -16,12 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/device.h"
-#include "platform/host_text.h"
-#include "platform/runtime.h"
-#include "platform/text_file_seam.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/device.h"
+#include "runtime/host_text.h"
+#include "runtime/runtime.h"
+#include "runtime/text_file_seam.h"
 
 ssize_t (*TextFileRead)(int fd, void* buffer, std::size_t size) = read;
 int (*TextFileClose)(int fd) = close;

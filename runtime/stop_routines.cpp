@@ -7,8 +7,8 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "platform/console.h"
-#include "platform/runtime.h"
+#include "console/console.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ constexpr std::string_view kModules[] = {
     "viewer/file_opening.cpp",
     "viewer/text_viewer.cpp",
     "app/title.cpp",
-    "platform/text_file.cpp",
-    "platform/typed_number.cpp",
+    "runtime/text_file.cpp",
+    "runtime/typed_number.cpp",
 };
 
 int ModuleNumber(std::string_view fileName) {

@@ -1,14 +1,22 @@
-// The console: an 80x25 PC text screen held in memory, with a window, a
-// cursor, the current colours, a keyboard with two-part key codes and the
-// typed-line editor. Every screen of the program is made with these routines;
-// the device below presents the model before every wait and at the end.
+// console/: the 80x25 PC text console as the program sees it, a pure model in
+// memory. Its data: a Screen of cells (a code page 437 character and an
+// attribute, screen.h), a window that cursor positions are relative to, a
+// current attribute, and a keyboard that gives a character code or 0 and a
+// pending scan code. Here too are the line editor, delays and tones as the
+// program asks for them, and the break. Nothing in this folder touches the
+// terminal: a device (device.h) presents the model, reads keys, waits and
+// sounds tones, and is chosen at link time (terminal/ for the program, the
+// scripted device for the tests).
+//
+// The console's routines. Every screen of the program is made with them; the
+// device presents the model before every wait and at the end.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "platform/bounded_text.h"
-#include "platform/screen.h"
+#include "console/screen.h"
+#include "runtime/bounded_text.h"
 
 // Sets up the console: the whole screen as the window, the start-up colours,
 // the cursor at (1, 1), no pending key code; opens the device.

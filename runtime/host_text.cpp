@@ -1,6 +1,6 @@
-#include "platform/host_text.h"
+#include "runtime/host_text.h"
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 int TakeHostCharacter(const unsigned char* bytes, std::size_t n, bool moreMayFollow,
                       std::uint8_t& code) {

@@ -1,4 +1,4 @@
-#include "platform/line_allocation_seam.h"
+#include "runtime/line_allocation_seam.h"
 
 namespace {
 int gBlocksBeforeFailure = -1; // -1: no failure armed

@@ -4,8 +4,8 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/device.h"
-#include "platform/terminal_device.h"
+#include "console/device.h"
+#include "terminal/terminal.h"
 
 volatile sig_atomic_t gBreakNoted = 0;
 volatile sig_atomic_t gResizeNoted = 0;

@@ -1,0 +1,9 @@
+// How a run ends: a ProgramStop carries the exit code up to the program's
+// entry (or to a test harness), which gives the terminal back and returns it.
+// Thrown by the run time's stop routines, by the console when it acts on a
+// break, and by a device that has lost its terminal.
+#pragma once
+
+struct ProgramStop {
+    int exitCode;
+};
