@@ -4,7 +4,7 @@
 #include "console/console.h"
 
 #include "console/device.h"
-#include "runtime/runtime.h"
+#include "console/program_stop.h"
 
 namespace {
 
@@ -244,7 +244,8 @@ void CheckBreak() {
     gPendingCode = -1;
     DeviceFlushKeys();
     WriteText("^C\r\n");
-    StopProgram(255);
+    CloseConsole();
+    throw ProgramStop{255};
 }
 
 const Screen& ConsoleScreen() {
