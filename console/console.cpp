@@ -37,6 +37,17 @@ void LineFeed() {
         ScrollWindowUp();
 }
 
+// Shows `c` as its glyph at the cursor and advances it, wrapping past the
+// window's right edge.
+void PutGlyph(unsigned char c) {
+    gScreen.cells[gScreen.cursorRow - 1][gScreen.cursorColumn - 1] = Cell{c, gAttribute};
+    if (++gScreen.cursorColumn > gWindow.right) {
+        gScreen.cursorColumn = gWindow.left;
+        LineFeed();
+    }
+    gScreenChanged = true;
+}
+
 void PutCharacter(unsigned char c) {
     switch (c) {
     case 7: DeviceBell(); return;
@@ -45,13 +56,7 @@ void PutCharacter(unsigned char c) {
         break;
     case 10: LineFeed(); break;
     case 13: gScreen.cursorColumn = gWindow.left; break;
-    default:
-        gScreen.cells[gScreen.cursorRow - 1][gScreen.cursorColumn - 1] = Cell{c, gAttribute};
-        if (++gScreen.cursorColumn > gWindow.right) {
-            gScreen.cursorColumn = gWindow.left;
-            LineFeed();
-        }
-        break;
+    default: PutGlyph(c); return;
     }
     gScreenChanged = true;
 }
@@ -157,6 +162,11 @@ void WriteText(char c) {
     WriteText(std::string_view(&c, 1));
 }
 
+void WriteTextAsGlyphs(std::string_view text) {
+    CheckBreak();
+    for (char c : text) PutGlyph(static_cast<unsigned char>(c));
+}
+
 void WriteLine(std::string_view text) {
     WriteText(text);
     WriteText("\r\n");
@@ -165,6 +175,7 @@ void WriteLine(std::string_view text) {
 void DelayMs(unsigned ms) {
     PresentConsole();
     DeviceDelay(ms & 0xFFFF);
+    CheckBreak(); // a break ends the delay at once, and then the run
 }
 
 void StartTone(unsigned hz) {
@@ -203,6 +214,9 @@ int NextKeyCode() {
 
 TypedLine ReadTypedLine() {
     TypedLine line;
+    // The second code of an extended key pressed before the line began (at a
+    // prompt that took only its first) belongs to no typed line.
+    gPendingCode = -1;
     for (;;) {
         int code = NextKeyCode();
         switch (code) {

@@ -56,10 +56,11 @@ bool ConstantPaceAsked() {
     return FirstTwoWordsInclude("NO");
 }
 
-// Shows line `index` alone on screen row `row` for its time, then blanks the row.
+// Shows line `index` alone on screen row `row` for its time, then blanks the
+// row. The line's characters are shown as their glyphs, control codes too.
 void ShowLine(const PacedText& text, int index, int row) {
     SetWindow(1, row, kScreenColumns, row);
-    WriteText(TextOf(*text.Lines[index]));
+    WriteTextAsGlyphs(TextOf(*text.Lines[index]));
     DelayMs(static_cast<unsigned>(LineTimeMs(PaceUnit, text.Lengths[index])));
     ClearWindow();
 }

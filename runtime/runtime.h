@@ -84,6 +84,11 @@ void ReadTextLine(TextFile* file, BoundedText<Bound>& line,
     ReadTextLine(file, line.chars, Bound, line.length, place);
 }
 
+// True when the text is typed at the program's terminal (the standard input,
+// or a path that names the terminal): it is read in the terminal's line mode
+// until Ctrl-D on a line of its own.
+bool TextIsTyped(const TextFile* file);
+
 // True when no character is left or the next is character 26. Consumes nothing.
 bool AtEndOfText(TextFile* file, std::source_location place = std::source_location::current());
 

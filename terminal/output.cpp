@@ -53,6 +53,7 @@ void ForgetShownScreen() {
 
 void DevicePresent(const Screen& screen) {
     if (gTerminal < 0) return;
+    ResumeAfterStop(); // the modes back before anything is drawn
     gLastScreen = screen;
     gPresented = true;
     gFrame.clear();
@@ -78,6 +79,13 @@ void DeviceCursorBelowScreen() {
 void RepaintAfterResize() {
     if (!gResizeNoted || gTerminal < 0) return;
     gResizeNoted = 0;
+    ReadTerminalSize();
+    ForgetShownScreen();
+    if (gPresented) DevicePresent(gLastScreen);
+}
+
+void RepaintInFull() {
+    if (gTerminal < 0) return;
     ReadTerminalSize();
     ForgetShownScreen();
     if (gPresented) DevicePresent(gLastScreen);
