@@ -197,7 +197,8 @@ TmuxSession::TmuxSession(const std::vector<std::string>& arguments, const Sessio
     WriteFile(PathOf("tmux.conf"), "set -g default-terminal tmux-256color\n"
                                    "set -g status off\n"
                                    "set -g remain-on-exit on\n");
-    Tmux({"-f", PathOf("tmux.conf"), "new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
+    Tmux({"-f", PathOf("tmux.conf"), "new-session", "-d", "-s", "e2e", "-x",
+          std::to_string(setup.columns), "-y", std::to_string(setup.rows),
           "sh " + ShellQuoted(PathOf("run.sh"))});
     if (setup.recordOutput) {
         Tmux({"pipe-pane", "-O", "-t", "e2e", "cat > " + ShellQuoted(PathOf("record"))});
@@ -268,6 +269,16 @@ std::string TmuxSession::RowsWithAttributes() {
 std::string TmuxSession::RowWithAttributes(int row) {
     std::vector<std::string> rows = Lines(Tmux({"capture-pane", "-p", "-e", "-N", "-t", "e2e"}));
     return row >= 1 && std::size_t(row) <= rows.size() ? rows[std::size_t(row - 1)] : "";
+}
+
+std::vector<std::string> TmuxSession::History() {
+    if (Trimmed(Tmux({"display", "-p", "-t", "e2e", "#{history_size}"})) == "0") return {};
+    std::vector<std::string> rows =
+        Lines(Tmux({"capture-pane", "-p", "-S", "-", "-E", "-1", "-t", "e2e"}));
+    for (std::string& row : rows) {
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+    }
+    return rows;
 }
 
 PaneCursor TmuxSession::Cursor() {
