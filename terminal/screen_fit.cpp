@@ -4,7 +4,7 @@
 // screen of its own; the two sizes in it never break across rows.
 #include "terminal/screen_fit.h"
 
-#include <cstring>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -48,11 +48,10 @@ int LeftOutRow(const Screen& screen) {
 }
 
 void LeaveRowOut(const Screen& screen, int row, Screen& out) {
-    int below = kScreenRows - row; // the rows that move up
-    if (row > 1)
-        std::memcpy(&out.cells[0], &screen.cells[0], sizeof(Cell) * kScreenColumns * (row - 1));
-    if (below > 0)
-        std::memcpy(&out.cells[row - 1], &screen.cells[row], sizeof(Cell) * kScreenColumns * below);
+    for (int r = 1; r < kScreenRows; r++) {
+        const Cell* from = screen.cells[r < row ? r - 1 : r];
+        std::copy(from, from + kScreenColumns, out.cells[r - 1]);
+    }
     for (Cell& cell : out.cells[kScreenRows - 1]) cell = Cell{};
     out.cursorColumn = screen.cursorColumn;
     out.cursorRow = screen.cursorRow > row ? screen.cursorRow - 1 : screen.cursorRow;
@@ -72,8 +71,8 @@ int SizeNotice(int columns, int rows, Screen& out) {
         std::size_t end = text.find(' ', at);
         if (end == std::string::npos) end = text.size();
         int length = int(end - at);
-        // A word that does not fit behind the row's text starts the next row,
-        // unless it is too long for any row: then it is broken at the edge.
+        // A word that does not fit behind the row's text starts the next row;
+        // a word wider than a row is broken at its edge.
         if (column > 1 && column + length - 1 > width) {
             if (row == height) break;
             row++;
