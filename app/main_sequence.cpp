@@ -1,6 +1,7 @@
 #include "app/main_sequence.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 #include "app/options.h"
 #include "app/positions.h"
@@ -107,9 +108,10 @@ void RunMainSequence() {
     if (Options.resume) ApplyRememberedPosition();
     ReadPacedLines(ThePacedText);
     RunPacedDisplay(ThePacedText);
-    // The summary goes below the screen, after the terminal is given back.
+    // The summary goes below the screen, after the terminal is given back;
+    // written elsewhere, it leaves the screen as the classic end does.
     CheckBreak();
-    CloseConsoleBelowScreen();
+    if (isatty(1)) CloseConsoleBelowScreen();
     Run.displayEnded = true;
     StopProgram(0);
 }

@@ -34,5 +34,7 @@ std::int16_t RateToGoOnWith(const ReadingSummary& summary);
 // The lines of the summary, each with its line end.
 std::string SummaryText(const ReadingSummary& summary);
 
-// `text` quoted for a POSIX shell: in single quotes, a quote as '\''.
+// `text` quoted for a shell: in single quotes, a quote as '\''; a text with
+// control characters as $'...' with those characters in octal, so that none
+// reaches the terminal. The name in the first line shows them as '?'.
 std::string ShellQuoted(const std::string& text);

@@ -159,7 +159,7 @@ TEST(PacedLoader, EachStoredLineHasABlockOfItsOwn) {
 TEST(PacedLoader, LoadingScreenStaysUntilThePacingDisplay) {
     ScenarioResult r = LoadFileOf("a\r\n");
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(r.recording.cursorBelowScreen); // the summary goes below the screen
+    EXPECT_FALSE(r.recording.cursorBelowScreen); // an ordinary end leaves the cursor
     std::vector<std::string> rows(25);
     rows[0] = Blanks(19) + std::string(BannerTitle) + " ";
     rows[1] = Blanks(20) + std::string(CreditLine);
