@@ -20,8 +20,10 @@ namespace {
 
 enum LongOnly { kResume = 1000, kNoState };
 
-// ':' first: a missing value is told apart from an unknown option.
-constexpr const char* kShortOptions = ":r:f:whV";
+// '-' first: every other argument comes back in its place, as code 1, so that
+// options may follow FILE whatever POSIXLY_CORRECT says; ':' next: a missing
+// value is told apart from an unknown option.
+constexpr const char* kShortOptions = "-:r:f:whV";
 const option kLongOptions[] = {
     {"rate", required_argument, nullptr, 'r'},    {"from", required_argument, nullptr, 'f'},
     {"wrap", no_argument, nullptr, 'w'},          {"resume", no_argument, nullptr, kResume},
@@ -77,7 +79,6 @@ std::vector<char*> ArgumentsForOptions(int argc, const char* const* argv) {
             classic = classic && (TextOf(upper) == "Q" || TextOf(upper) == "NO");
         }
         wordsBefore += int(words.size());
-        // getopt_long reorders the pointers only, never the texts.
         if (!classic) kept.push_back(const_cast<char*>(argv[i]));
     }
     kept.push_back(nullptr);
@@ -112,12 +113,28 @@ bool StateTurnedOff() {
     return state != nullptr && strcasecmp(state, "off") == 0;
 }
 
+// Takes `file` as the FILE; false with the fault when it cannot be.
+bool TakeFile(const std::string& file, std::string& fault) {
+    if (file.empty()) {
+        fault = "an empty FILE names no file";
+        return false;
+    }
+    if (Options.fileGiven) {
+        fault = "only one FILE can be paced, not '" + Options.file + "' and '" + file + "'";
+        return false;
+    }
+    Options.fileGiven = true;
+    Options.file = file;
+    return true;
+}
+
 } // namespace
 
 CommandLineVerdict ReadCommandLine(int argc, const char* const* argv) {
     Options = ProgramOptions{};
     Options.rememberPositions = !StateTurnedOff();
     std::vector<char*> arguments = ArgumentsForOptions(argc, argv);
+    std::string fault;
     int count = int(arguments.size()) - 1;
     opterr = 0;
     optind = 0; // getopt_long starts afresh, also for a second run in one process
@@ -134,6 +151,9 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv) {
         case 'f':
             if (!WholeNumber(optarg, 1, INT32_MAX, value)) return Refuse(kFromFault);
             Options.fromLine = std::int32_t(value);
+            break;
+        case 1:
+            if (!TakeFile(optarg, fault)) return Refuse(fault);
             break;
         case 'w': Options.wrap = true; break;
         case kResume: Options.resume = true; break;
@@ -152,14 +172,9 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv) {
         }
         }
     }
+    // After "--", the rest are FILEs.
     for (int i = optind; i < count; i++) {
-        std::string file = arguments[std::size_t(i)];
-        if (file.empty()) return Refuse("an empty FILE names no file");
-        if (Options.fileGiven)
-            return Refuse("only one FILE can be paced, not '" + Options.file + "' and '" + file +
-                          "'");
-        Options.fileGiven = true;
-        Options.file = file;
+        if (!TakeFile(arguments[std::size_t(i)], fault)) return Refuse(fault);
     }
     if (Options.resume && Options.fromLine > 0)
         return Refuse("--from and --resume do not go together");

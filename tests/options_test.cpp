@@ -48,18 +48,23 @@ TEST(Options, TheTableFillsTheRecord) {
         {{"-r", "300", "q"}, "q", 300, 0, false, false},
         {{"quick"}, "quick", 0, 0, false, false},
     };
-    for (const Case& c : cases) {
-        std::string errors;
-        std::string name = c.words.empty() ? "(none)" : c.words[0];
-        ASSERT_EQ(Read(c.words, &errors), CommandLineVerdict::Run) << name << errors;
-        EXPECT_EQ(Options.fileGiven, !c.file.empty()) << name;
-        EXPECT_EQ(Options.file, c.file) << name;
-        EXPECT_EQ(Options.rate, c.rate) << name;
-        EXPECT_EQ(Options.fromLine, c.from) << name;
-        EXPECT_EQ(Options.wrap, c.wrap) << name;
-        EXPECT_EQ(Options.resume, c.resume) << name;
-        EXPECT_EQ(errors, "") << name;
-    }
+    // The same whatever POSIXLY_CORRECT says: options may follow FILE.
+    for (bool posix : {false, true})
+        for (const Case& c : cases) {
+            if (posix) setenv("POSIXLY_CORRECT", "1", 1);
+            std::string errors;
+            std::string name =
+                (posix ? "POSIXLY_CORRECT " : "") + (c.words.empty() ? "(none)" : c.words[0]);
+            ASSERT_EQ(Read(c.words, &errors), CommandLineVerdict::Run) << name << errors;
+            EXPECT_EQ(Options.fileGiven, !c.file.empty()) << name;
+            EXPECT_EQ(Options.file, c.file) << name;
+            EXPECT_EQ(Options.rate, c.rate) << name;
+            EXPECT_EQ(Options.fromLine, c.from) << name;
+            EXPECT_EQ(Options.wrap, c.wrap) << name;
+            EXPECT_EQ(Options.resume, c.resume) << name;
+            EXPECT_EQ(errors, "") << name;
+            unsetenv("POSIXLY_CORRECT");
+        }
 }
 
 TEST(Options, FaultsAreToldOnTheStandardError) {
