@@ -129,7 +129,7 @@ void PaceAtFullSpeed(TmuxSession& session, const std::string& path) {
 }
 
 TEST(HostileTextE2e, TheProgramItselfIsPacedAsGlyphsOnly) {
-    TmuxSession session({"q"}, SessionSetup{.recordOutput = true});
+    TmuxSession session({"q"}, SessionSetup{.standardOutput = "/dev/null", .recordOutput = true});
     std::filesystem::copy_file(KELVARIN_BINARY, session.PathOf("program"));
     PaceAtFullSpeed(session, "program");
     ExpectEndsWithZero(session);
@@ -157,7 +157,9 @@ TEST(HostileTextE2e, EscapeSequencesInATextAreShownAsGlyphsAndChangeNothing) {
     std::ofstream(directory + "/KELVARIN.DOC", std::ios::binary) << text;
     std::ofstream(directory + "/escapes.txt", std::ios::binary) << text;
     {
-        TmuxSession session({}, SessionSetup{.workingDirectory = directory, .recordOutput = true});
+        TmuxSession session({}, SessionSetup{.workingDirectory = directory,
+                                             .standardOutput = "/dev/null",
+                                             .recordOutput = true});
         std::string title = session.PaneTitle();
         ASSERT_TRUE(session.WaitFor(
             [&] { return session.Row(24).find("Hit the space bar") != std::string::npos; }));

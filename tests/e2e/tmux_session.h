@@ -31,6 +31,7 @@ struct SessionSetup {
     std::string standardInput;    // a file to read; empty: the terminal
     std::string standardOutput;   // a file to write; empty: the terminal
     // Changes to the program's environment: "NAME=value" sets, "NAME" unsets.
+    // XDG_STATE_HOME is the session's directory's "state" unless set here.
     std::vector<std::string> environment;
     // Shell commands run in the program's own process, with its standard
     // input and output in place, just before the program starts.
