@@ -163,6 +163,9 @@ TEST(TerminalSizeE2e, At80x24APacingPageShowsEveryLineAndThenItsPageEndMessage) 
         [&] {
             if (session.WaitForExit(std::chrono::milliseconds(0)).has_value()) return true;
             std::vector<std::string> rows = PaneRows(session, 24);
+            // The end: the summary below the screen.
+            for (const std::string& row : rows)
+                if (row.starts_with("kelvarin: read lines")) return true;
             if (rows[7].find("When you tap the space bar") != std::string::npos) return false;
             if (rows == std::vector<std::string>(24)) return false;
             if (rows == RowsWith(24, {{24, "    ==> GO TO TOP OF SCREEN"}})) {
@@ -239,8 +242,13 @@ TEST(TerminalSizeE2e, ASmallTerminalShowsANoticeWhileThePacingKeepsItsTimes) {
         EXPECT_EQ(*code, 0);
         EXPECT_GE(took, paced) << "the pacing took less than its lines' times";
         EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
-        // The notice stays, the shell's prompt to come below it.
-        EXPECT_TRUE(ShowsNotice(session, notice));
+        // The notice stays, and the summary comes below it.
+        std::vector<std::string> rows = PaneRows(session, notice.rows);
+        std::size_t noticeRows = notice.text.size();
+        EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + long(noticeRows)),
+                  notice.text);
+        EXPECT_TRUE(rows[noticeRows].starts_with("kelvarin: read lines 1 to 5 of text.txt"))
+            << rows[noticeRows];
     }
 }
 
