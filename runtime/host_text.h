@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // Takes the character at `bytes` (n >= 1 bytes available), sets `code` and
 // gives how many bytes it took (1 to 4). When the bytes are a valid start of a
@@ -14,3 +16,11 @@
 // is taken as it stands.
 int TakeHostCharacter(const unsigned char* bytes, std::size_t n, bool moreMayFollow,
                       std::uint8_t& code);
+
+// The whole of the host text `text` taken character by character as above.
+std::string Cp437OfHostText(std::string_view text);
+
+// The host text (UTF-8) of the code page 437 text `text`: a code below 128
+// stands as it is, any other becomes the UTF-8 of its glyph, as a path is
+// given to the system.
+std::string HostTextOfCp437(std::string_view text);

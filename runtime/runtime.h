@@ -68,26 +68,41 @@ TypedNumber ParseTypedNumber(std::string_view line, bool* empty);
 // sequence is read as its code page 437 character, any other byte as it stands.
 struct TextFile;
 
-// Opens `path` (its first 79 characters) for reading; an empty path is the
-// standard input and never fails. Gives 0, or the system's error code when the
-// file cannot be opened (a directory cannot). A path that fails and holds
-// backslashes is tried again with each backslash read as '/'.
+// Opens `path` (up to 255 characters of code page 437, given to the system as
+// UTF-8) for reading; an empty path is the standard input and never fails.
+// Gives 0, or the system's error code when the file cannot be opened (a
+// directory cannot). A path that fails and holds backslashes is tried again
+// with each backslash read as '/'.
 int OpenTextForReading(TextFile*& file, std::string_view path);
 
+// Opens the file whose name is `hostPath` as the system spells it (bytes as
+// they stand, any length), as OpenTextForReading does; an empty name fails.
+int OpenHostTextForReading(TextFile*& file, const std::string& hostPath);
+
+// The file descriptor of a text opened by name, or -1 for the standard input.
+int TextFileDescriptor(const TextFile* file);
+
 // Reads up to `bound` characters of the next line into `line` and skips the
-// rest of the line and its end. A read failure stops with the report.
-void ReadTextLine(TextFile* file, char* line, int bound, std::uint8_t& length,
+// rest of the line and its end. Gives true when there was such a rest (the
+// line was cut). A read failure stops with the report.
+bool ReadTextLine(TextFile* file, char* line, int bound, std::uint8_t& length,
                   std::source_location place = std::source_location::current());
 template <int Bound>
-void ReadTextLine(TextFile* file, BoundedText<Bound>& line,
+bool ReadTextLine(TextFile* file, BoundedText<Bound>& line,
                   std::source_location place = std::source_location::current()) {
-    ReadTextLine(file, line.chars, Bound, line.length, place);
+    return ReadTextLine(file, line.chars, Bound, line.length, place);
 }
 
 // True when the text is typed at the program's terminal (the standard input,
 // or a path that names the terminal): it is read in the terminal's line mode
 // until Ctrl-D on a line of its own.
 bool TextIsTyped(const TextFile* file);
+
+// Reads up to `bound` characters of the current line into `line` and leaves
+// the rest for the next call. Gives true when more of the same line follows;
+// false when the line's end (consumed) or the text's end was reached.
+bool ReadTextLinePart(TextFile* file, char* line, int bound, std::uint8_t& length,
+                      std::source_location place = std::source_location::current());
 
 // True when no character is left or the next is character 26. Consumes nothing.
 bool AtEndOfText(TextFile* file, std::source_location place = std::source_location::current());

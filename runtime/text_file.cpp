@@ -28,7 +28,8 @@ int (*TextFileClose)(int fd) = close;
 
 namespace {
 
-constexpr int kPathBound = 79;
+// A typed path holds at most 255 characters, each at most 3 bytes of UTF-8.
+constexpr int kPathBound = 255;
 constexpr unsigned char kEndOfText = 26;
 constexpr int kOutOfMemory = 203;
 
@@ -172,10 +173,9 @@ bool HostPath(std::string_view path, bool backslashAsSlash, char* out) {
     return true;
 }
 
-// Opens `path` for reading into `fd`; gives 0 or the system's error code.
-int OpenPath(std::string_view path, bool backslashAsSlash, int& fd) {
-    char hostPath[kPathBound * 3 + 1];
-    if (!HostPath(path, backslashAsSlash, hostPath)) return ENOENT;
+// Opens the host path `hostPath` for reading into `fd`; gives 0 or the
+// system's error code.
+int OpenHostPath(const char* hostPath, int& fd) {
     CheckBreak();
     PresentConsole();
     while ((fd = open(hostPath, O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0) {
@@ -190,6 +190,36 @@ int OpenPath(std::string_view path, bool backslashAsSlash, int& fd) {
     return 0;
 }
 
+// Opens the code page 437 `path` for reading into `fd`; gives 0 or the
+// system's error code.
+int OpenPath(std::string_view path, bool backslashAsSlash, int& fd) {
+    char hostPath[kPathBound * 3 + 1];
+    if (!HostPath(path, backslashAsSlash, hostPath)) return ENOENT;
+    return OpenHostPath(hostPath, fd);
+}
+
+// A reader for `fd`, just opened (or the standard input, 0, when `named` is
+// false).
+TextFile* NewTextFile(int fd, bool named) {
+    TextFile* file = new (std::nothrow) TextFile;
+    if (!file) {
+        if (named) close(fd);
+        StopOnRuntimeError(kOutOfMemory);
+    }
+    file->fd = fd;
+    file->closeAtEnd = named;
+    // A text typed at the terminal (the standard input, or a path that names
+    // the terminal) is read in the terminal's line mode from now on.
+    file->typedText = DeviceIsTerminal(fd);
+    if (file->typedText) DeviceLineInput(true);
+    file->inputEnded = false;
+    file->startLooked = false;
+    file->lineEndedAtCr = false;
+    file->start = 0;
+    file->end = 0;
+    return file;
+}
+
 } // namespace
 
 int OpenTextForReading(TextFile*& file, std::string_view path) {
@@ -201,29 +231,35 @@ int OpenTextForReading(TextFile*& file, std::string_view path) {
         if (code != 0 && path.find('\\') != std::string_view::npos) code = OpenPath(path, true, fd);
         if (code != 0) return code;
     }
-    file = new (std::nothrow) TextFile;
-    if (!file) {
-        if (!path.empty()) close(fd);
-        StopOnRuntimeError(kOutOfMemory);
-    }
-    file->fd = fd;
-    file->closeAtEnd = !path.empty();
-    // A text typed at the terminal (the standard input, or a path that names
-    // the terminal) is read in the terminal's line mode from now on.
-    file->typedText = DeviceIsTerminal(fd);
-    if (file->typedText) DeviceLineInput(true);
-    file->inputEnded = false;
-    file->startLooked = false;
-    file->lineEndedAtCr = false;
-    file->start = 0;
-    file->end = 0;
+    file = NewTextFile(fd, !path.empty());
     return 0;
 }
 
-void ReadTextLine(TextFile* file, char* line, int bound, std::uint8_t& length,
-                  std::source_location place) {
+int OpenHostTextForReading(TextFile*& file, const std::string& hostPath) {
+    file = nullptr;
+    if (hostPath.empty()) return ENOENT;
+    int fd = 0;
+    int code = OpenHostPath(hostPath.c_str(), fd);
+    if (code != 0) return code;
+    file = NewTextFile(fd, true);
+    return 0;
+}
+
+int TextFileDescriptor(const TextFile* file) {
+    return file->closeAtEnd ? file->fd : -1;
+}
+
+namespace {
+
+// Reads up to `bound` characters of the current line into `line`. When the
+// line holds more, they are skipped with the line end (`keepRest` false) or
+// left for the next read (`keepRest` true); either way it gives true. The line
+// end is consumed whenever it is reached.
+bool ReadLineCharacters(TextFile* file, char* line, int bound, std::uint8_t& length, bool keepRest,
+                        const std::source_location& place) {
     if (bound > 255) bound = 255;
     int stored = 0;
+    bool more = false;
     while (NextByteReady(file, place)) {
         unsigned char byte = file->buffer[file->start];
         if (byte == kEndOfText) break;
@@ -233,6 +269,8 @@ void ReadTextLine(TextFile* file, char* line, int bound, std::uint8_t& length,
             break;
         }
         if (stored >= bound) {
+            more = true;
+            if (keepRest) break;
             SkipRestOfLine(file, place);
             continue;
         }
@@ -247,6 +285,19 @@ void ReadTextLine(TextFile* file, char* line, int bound, std::uint8_t& length,
         file->start += std::size_t(taken);
     }
     length = std::uint8_t(stored);
+    return more;
+}
+
+} // namespace
+
+bool ReadTextLine(TextFile* file, char* line, int bound, std::uint8_t& length,
+                  std::source_location place) {
+    return ReadLineCharacters(file, line, bound, length, false, place);
+}
+
+bool ReadTextLinePart(TextFile* file, char* line, int bound, std::uint8_t& length,
+                      std::source_location place) {
+    return ReadLineCharacters(file, line, bound, length, true, place);
 }
 
 bool TextIsTyped(const TextFile* file) {

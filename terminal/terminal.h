@@ -69,8 +69,9 @@ void SilenceTone();
 void ReadTerminalSize();
 // Forgets what the terminal shows, so that the next present repaints in full.
 void ForgetShownScreen();
-// If a resize was noted: reads the new size and repaints the last presented
-// screen in full.
+// If a resize was noted: reads the new size and, when it changed (or the
+// shown screen was forgotten), repaints the last presented screen in full. A
+// resize to the same size sends nothing.
 void RepaintAfterResize();
 // Reads the size and repaints the last presented screen in full.
 void RepaintInFull();

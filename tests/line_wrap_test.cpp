@@ -1,0 +1,78 @@
+// The wrap rule: where a long line is split, and that every character but the
+// blanks at a split is kept, in order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pacing/line_wrap.h"
+
+namespace {
+
+// The pieces of a whole line, by the rule applied again to what is left.
+std::vector<std::string> Pieces(std::string line) {
+    std::vector<std::string> pieces;
+    for (bool first = true; !line.empty(); first = false) {
+        if (!first)
+            line.erase(0, line.find_first_not_of(' ') == std::string::npos
+                              ? line.size()
+                              : line.find_first_not_of(' '));
+        if (line.empty()) break;
+        WrapPiece piece = NextWrapPiece(line);
+        pieces.push_back(line.substr(0, std::size_t(piece.length)));
+        line.erase(0, std::size_t(piece.next));
+    }
+    return pieces;
+}
+
+std::string Word(int length, char c = 'w') {
+    return std::string(std::size_t(length), c);
+}
+
+TEST(LineWrap, SplitsAtTheLastBlankBeforeTheCut) {
+    struct Case {
+        const char* name;
+        std::string line;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"79 characters are one piece", Word(79), {Word(79)}},
+        {"80 characters of one word: 79 and 1", Word(80), {Word(79), "w"}},
+        {"a 200-character word: pieces of 79", Word(200), {Word(79), Word(79), Word(42)}},
+        {"80 characters with a blank: split there",
+         Word(40) + " " + Word(39),
+         {Word(40), Word(39)}},
+        {"a blank right after 79 characters", Word(79) + " " + Word(10), {Word(79), Word(10)}},
+        {"a blank as the 81st character is past the cut",
+         Word(10) + " " + Word(69) + " x",
+         {Word(10), Word(69) + " x"}},
+        {"several blanks at the split are dropped",
+         Word(70) + "     " + Word(20),
+         {Word(70), Word(20)}},
+        {"a long word after a short one", "a " + Word(100), {"a", Word(79), Word(21)}},
+        {"words of a paragraph",
+         "The quick brown fox jumps over the lazy dog and keeps on running through the "
+         "field until the sun goes down.",
+         {"The quick brown fox jumps over the lazy dog and keeps on running through the",
+          "field until the sun goes down."}},
+        {"leading blanks of the line stay with its first piece",
+         "   " + Word(50) + " " + Word(50),
+         {"   " + Word(50), Word(50)}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> pieces = Pieces(c.line);
+        EXPECT_EQ(pieces, c.pieces) << c.name;
+        for (const std::string& piece : pieces)
+            EXPECT_LE(piece.size(), std::size_t(kWrapWidth)) << c.name;
+    }
+}
+
+TEST(LineWrap, KeepsEveryCharacterButTheBlanksAtASplit) {
+    std::string line;
+    for (int i = 0; i < 60; i++) line += Word(1 + i * 7 % 23, char('a' + i % 26)) + " ";
+    line.pop_back();
+    std::string joined;
+    for (const std::string& piece : Pieces(line)) joined += (joined.empty() ? "" : " ") + piece;
+    EXPECT_EQ(joined, line);
+}
+
+} // namespace
