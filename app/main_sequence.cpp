@@ -182,7 +182,7 @@ int RunKelvarin(int argc, const char* const* argv) {
     Run = RunRecord{};
     SetCommandLine(argc, argv);
     switch (ReadCommandLine(argc, argv)) {
-    case CommandLineVerdict::Answered: AnswerHelpOrVersion(); return 0;
+    case CommandLineVerdict::Answered: return AnswerHelpOrVersion();
     case CommandLineVerdict::Refused: return kUsageExitCode;
     case CommandLineVerdict::Run: break;
     }

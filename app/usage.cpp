@@ -1,6 +1,8 @@
 #include "app/usage.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/options.h"
 
@@ -56,7 +58,8 @@ const std::string_view kUsageText =
     "\n"
     "Exit codes:\n"
     "  0        an ordinary end, also after a screen that says a file is missing\n"
-    "  1        no terminal to run in (a message on standard error)\n"
+    "  1        no terminal to run in, or this answer cannot be written\n"
+    "           (a message on standard error)\n"
     "  2        a command line that cannot be taken (a message on standard error)\n"
     "  255      Ctrl-C\n"
     "  other    a run-time error, reported on standard output as\n"
@@ -70,21 +73,20 @@ std::string_view VersionText() {
 
 namespace {
 
-void WriteToStandardOutput(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+// Writes `text` to the standard output; gives 0, or 1 after saying on the
+// standard error why it could not be written (a full disk, a closed output).
+int WriteToStandardOutput(std::string_view text) {
+    errno = 0;
+    bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    written = std::fflush(stdout) == 0 && written;
+    if (written) return 0;
+    std::fprintf(stderr, "kelvarin: standard output: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+    return 1;
 }
 
 } // namespace
 
-bool AnswerHelpOrVersion() {
-    if (Options.ask == ProgramOptions::kHelp) {
-        WriteToStandardOutput(kUsageText);
-        return true;
-    }
-    if (Options.ask == ProgramOptions::kVersion) {
-        WriteToStandardOutput(VersionText());
-        return true;
-    }
-    return false;
+int AnswerHelpOrVersion() {
+    return WriteToStandardOutput(Options.ask == ProgramOptions::kHelp ? kUsageText : VersionText());
 }

@@ -13,7 +13,7 @@ extern const std::string_view kUsageText;
 // The line that --version writes, e.g. "kelvarin 1.4.0" and a line end.
 std::string_view VersionText();
 
-// Writes the usage or the version when the command line asked for it
-// (Options.ask), and then gives true: the run is over, with exit code 0.
-// Gives false and writes nothing for any other command line.
-bool AnswerHelpOrVersion();
+// Writes the usage or the version, whichever the command line asked for
+// (Options.ask), and gives the exit code: 0, or 1 when the standard output
+// could not take it (then a line on the standard error says why).
+int AnswerHelpOrVersion();

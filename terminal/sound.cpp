@@ -35,6 +35,11 @@ constexpr unsigned kRestAfterMs = 250;
 
 std::atomic<unsigned> gToneHz{0};
 std::atomic<bool> gQuit{false};
+// Set once the thread has opened the device, or has given up on it.
+bool gSettled = false; // guarded by gWakeLock
+std::condition_variable gSettledWake;
+// How long the program waits for the device at the first tone at most.
+constexpr auto kMostSettleWait = std::chrono::seconds(3);
 std::mutex gWakeLock;
 std::condition_variable gWake;
 // Never destroyed while it runs: a joinable std::thread destroyed at the
@@ -131,12 +136,23 @@ void KeepToTheClock(const Playback& playback, Clock::time_point started,
     std::this_thread::sleep_until(started + std::chrono::duration_cast<Clock::duration>(due));
 }
 
+// Tells the program's thread that the device is open or will never be.
+void Settle() {
+    {
+        std::lock_guard<std::mutex> lock(gWakeLock);
+        gSettled = true;
+    }
+    gSettledWake.notify_all();
+}
+
 void RunOutput() {
     gAlsa = LoadAlsaLibrary();
-    if (gAlsa == nullptr) return;
+    if (gAlsa == nullptr) return Settle();
     gAlsa->snd_lib_error_set_handler(IgnoreAlsaMessage);
     Playback playback;
-    if (!OpenPlayback(playback)) return;
+    bool opened = OpenPlayback(playback);
+    Settle();
+    if (!opened) return;
     SquareWave wave{.sampleRate = playback.rate};
     std::vector<std::int16_t> period(playback.periodFrames);
     const std::uint64_t restFrames = std::max<std::uint64_t>(
@@ -184,12 +200,18 @@ void OpenSoundOutput() {
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
+    gSettled = false;
     try {
         gThread = new std::thread(RunOutput);
     } catch (const std::system_error&) {
         gThread = nullptr; // no thread: no sound
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    // The device ready before the first tone, so that no tone is lost or cut
+    // short while it opens, however busy the machine.
+    if (!gThread) return;
+    std::unique_lock<std::mutex> lock(gWakeLock);
+    gSettledWake.wait_for(lock, kMostSettleWait, [] { return gSettled; });
 }
 
 void SetSoundOutputTone(unsigned hz) {

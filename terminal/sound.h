@@ -11,8 +11,10 @@
 // True when the program was built with ALSA.
 bool SoundOutputBuiltIn();
 
-// Starts the output thread; nothing when it runs already. The thread takes
-// no signals: they stay with the program's own thread.
+// Starts the output thread and waits (a few seconds at most) until it has
+// opened the device or found none, so that the first tone plays whole;
+// nothing when it runs already. The thread takes no signals: they stay with
+// the program's own thread.
 void OpenSoundOutput();
 
 // Sounds `hz` hertz from now on, until the next call; 0 is silence.

@@ -2,7 +2,7 @@
 // terminal and the timer's divisor of the frequency, and through the sound
 // output (terminal/sound.h) everywhere else as well, since a console
 // that takes KIOCSOUND may have no speaker to sound it. The sound output is
-// opened at the first tone, so that a run without tones (the word Q) neither
+// opened, and waited for, at the first tone, so that a run without tones (the word Q) neither
 // starts its thread nor reads ALSA's configuration: that costs start-up time
 // and a few hundred KiB.
 #include <csignal>

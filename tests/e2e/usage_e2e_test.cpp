@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/e2e/e2e_checks.h"
+#include "tests/e2e/tmux_session.h"
 
 namespace {
 
@@ -19,6 +20,26 @@ TEST(UsageE2e, HelpAndVersionNeedNoTerminal) {
     EXPECT_EQ(version.standardOutput.rfind("kelvarin ", 0), 0u) << version.standardOutput;
     EXPECT_EQ(version.standardOutput.find('\n'), version.standardOutput.size() - 1)
         << version.standardOutput;
+}
+
+// An answer that cannot be written is a failure, said on the standard error.
+TEST(UsageE2e, AnAnswerThatCannotBeWrittenSaysSoAndExits1) {
+    struct Case {
+        const char* redirection;
+        const char* reason;
+    } cases[] = {{"> /dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+    for (const Case& c : cases) {
+        for (const char* word : {"--help", "--version"}) {
+            SCOPED_TRACE(std::string(word) + " " + c.redirection);
+            int status = -1;
+            std::string errors =
+                RunCommand({"sh", "-c", std::string("exec \"$0\" ") + word + " " + c.redirection,
+                            KELVARIN_BINARY},
+                           &status);
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(errors, std::string("kelvarin: standard output: ") + c.reason + "\n");
+        }
+    }
 }
 
 } // namespace
