@@ -79,7 +79,7 @@ $(FUZZ_RUN_TARGETS): fuzz-%: fuzz-build
 # figures, each beside a peer measured in the same run (about five minutes;
 # it needs 1 GiB of room under TMPDIR for files that it removes at the end).
 # `make bench-reader` runs the text reader's micro-benchmarks.
-.PHONY: bench-build bench-reader
+.PHONY: bench-build bench-reader bench-break
 
 bench-build:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKELVARIN_BENCH=ON
@@ -90,6 +90,12 @@ bench: bench-build
 
 bench-reader: bench-build
 	./$(BENCH_BUILD)/bench/kelvarin_bench
+
+# The time from Ctrl-C to the program's end on every screen (median and
+# worst of BREAK_RUNS runs each).
+BREAK_RUNS ?= 5
+bench-break: bench-build
+	./$(BENCH_BUILD)/bench/kelvarin_break_bench $(BREAK_RUNS)
 
 # The README's pictures in docs/, drawn from a run of the program on the
 # tests' scripted device.

@@ -89,6 +89,13 @@ void BreakDelayChain() {
     gChained = false;
 }
 
+struct timespec DelayClockNow() {
+    struct timespec now = Now();
+    if (gChained && NanosecondsBetween(gLastDeadline, now) < kNanosecondsPerSecond)
+        return gLastDeadline;
+    return now;
+}
+
 void DeviceDelay(unsigned ms) {
     struct timespec start = Now();
     if (gChained && NanosecondsBetween(gLastDeadline, start) < kNanosecondsPerSecond)

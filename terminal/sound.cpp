@@ -1,9 +1,11 @@
 // The output thread: it loads ALSA's library and opens the default device,
-// then waits for a tone, (re)starts the device, and writes
-// periods of the square wave until the tone has stopped and a rest's worth of
-// silence has followed; then it drops what the device still holds (silence
-// only) and waits again. Writes block while the device's buffer is full; a
-// device that never blocks (a file, the null device) is held to the clock.
+// then waits for a tone and plays the tones' timeline: every change of tone
+// is noted with its time on the monotonic clock, and the thread writes each
+// period of the square wave once that period's time and a lag for the
+// program's own lateness have passed, with the tone each sample's time had. A tone so keeps its
+// length, and none is lost, however late a busy machine lets the thread run; a buffer of silence
+// written ahead keeps the device fed meanwhile. After a rest's worth of
+// silence the device drops what it holds and the thread waits again.
 #include "terminal/sound.h"
 
 #if KELVARIN_WITH_ALSA
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -33,7 +36,16 @@ constexpr unsigned kWantedPeriodUs = 2500;
 constexpr unsigned kWantedBufferUs = 10000;
 constexpr unsigned kRestAfterMs = 250;
 
-std::atomic<unsigned> gToneHz{0};
+// A change of tone at a time: to `hz`, or to silence when 0.
+struct ToneChange {
+    Clock::time_point at;
+    unsigned hz;
+};
+constexpr std::size_t kMostChanges = 4096; // older ones are dropped beyond
+std::deque<ToneChange> gChanges;           // not yet played; guarded by gWakeLock
+// Silence at once, the changes not yet played dropped: set from a signal
+// handler, which can take no lock.
+std::atomic<bool> gHushed{false};
 std::atomic<bool> gQuit{false};
 // Set once the thread has opened the device, or has given up on it.
 bool gSettled = false; // guarded by gWakeLock
@@ -102,10 +114,10 @@ bool OpenPlayback(Playback& playback) {
     return false;
 }
 
-// Waits until a tone is asked for (true) or the thread is to end (false).
+// Waits until a change of tone comes (true) or the thread is to end (false).
 bool WaitForTone() {
     std::unique_lock<std::mutex> lock(gWakeLock);
-    gWake.wait(lock, [] { return gToneHz.load() != 0 || gQuit.load(); });
+    gWake.wait(lock, [] { return !gChanges.empty() || gQuit.load(); });
     return !gQuit.load();
 }
 
@@ -126,14 +138,36 @@ bool WritePeriod(const Playback& playback, const std::vector<std::int16_t>& peri
     return true;
 }
 
-// Sleeps while more than two buffers' worth has been written beyond what the
-// clock says a device could have played since `started`.
-void KeepToTheClock(const Playback& playback, Clock::time_point started,
-                    std::uint64_t framesWritten) {
-    std::uint64_t ahead = 2 * std::uint64_t(playback.bufferFrames);
-    if (framesWritten <= ahead) return;
-    auto due = std::chrono::duration<double>(double(framesWritten - ahead) / playback.rate);
-    std::this_thread::sleep_until(started + std::chrono::duration_cast<Clock::duration>(due));
+// Fills `period` with the wave of the tones from `from`, a sample every
+// `sample`, taking every change whose time has come; `hz` is the tone that
+// sounds, kept from one period to the next.
+void FillFromTimeline(SquareWave& wave, unsigned& hz, Clock::time_point from,
+                      std::chrono::duration<double> sample, std::vector<std::int16_t>& period) {
+    std::lock_guard<std::mutex> lock(gWakeLock);
+    if (gHushed.exchange(false)) {
+        gChanges.clear();
+        hz = 0;
+    }
+    std::size_t done = 0;
+    while (done < period.size()) {
+        std::size_t next = period.size();
+        if (!gChanges.empty()) {
+            auto offset = std::chrono::duration<double>(gChanges.front().at - from) / sample;
+            if (offset <= double(done)) {
+                hz = gChanges.front().hz;
+                gChanges.pop_front();
+                continue;
+            }
+            if (offset < double(next)) next = std::size_t(offset) + 1;
+        }
+        FillSquareWave(wave, hz, period.data() + done, next - done);
+        done = next;
+    }
+}
+
+bool ChangesPending() {
+    std::lock_guard<std::mutex> lock(gWakeLock);
+    return !gChanges.empty();
 }
 
 // Tells the program's thread that the device is open or will never be.
@@ -155,29 +189,47 @@ void RunOutput() {
     if (!opened) return;
     SquareWave wave{.sampleRate = playback.rate};
     std::vector<std::int16_t> period(playback.periodFrames);
+    const std::vector<std::int16_t> ahead(playback.bufferFrames - playback.periodFrames, 0);
     const std::uint64_t restFrames = std::max<std::uint64_t>(
         std::uint64_t(playback.rate) * kRestAfterMs / 1000, playback.bufferFrames);
+    const std::chrono::duration<double> sample(1.0 / playback.rate);
     bool playing = false;
-    Clock::time_point started;
+    Clock::time_point started; // the time of the timeline's first sample
     std::uint64_t framesWritten = 0;
     std::uint64_t silentFrames = 0; // written since the wave last sounded
+    unsigned hz = 0;
     for (;;) {
         if (!playing) {
             if (!WaitForTone() || gAlsa->snd_pcm_prepare(playback.pcm) < 0) break;
             playing = true;
-            started = Clock::now();
+            {
+                std::lock_guard<std::mutex> lock(gWakeLock);
+                started = gChanges.empty() ? Clock::now() : gChanges.front().at;
+            }
             framesWritten = 0;
             silentFrames = 0;
+            if (!ahead.empty() && !WritePeriod(playback, ahead)) break;
         }
-        FillSquareWave(wave, gToneHz.load(), period.data(), period.size());
+        // A period is written once its time, and the lag the program may
+        // have in telling its changes, have passed: its changes are known.
+        Clock::time_point from =
+            started + std::chrono::duration_cast<Clock::duration>(sample * double(framesWritten));
+        // Ending, nothing more is waited for.
+        Clock::time_point due =
+            from + std::chrono::duration_cast<Clock::duration>(sample * double(period.size())) +
+            std::chrono::milliseconds(kSoundOutputLagMs);
+        {
+            std::unique_lock<std::mutex> lock(gWakeLock);
+            gWake.wait_until(lock, due, [] { return gQuit.load(); });
+        }
+        FillFromTimeline(wave, hz, from, sample, period);
         if (!WritePeriod(playback, period)) break;
         framesWritten += period.size();
-        KeepToTheClock(playback, started, framesWritten);
         silentFrames = SquareWaveSilent(wave) ? silentFrames + period.size() : 0;
         // Ending, only the fade-out needs to reach the speaker: one buffer of
         // silence behind it pushes it through.
         std::uint64_t restAfter = gQuit.load() ? playback.bufferFrames : restFrames;
-        if (silentFrames >= restAfter && gToneHz.load() == 0) {
+        if (silentFrames >= restAfter && hz == 0 && !ChangesPending()) {
             gAlsa->snd_pcm_drop(playback.pcm);
             playing = false;
         }
@@ -193,7 +245,11 @@ bool SoundOutputBuiltIn() {
 
 void OpenSoundOutput() {
     if (gThread) return;
-    gToneHz = 0;
+    {
+        std::lock_guard<std::mutex> lock(gWakeLock);
+        gChanges.clear();
+    }
+    gHushed = false;
     gQuit = false;
     // The thread starts with every signal blocked, so that Ctrl-C and a
     // resize always interrupt the program's own waits.
@@ -214,22 +270,32 @@ void OpenSoundOutput() {
     gSettledWake.wait_for(lock, kMostSettleWait, [] { return gSettled; });
 }
 
-void SetSoundOutputTone(unsigned hz) {
-    gToneHz = hz;
-    if (hz == 0) return;
-    { std::lock_guard<std::mutex> lock(gWakeLock); }
+void SetSoundOutputTone(unsigned hz, const struct timespec& at) {
+    if (!gThread) return;
+    // steady_clock is CLOCK_MONOTONIC.
+    Clock::time_point when(std::chrono::duration_cast<Clock::duration>(
+        std::chrono::seconds(at.tv_sec) + std::chrono::nanoseconds(at.tv_nsec)));
+    {
+        std::lock_guard<std::mutex> lock(gWakeLock);
+        if (gHushed.exchange(false)) gChanges.clear();
+        if (gChanges.size() >= kMostChanges) gChanges.pop_front();
+        if (!gChanges.empty() && when < gChanges.back().at) when = gChanges.back().at;
+        gChanges.push_back(ToneChange{when, hz});
+    }
     gWake.notify_one();
 }
 
 void SilenceSoundOutput() {
-    gToneHz = 0;
+    gHushed = true;
 }
 
 void CloseSoundOutput() {
     if (!gThread) return;
-    gToneHz = 0;
     {
         std::lock_guard<std::mutex> lock(gWakeLock);
+        Clock::time_point now = Clock::now();
+        if (!gChanges.empty() && now < gChanges.back().at) now = gChanges.back().at;
+        gChanges.push_back(ToneChange{now, 0});
         gQuit = true;
     }
     gWake.notify_one();
@@ -244,7 +310,7 @@ bool SoundOutputBuiltIn() {
     return false;
 }
 void OpenSoundOutput() {}
-void SetSoundOutputTone(unsigned) {}
+void SetSoundOutputTone(unsigned, const struct timespec&) {}
 void SilenceSoundOutput() {}
 void CloseSoundOutput() {}
 

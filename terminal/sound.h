@@ -8,6 +8,8 @@
 // answers (CI, ssh), every routine does nothing and nothing is printed.
 #pragma once
 
+#include <ctime>
+
 // True when the program was built with ALSA.
 bool SoundOutputBuiltIn();
 
@@ -17,11 +19,15 @@ bool SoundOutputBuiltIn();
 // the program's own thread.
 void OpenSoundOutput();
 
-// Sounds `hz` hertz from now on, until the next call; 0 is silence.
-void SetSoundOutputTone(unsigned hz);
+// Sounds `hz` hertz from the time `at` (CLOCK_MONOTONIC) on, until the next
+// change; 0 is silence. The output plays the changes a little behind their
+// times, each tone for exactly its time, however late the program or the
+// output thread runs (up to kSoundOutputLagMs for the program).
+constexpr unsigned kSoundOutputLagMs = 100;
+void SetSoundOutputTone(unsigned hz, const struct timespec& at);
 
-// Silence from now on. Only stores a number, so it is safe in a signal
-// handler.
+// Silence at once, changes not yet played dropped. Only stores a flag, so
+// it is safe in a signal handler.
 void SilenceSoundOutput();
 
 // Lets a sounding tone fade out, stops the thread and closes the device.

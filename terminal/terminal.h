@@ -79,3 +79,8 @@ void RepaintInFull();
 // A key was read or waited for: the next delay starts from its own start, not
 // from the previous delay's deadline.
 void BreakDelayChain();
+// The time the program stands at on the delays' clock (CLOCK_MONOTONIC): the
+// deadline of the delay just over when the next delay would chain from it,
+// else now. A tone started or stopped between delays is timed by it, so that
+// the tones keep the delays' lengths however late the program runs.
+struct timespec DelayClockNow();

@@ -23,17 +23,26 @@ volatile sig_atomic_t gSounding = 0;
 void DeviceStartTone(unsigned hz) {
     if (hz == 0) return;
     OpenSoundOutput();
-    SetSoundOutputTone(hz);
+    SetSoundOutputTone(hz, DelayClockNow());
     if (gTerminal >= 0 && ioctl(gTerminal, KIOCSOUND, kTimerHz / hz) == 0) gSounding = 1;
 }
 
+namespace {
+
+void SilenceSpeaker() {
+    if (!gSounding || gTerminal < 0) return;
+    gSounding = 0;
+    ioctl(gTerminal, KIOCSOUND, 0);
+}
+
+} // namespace
+
 void DeviceStopTone() {
-    SilenceTone();
+    SetSoundOutputTone(0, DelayClockNow()); // the tone's end, at the time its delay ended
+    SilenceSpeaker();
 }
 
 void SilenceTone() {
     SilenceSoundOutput();
-    if (!gSounding || gTerminal < 0) return;
-    gSounding = 0;
-    ioctl(gTerminal, KIOCSOUND, 0);
+    SilenceSpeaker();
 }

@@ -23,6 +23,12 @@ namespace {
     if (!SoundOutputBuiltIn())                                                                     \
     GTEST_SKIP() << "built without ALSA (install libasound2-dev to build with sound)"
 
+struct timespec Now() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+
 void UseAlsaConfiguration(const std::string& directory, const std::string& text) {
     std::string path = directory + "/asound.conf";
     WriteFile(path, text);
@@ -37,14 +43,14 @@ TEST(SoundOutput, PlaysTheAskedFrequencyRisingAndFallingIntoAWavFile) {
                                     "  file \"" +
                                         wavPath + "\"\n  format \"wav\"\n}\n");
     OpenSoundOutput();
-    SetSoundOutputTone(700);
+    SetSoundOutputTone(700, Now());
     // Let a few tenths of a second of the tone reach the file.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!std::filesystem::exists(wavPath) || std::filesystem::file_size(wavPath) < 48000) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no tone written to " << wavPath;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    SetSoundOutputTone(0);
+    SetSoundOutputTone(0, Now());
     CloseSoundOutput();
     unsetenv("ALSA_CONFIG_PATH");
 
@@ -80,8 +86,8 @@ TEST(SoundOutput, WithoutASoundDeviceItIsSilentAndSaysNothing) {
     UseAlsaConfiguration(directory, "pcm.other { type null }\n");
     std::string said = CaptureOutput(2, [] {
         OpenSoundOutput();
-        SetSoundOutputTone(500);
-        SetSoundOutputTone(0);
+        SetSoundOutputTone(500, Now());
+        SetSoundOutputTone(0, Now());
         CloseSoundOutput();
     });
     unsetenv("ALSA_CONFIG_PATH");
