@@ -1,4 +1,4 @@
-// The blocks that hold the stored lines of the paced text: 80 bytes each,
+// The blocks that hold the stored lines of the paced text: one size each,
 // allocated one at a time when a line is stored and kept until the program
 // stops.
 #pragma once

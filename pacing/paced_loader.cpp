@@ -33,13 +33,13 @@ bool WorthPacing(const PacedLine& line) {
     return line.length > 0 && line.chars[0] != '\f';
 }
 
-// Stores a copy of LineBuffer as entry k, in a new block.
-void StoreLine(PacedText& text, int k) {
+// Stores a copy of LineBuffer, `columns` wide, as entry k, in a new block.
+void StoreLine(PacedText& text, int k, int columns) {
     PacedLine* block = NewLineBlock();
     if (block == nullptr) StopOnRuntimeError(203);
     *block = LineBuffer;
     text.Lines[k] = block;
-    text.Lengths[k] = LineBuffer.length;
+    text.Lengths[k] = std::uint8_t(columns);
 }
 
 } // namespace
@@ -55,9 +55,9 @@ void LoadPacedFile(PathText path, PacedText& text) {
     for (;;) {
         if (AtEndOfText(PacedFile)) break;
         if (k > kMostPacedLines) break; // the rest of the file is not read
-        ReadTextLine(PacedFile, LineBuffer);
+        int columns = ReadTextLine(PacedFile, LineBuffer);
         if (!WorthPacing(LineBuffer)) continue;
-        StoreLine(text, k);
+        StoreLine(text, k, columns);
         k++;
     }
     text.LineCount = std::int16_t(k - 1);

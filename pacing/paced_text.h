@@ -13,11 +13,12 @@
 constexpr int kPacedTableSize = 2000; // entries 1 to 2000
 constexpr int kMostPacedLines = 1999; // entry 2000 is never filled
 
-// A stored line: a block of its own of 80 bytes holding at most 79 characters.
+// A stored line: a block of its own of a fixed size holding at most 79 columns
+// of screen text (runtime/bounded_text.h).
 using PacedLine = BoundedText<79>;
 
 struct PacedText {
     PacedLine* Lines[kPacedTableSize + 1];     // [1..2000]; null when empty
-    std::uint8_t Lengths[kPacedTableSize + 1]; // [1..2000]; 0 when empty
+    std::uint8_t Lengths[kPacedTableSize + 1]; // [1..2000]; columns; 0 when empty
     std::int16_t LineCount;                    // 0 to 1999
 };

@@ -64,24 +64,27 @@ TypedNumber ParseTypedNumber(std::string_view line, bool* empty);
 // --- Text files ---------------------------------------------------------------
 
 // An open text: a buffered reader over a file descriptor. Lines end at CR, at a
-// lone LF, or at CR LF; character 26 ends the text. Host text is UTF-8: a valid
-// sequence is read as its code page 437 character, any other byte as it stands.
+// lone LF, or at CR LF; character 26 ends the text. Lines are read as screen
+// text (host_text.h).
 struct TextFile;
 
-// Opens `path` (its first 79 characters) for reading; an empty path is the
+// Opens `path` (its first 79 columns, its bytes as they stand) for reading; an empty path is the
 // standard input and never fails. Gives 0, or the system's error code when the
 // file cannot be opened (a directory cannot). A path that fails and holds
 // backslashes is tried again with each backslash read as '/'.
 int OpenTextForReading(TextFile*& file, std::string_view path);
 
-// Reads up to `bound` characters of the next line into `line` and skips the
-// rest of the line and its end. A read failure stops with the report.
-void ReadTextLine(TextFile* file, char* line, int bound, std::uint8_t& length,
-                  std::source_location place = std::source_location::current());
+// Reads the next line into `line` as screen text of at most `columns` columns
+// and `capacity` bytes (host_text.h: composed to NFC, cut before the first
+// grapheme that does not fit) and skips the rest of the line and its end.
+// Gives the line's columns. A read failure stops with the report.
+int ReadTextLine(TextFile* file, char* line, int columns, std::size_t capacity,
+                 std::uint16_t& length,
+                 std::source_location place = std::source_location::current());
 template <int Bound>
-void ReadTextLine(TextFile* file, BoundedText<Bound>& line,
-                  std::source_location place = std::source_location::current()) {
-    ReadTextLine(file, line.chars, Bound, line.length, place);
+int ReadTextLine(TextFile* file, BoundedText<Bound>& line,
+                 std::source_location place = std::source_location::current()) {
+    return ReadTextLine(file, line.chars, Bound, BoundedText<Bound>::kCapacity, line.length, place);
 }
 
 // True when no character is left or the next is character 26. Consumes nothing.

@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/device.h"
 #include "runtime/host_text.h"
 #include "runtime/runtime.h"
@@ -151,20 +150,14 @@ void SkipRestOfLine(TextFile* file, const std::source_location& place) {
     }
 }
 
-// The path as the OS takes it: UTF-8, every backslash a '/' when asked.
-// Gives false for a path that no file can have (one with a character 0).
+// The path as the OS takes it: its bytes as they stand (typed characters are
+// UTF-8), every backslash a '/' when asked. Gives false for a path that no
+// file can have (one with a character 0).
 bool HostPath(std::string_view path, bool backslashAsSlash, char* out) {
     std::size_t n = 0;
     for (char c : path) {
-        auto code = static_cast<unsigned char>(c);
-        if (code == 0) return false;
-        if (backslashAsSlash && c == '\\') {
-            out[n++] = '/';
-        } else if (code < 128) {
-            out[n++] = c;
-        } else {
-            n += std::size_t(Cp437GlyphUtf8(code, out + n));
-        }
+        if (c == '\0') return false;
+        out[n++] = backslashAsSlash && c == '\\' ? '/' : c;
     }
     out[n] = '\0';
     return true;
@@ -172,7 +165,7 @@ bool HostPath(std::string_view path, bool backslashAsSlash, char* out) {
 
 // Opens `path` for reading into `fd`; gives 0 or the system's error code.
 int OpenPath(std::string_view path, bool backslashAsSlash, int& fd) {
-    char hostPath[kPathBound * 3 + 1];
+    char hostPath[kPathBound * kBytesPerColumn + 1];
     if (!HostPath(path, backslashAsSlash, hostPath)) return ENOENT;
     CheckBreak();
     PresentConsole();
@@ -192,7 +185,7 @@ int OpenPath(std::string_view path, bool backslashAsSlash, int& fd) {
 
 int OpenTextForReading(TextFile*& file, std::string_view path) {
     file = nullptr;
-    path = path.substr(0, kPathBound);
+    path = path.substr(0, FittingBytes(path, kPathBound, kPathBound * kBytesPerColumn));
     int fd = 0;
     if (!path.empty()) {
         int code = OpenPath(path, false, fd);
@@ -215,33 +208,40 @@ int OpenTextForReading(TextFile*& file, std::string_view path) {
     return 0;
 }
 
-void ReadTextLine(TextFile* file, char* line, int bound, std::uint8_t& length,
-                  std::source_location place) {
-    if (bound > 255) bound = 255;
-    int stored = 0;
+int ReadTextLine(TextFile* file, char* line, int columns, std::size_t capacity,
+                 std::uint16_t& length, std::source_location place) {
+    HostLineDecoder decoder;
+    StartHostLine(decoder, line, columns, capacity);
     while (NextByteReady(file, place)) {
-        unsigned char byte = file->buffer[file->start];
-        if (byte == kEndOfText) break;
-        if (byte == '\r' || byte == '\n') {
-            file->start++;
-            file->lineEndedAtCr = byte == '\r';
-            break;
+        const unsigned char* from = file->buffer + file->start;
+        std::size_t available = file->end - file->start;
+        const unsigned char* stop = FindLineStop(from, available);
+        std::size_t span = stop ? std::size_t(stop - from) : available;
+        if (span > 0) {
+            if (decoder.full) {
+                SkipRestOfLine(file, place);
+                continue;
+            }
+            // A sequence cut by the end of the bytes read so far may be
+            // completed by the next read.
+            bool moreMayFollow = !stop && !file->inputEnded;
+            std::size_t taken = FeedHostLine(decoder, from, span, moreMayFollow);
+            file->start += taken;
+            if (decoder.full) continue;
+            if (taken < span) {
+                ReadMore(file, place);
+                continue;
+            }
         }
-        if (stored >= bound) {
-            SkipRestOfLine(file, place);
-            continue;
-        }
-        std::uint8_t code;
-        int taken = TakeHostCharacter(file->buffer + file->start, file->end - file->start,
-                                      !file->inputEnded, code);
-        if (taken == 0) {
-            ReadMore(file, place); // the rest of a sequence cut by the buffer's end
-            continue;
-        }
-        line[stored++] = char(code);
-        file->start += std::size_t(taken);
+        if (!stop) continue;
+        if (*stop == kEndOfText) break;
+        file->start++;
+        file->lineEndedAtCr = *stop == '\r';
+        break;
     }
-    length = std::uint8_t(stored);
+    FinishHostLine(decoder);
+    length = std::uint16_t(decoder.length);
+    return decoder.columns;
 }
 
 bool AtEndOfText(TextFile* file, std::source_location place) {
