@@ -79,7 +79,12 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
 
 std::vector<ScriptedKey> TypedKeys(const std::string& text, long long atMs) {
     std::vector<ScriptedKey> keys;
-    for (char c : text) keys.push_back(ScriptedKey{atMs++, static_cast<unsigned char>(c)});
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c;
+        at += std::size_t(TakeHostCharacter(bytes + at, text.size() - at, false, c));
+        keys.push_back(ScriptedKey{atMs++, int(c)});
+    }
     return keys;
 }
 

@@ -24,8 +24,8 @@ struct ScenarioResult {
 
 ScenarioResult RunScenario(const ScenarioOptions& options);
 
-// Key scripts: the characters of `text` pressed one a millisecond from `atMs`,
-// and single keys.
+// Key scripts: the characters of `text` (UTF-8) pressed one a millisecond from
+// `atMs`, and single keys.
 std::vector<ScriptedKey> TypedKeys(const std::string& text, long long atMs = 0);
 ScriptedKey Key(int code, long long atMs = 0);
 ScriptedKey ExtendedKey(int scanCode, long long atMs = 0);
