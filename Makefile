@@ -5,6 +5,10 @@ SANITIZE_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+# Where `make install` puts the program, and `make uninstall` takes it from;
+# DESTDIR, when given, goes before it.
+PREFIX ?= /usr/local
+DESTDIR ?=
 # The sanitized build and the fuzz targets use clang: its AddressSanitizer and
 # UndefinedBehaviorSanitizer share one run time, so every report goes to the
 # one log file that the e2e tests look at (GCC's keep UBSan's on stderr), and
@@ -18,7 +22,7 @@ FUZZ_TARGETS := text_file host_text key_decoder typed_number line_editor
 FUZZ_RUN_TARGETS := $(FUZZ_TARGETS:%=fuzz-%)
 
 .PHONY: all build test-build sanitize-build fuzz-build run test fuzz $(FUZZ_RUN_TARGETS) bench clean install \
-  pictures
+  uninstall pictures
 
 all: build
 
@@ -96,7 +100,22 @@ pictures: $(BUILD)/CMakeCache.txt
 	./$(BUILD)/tools/kelvarin_pictures . docs
 
 install: build
-	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
+
+# Removes what `make install` put under the same DESTDIR and PREFIX, by the
+# list it left in the data folder, and then the folders of its own that are
+# left empty.
+uninstall:
+	@root='$(DESTDIR)$(PREFIX)'; list="$$root/share/kelvarin/installed-files"; \
+	if [ ! -f "$$list" ]; then \
+	  echo "make uninstall: no $$list: kelvarin is not installed there" >&2; exit 1; \
+	fi; \
+	while IFS= read -r file; do \
+	  [ -n "$$file" ] && echo "Removing: $$root/$$file" && rm -f "$$root/$$file"; \
+	done < "$$list"; \
+	for folder in share/kelvarin/samples share/kelvarin share/doc/kelvarin/samples share/doc/kelvarin; do \
+	  rmdir "$$root/$$folder" 2>/dev/null || true; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

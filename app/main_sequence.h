@@ -2,8 +2,10 @@
 // animation, and --help and --version. It calls pacing/ and viewer/, which
 // never call back up.
 //
-// The program's one thread of control: set-up, the title and the documentation
-// unless Q was given, the file-name prompt, loading, pacing, the stop.
+// The program's one thread of control: the command line read (options.h),
+// set-up, the title and the documentation unless Q was given, the file-name
+// prompt unless a FILE was named, loading, pacing, the stop; after a display
+// that ended, the summary (summary.h) and the position kept (positions.h).
 #pragma once
 
 #include "pacing/paced_text.h"
@@ -20,7 +22,7 @@ extern PacedText ThePacedText;
 bool QuickStartAsked();
 
 // Runs the program with its command-line arguments (argv[0] is the program's
-// name) and gives the exit code. A first word of --help or --version is
-// answered without opening the console. Re-initialises all program-wide state,
-// so it may run more than once in a process.
+// name) and gives the exit code. --help, --version and a command line that
+// cannot be taken (exit code 2) are answered without opening the console. Re-initialises all
+// program-wide state, so it may run more than once in a process.
 int RunKelvarin(int argc, const char* const* argv);

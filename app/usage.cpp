@@ -2,25 +2,41 @@
 
 #include <cstdio>
 
-#include "runtime/runtime.h"
+#include "app/options.h"
 
 #ifndef KELVARIN_VERSION
 #error "KELVARIN_VERSION must be defined by the build (the project's version)"
 #endif
 
 const std::string_view kUsageText =
-    "Usage: kelvarin [Q] [NO]\n"
-    "       kelvarin --help | --version\n"
+    "Usage: kelvarin [Q] [NO] [OPTION]... [FILE]\n"
     "\n"
     "kelvarin is a reading trainer for the terminal. It paces a plain text file\n"
-    "line by line on an 80x25 screen at the rate you type, from 100 to 2000 words\n"
-    "per minute, and unless NO is given each page of 23 lines runs a twenty-fifth\n"
-    "faster than the one before. At the prompt type the path of the text and\n"
-    "press Enter; Enter alone reads the standard input (kelvarin q < story.txt).\n"
+    "line by line on an 80x25 screen at a rate from 100 to 2000 words per minute,\n"
+    "and unless NO is given each page of 23 lines runs a twenty-fifth faster than\n"
+    "the one before. Without FILE it asks for the path of the text; Enter alone,\n"
+    "or a FILE of -, reads the standard input.\n"
     "\n"
     "Words (only the first two are looked at; case does not matter):\n"
-    "  Q        start at the prompt, with no title and no guide\n"
-    "  NO       keep the pace the same on every page\n"
+    "  Q                start with no title and no guide\n"
+    "  NO               keep the pace the same on every page\n"
+    "\n"
+    "Options:\n"
+    "  -r, --rate N     pace at N words a minute (100 to 2000); no rate prompt\n"
+    "  -f, --from N     start at line N, counting the lines that are paced\n"
+    "  -w, --wrap       split a line longer than 79 characters at a blank\n"
+    "                   instead of cutting it\n"
+    "      --resume     go on where the last run on FILE stopped, at its rate\n"
+    "      --no-state   remember no position (as KELVARIN_STATE=off)\n"
+    "  -h, --help       show this help\n"
+    "  -V, --version    show the version\n"
+    "\n"
+    "Examples:\n"
+    "  kelvarin q --rate 300 book.txt          pace book.txt at 300 words a minute\n"
+    "  kelvarin q --resume book.txt            next time: go on where it stopped\n"
+    "  kelvarin q --wrap licence.txt           a text with a paragraph on each line\n"
+    "  pandoc -t plain book.epub | kelvarin q --wrap -\n"
+    "                                          any document a converter makes text\n"
     "\n"
     "Keys:\n"
     "  title         any key goes on to the guide\n"
@@ -30,14 +46,18 @@ const std::string_view kUsageText =
     "                the key is left for the shell\n"
     "  anywhere      Ctrl-C ends the program at once\n"
     "\n"
-    "The guide, KELVARIN.DOC, is looked for in the current directory only; an\n"
-    "installed copy keeps it in <prefix>/share/doc/kelvarin (/usr/local by\n"
-    "default). Without it the program ends with a screen that says so: start\n"
-    "kelvarin where the guide is, or give it the word Q.\n"
+    "When the display ends, kelvarin tells what was read and, when text remains,\n"
+    "the command that goes on with it. The position in each file read by name is\n"
+    "kept in $XDG_STATE_HOME/kelvarin/positions (~/.local/state/kelvarin).\n"
+    "\n"
+    "The guide, KELVARIN.DOC, is looked for in the current directory, then in\n"
+    "<prefix>/share/kelvarin beside an installed <prefix>/bin/kelvarin. Without\n"
+    "it the program ends with a screen that says so; the word Q skips it.\n"
     "\n"
     "Exit codes:\n"
     "  0        an ordinary end, also after a screen that says a file is missing\n"
     "  1        no terminal to run in (a message on standard error)\n"
+    "  2        a command line that cannot be taken (a message on standard error)\n"
     "  255      Ctrl-C\n"
     "  other    a run-time error, reported on standard output as\n"
     "           \"Runtime error NNN at MMMM:LLLL.\"; NNN is the exit code\n"
@@ -58,12 +78,11 @@ void WriteToStandardOutput(std::string_view text) {
 } // namespace
 
 bool AnswerHelpOrVersion() {
-    PathText word = CommandWord(1);
-    if (TextOf(word) == "--help") {
+    if (Options.ask == ProgramOptions::kHelp) {
         WriteToStandardOutput(kUsageText);
         return true;
     }
-    if (TextOf(word) == "--version") {
+    if (Options.ask == ProgramOptions::kVersion) {
         WriteToStandardOutput(VersionText());
         return true;
     }

@@ -84,13 +84,15 @@ Lines ReadWholeFile(const std::vector<std::uint8_t>& bounds, bool inPieces) {
         std::size_t capacity = std::size_t(4 * bound);
         std::unique_ptr<char[]> line(new char[capacity]);
         std::uint16_t length = 0;
-        int columns = ReadTextLine(file, line.get(), bound, capacity, length);
+        int columns = 0;
+        ReadTextLine(file, line.get(), bound, capacity, length, columns);
         FuzzExpect(columns <= bound && length <= capacity, "a line takes at most its bound");
         lines.emplace_back(line.get(), length);
     }
     std::uint16_t length = 1;
     char spare[4];
-    ReadTextLine(file, spare, 1, sizeof spare, length);
+    int columns = 0;
+    ReadTextLine(file, spare, 1, sizeof spare, length, columns);
     FuzzExpect(length == 0 && AtEndOfText(file), "at the end a line is empty and the end stays");
     CloseText(file);
     return lines;

@@ -11,6 +11,9 @@
 
 std::int16_t WordsPerMinute = 0;
 std::int32_t PaceUnit = 0;
+std::int16_t GivenRate = 0;
+std::int16_t LinesShown = 0;
+std::int64_t PacedMs = 0;
 
 namespace {
 
@@ -60,7 +63,10 @@ bool ConstantPaceAsked() {
 void ShowLine(const PacedText& text, int index, int row) {
     SetWindow(1, row, kScreenColumns, row);
     WriteText(TextOf(*text.Lines[index]));
-    DelayMs(static_cast<unsigned>(LineTimeMs(PaceUnit, text.Lengths[index])));
+    std::int32_t time = LineTimeMs(PaceUnit, text.Lengths[index]);
+    DelayMs(static_cast<unsigned>(time));
+    PacedMs += time;
+    LinesShown = std::int16_t(index);
     ClearWindow();
 }
 
@@ -69,6 +75,7 @@ void ShowPageEnd() {
     SetWindow(5, 25, 79, 25);
     WriteText("==> GO TO TOP OF SCREEN");
     DelayMs(static_cast<unsigned>(PaceUnit * 2));
+    PacedMs += PaceUnit * 2;
 }
 
 void ShowPages(const PacedText& text) {
@@ -90,7 +97,13 @@ void ShowPages(const PacedText& text) {
 } // namespace
 
 void RunPacedDisplay(const PacedText& text) {
-    AskForRate();
+    LinesShown = 0;
+    PacedMs = 0;
+    if (GivenRate >= kLowestRate && GivenRate <= kHighestRate) {
+        WordsPerMinute = GivenRate;
+    } else {
+        AskForRate();
+    }
     WaitForStartKey();
     PaceUnit = 180000 / WordsPerMinute;
     ShowPages(text);

@@ -19,5 +19,15 @@ extern std::int16_t WordsPerMinute;
 // less a twenty-fifth (truncated) after every page unless NO was given.
 extern std::int32_t PaceUnit;
 
-// Runs the rate prompt, the start screen and the pages. Only reads `text`.
+// A rate given on the command line, 100 to 2000; the rate prompt is then
+// skipped. 0: the rate is asked for.
+extern std::int16_t GivenRate;
+
+// What the last display showed: the entry of the last line shown (0: none),
+// and the milliseconds it paced, lines and page-end waits together.
+extern std::int16_t LinesShown;
+extern std::int64_t PacedMs;
+
+// Runs the rate prompt (unless GivenRate holds a rate), the start screen and
+// the pages. Only reads `text`.
 void RunPacedDisplay(const PacedText& text);

@@ -2,15 +2,22 @@
 // stores each line worth pacing in a block of its own.
 #include "pacing/paced_loader.h"
 
+#include <cstring>
 #include <string>
 
 #include "console/console.h"
 #include "pacing/headings.h"
 #include "pacing/line_blocks.h"
+#include "pacing/line_wrap.h"
+#include "runtime/host_text.h"
 #include "viewer/file_opening.h"
 
 PacedLine LineBuffer;
 TextFile* PacedFile = nullptr;
+std::int32_t FirstPacedLine = 1;
+bool WrapLongLines = false;
+std::int32_t CutLineCount = 0;
+bool TextLeftUnread = false;
 
 namespace {
 
@@ -42,30 +49,170 @@ void StoreLine(PacedText& text, int k, int columns) {
     text.Lengths[k] = std::uint8_t(columns);
 }
 
+// Where the lines are stored: the next entry to fill, and how many lines
+// worth pacing are still to be passed over before the first is stored.
+struct Storing {
+    int k = 1;
+    std::int32_t toSkip = 0;
+};
+
+// True when one more line can be stored (or passed over): the bound is not
+// reached. Notes that text is left when it is.
+bool RoomForLine(const Storing& storing) {
+    if (storing.toSkip > 0 || storing.k <= kMostPacedLines) return true;
+    TextLeftUnread = true;
+    return false;
+}
+
+// Stores LineBuffer, `columns` wide, or passes over it while lines are still
+// to be skipped.
+void TakeLine(PacedText& text, Storing& storing, int columns, bool cut) {
+    if (storing.toSkip > 0) {
+        storing.toSkip--;
+        return;
+    }
+    StoreLine(text, storing.k, columns);
+    if (cut) CutLineCount++;
+    storing.k++;
+}
+
+// The classic way: each line read cut to 79 columns.
+void ReadCutLines(PacedText& text, Storing& storing) {
+    for (;;) {
+        if (AtEndOfText(PacedFile)) break;
+        if (!RoomForLine(storing)) break; // the rest of the file is not read
+        int columns;
+        bool cut = ReadTextLine(PacedFile, LineBuffer, columns);
+        if (!WorthPacing(LineBuffer)) continue;
+        TakeLine(text, storing, columns, cut);
+    }
+}
+
+// The rest of a line, as much of it as the wrap rule looks at: up to
+// kWrapWidth + 1 columns of screen text, and whether more of the line follows.
+// Room for marks beyond four bytes a column, so that the columns fill first.
+struct LineWindow {
+    static constexpr std::size_t kCapacity = 2 * kBytesPerColumn * (kWrapWidth + 1);
+    char chars[kCapacity];
+    std::size_t size = 0;
+    int columns = 0;
+    bool more = false;
+};
+
+// Reads on until the window holds kWrapWidth + 1 columns, the line's end, or
+// as much as fits (a wide character may not fit the last column).
+void FillWindow(LineWindow& window) {
+    while (window.more && window.columns < kWrapWidth + 1) {
+        std::uint16_t n = 0;
+        int columns = 0;
+        window.more =
+            ReadTextLinePart(PacedFile, window.chars + window.size, kWrapWidth + 1 - window.columns,
+                             LineWindow::kCapacity - window.size, n, columns);
+        window.size += n;
+        window.columns += columns;
+        if (n == 0) break; // the next character is wider than the room left
+    }
+}
+
+// Drops the first `count` bytes (whole graphemes) of the window.
+void DropFromWindow(LineWindow& window, std::size_t count) {
+    window.columns -= ColumnsOfText(std::string_view(window.chars, count));
+    std::memmove(window.chars, window.chars + count, window.size - count);
+    window.size -= count;
+}
+
+// Whether the window starts with a blank of its own (not one that carries a
+// combining mark).
+bool StartsWithBlank(const LineWindow& window) {
+    if (window.size == 0 || window.chars[0] != ' ') return false;
+    int columns;
+    return NextGrapheme(std::string_view(window.chars, window.size), columns) == 1;
+}
+
+// With --wrap: a line wider than 79 columns becomes pieces by the wrap rule,
+// each stored as a line of its own.
+void ReadWrappedLines(PacedText& text, Storing& storing) {
+    LineWindow window;
+    for (;;) {
+        if (AtEndOfText(PacedFile)) break;
+        if (!RoomForLine(storing)) break;
+        window.size = 0;
+        window.columns = 0;
+        window.more = true;
+        FillWindow(window);
+        if (window.size == 0) continue;
+        if (window.size > 0 && window.chars[0] == '\f') {
+            if (window.more) ReadTextLine(PacedFile, LineBuffer); // the rest goes too
+            continue;
+        }
+        for (bool first = true;; first = false) {
+            if (!first) {
+                // A piece after a split starts at a word, past every blank.
+                while (StartsWithBlank(window)) {
+                    DropFromWindow(window, 1);
+                    FillWindow(window);
+                }
+                if (window.size == 0) break;
+                if (!RoomForLine(storing)) return;
+            }
+            std::string_view rest(window.chars, window.size);
+            int size = int(window.size);
+            WrapPiece piece = window.more || window.columns > kWrapWidth
+                                  ? NextWrapPiece(rest, window.more)
+                                  : WrapPiece{size, size};
+            std::string_view pieceText = rest.substr(0, std::size_t(piece.length));
+            AssignText(LineBuffer, pieceText);
+            TakeLine(text, storing, ColumnsOfText(pieceText), false);
+            if (piece.next >= size && !window.more) break;
+            DropFromWindow(window, std::size_t(piece.next));
+            FillWindow(window);
+        }
+    }
+}
+
 } // namespace
 
-void LoadPacedFile(PathText path, PacedText& text) {
+void StartLoading(PathText path, PacedText& text) {
     ClearWindow();
     WriteLoadingScreen();
     EmptyPacedTables(text);
     std::int16_t resultCode = 0;
     OpenTextOrExplain(TextOf(path), PacedFile, resultCode);
+}
 
-    int k = 1; // the entry to be filled next
-    for (;;) {
-        if (AtEndOfText(PacedFile)) break;
-        if (k > kMostPacedLines) break; // the rest of the file is not read
-        int columns = ReadTextLine(PacedFile, LineBuffer);
-        if (!WorthPacing(LineBuffer)) continue;
-        StoreLine(text, k, columns);
-        k++;
+void StartLoadingNamed(const std::string& hostPath, PacedText& text) {
+    ClearWindow();
+    WriteLoadingScreen();
+    EmptyPacedTables(text);
+    std::int16_t resultCode = 0;
+    OpenNamedTextOrExplain(hostPath, PacedFile, resultCode);
+}
+
+void ReadPacedLines(PacedText& text) {
+    Storing storing;
+    storing.toSkip = FirstPacedLine > 1 ? FirstPacedLine - 1 : 0;
+    CutLineCount = 0;
+    TextLeftUnread = false;
+    if (WrapLongLines) {
+        ReadWrappedLines(text, storing);
+    } else {
+        ReadCutLines(text, storing);
     }
-    text.LineCount = std::int16_t(k - 1);
+    text.LineCount = std::int16_t(storing.k - 1);
+}
+
+void LoadPacedFile(PathText path, PacedText& text) {
+    StartLoading(path, text);
+    ReadPacedLines(text);
 }
 
 void ResetPacedLoader(PacedText& text) {
     if (PacedFile != nullptr) CloseText(PacedFile);
     PacedFile = nullptr;
     LineBuffer.length = 0;
+    FirstPacedLine = 1;
+    WrapLongLines = false;
+    CutLineCount = 0;
+    TextLeftUnread = false;
     ReleaseLineBlocks(text);
 }

@@ -4,7 +4,15 @@
 // stores at most 1999 lines, each in a block of its own. A path that cannot be
 // opened ends the program with the check-file-name screen; a read failure or a
 // lack of memory for a block ends it with the run-time error report.
+//
+// Two choices of the command line change what is stored: the line to start
+// from (the lines before it, counted as lines worth pacing, are passed over
+// and the bound counts from it) and the wrap rule (line_wrap.h) in place of
+// the cut, each piece then counting as a line.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "pacing/paced_text.h"
 #include "runtime/runtime.h"
@@ -14,10 +22,29 @@ extern PacedLine LineBuffer;
 // The text being loaded; it stays open after loading.
 extern TextFile* PacedFile;
 
+// Set before loading: the first line worth pacing to store (1: from the
+// start), and whether long lines are split by the wrap rule instead of cut.
+extern std::int32_t FirstPacedLine;
+extern bool WrapLongLines;
+
+// Found by the last loading: how many stored lines were cut at 79 characters,
+// and whether the bound stopped the reading with text still unread.
+extern std::int32_t CutLineCount;
+extern bool TextLeftUnread;
+
 // Fills `text` from the file named by `path` (the standard input when the path
 // is empty). Returns only with the file opened and read; the loading screen
-// stays on the screen.
+// stays on the screen. The same as StartLoading and then ReadPacedLines.
 void LoadPacedFile(PathText path, PacedText& text);
+
+// The first half of loading: the loading screen, `text` emptied, and the text
+// opened as PacedFile, by the typed `path` or by the name `hostPath` given on
+// the command line as the system spells it.
+void StartLoading(PathText path, PacedText& text);
+void StartLoadingNamed(const std::string& hostPath, PacedText& text);
+
+// The second half: reads PacedFile into `text`.
+void ReadPacedLines(PacedText& text);
 
 // Puts the loader back as it was at start-up and empties `text`, for a run
 // started again in the same process: closes a file a previous run left open

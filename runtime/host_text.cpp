@@ -99,6 +99,12 @@ std::size_t FittingPrefix(std::string_view text, int columns, std::size_t bytes,
     return at;
 }
 
+int ColumnsOfText(std::string_view text) {
+    int columns;
+    FittingPrefix(text, 1 << 30, text.size(), columns);
+    return columns;
+}
+
 char32_t SimpleUpperCase(char32_t c) {
     if (c < 128) return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
     if (c >= 0x110000) return c;

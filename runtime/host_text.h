@@ -56,6 +56,9 @@ int EncodeUtf8(char32_t c, char* out);
 // `columnsTaken` to its columns. A byte that is not UTF-8 counts as one column.
 std::size_t FittingPrefix(std::string_view text, int columns, std::size_t bytes, int& columnsTaken);
 
+// The columns of `text` (screen text).
+int ColumnsOfText(std::string_view text);
+
 // The simple upper case of `c` (а to А, é to É); characters without one stay.
 char32_t SimpleUpperCase(char32_t c);
 

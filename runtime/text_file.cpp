@@ -27,7 +27,8 @@ int (*TextFileClose)(int fd) = close;
 
 namespace {
 
-constexpr int kPathBound = 79;
+// A typed path holds at most 255 columns of screen text.
+constexpr int kPathBound = 255;
 constexpr unsigned char kEndOfText = 26;
 constexpr int kOutOfMemory = 203;
 
@@ -163,10 +164,9 @@ bool HostPath(std::string_view path, bool backslashAsSlash, char* out) {
     return true;
 }
 
-// Opens `path` for reading into `fd`; gives 0 or the system's error code.
-int OpenPath(std::string_view path, bool backslashAsSlash, int& fd) {
-    char hostPath[kPathBound * kBytesPerColumn + 1];
-    if (!HostPath(path, backslashAsSlash, hostPath)) return ENOENT;
+// Opens the host path `hostPath` for reading into `fd`; gives 0 or the
+// system's error code.
+int OpenHostPath(const char* hostPath, int& fd) {
     CheckBreak();
     PresentConsole();
     while ((fd = open(hostPath, O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0) {
@@ -181,6 +181,33 @@ int OpenPath(std::string_view path, bool backslashAsSlash, int& fd) {
     return 0;
 }
 
+// Opens the screen-text `path` for reading into `fd`; gives 0 or the system's
+// error code.
+int OpenPath(std::string_view path, bool backslashAsSlash, int& fd) {
+    char hostPath[kPathBound * kBytesPerColumn + 1];
+    if (!HostPath(path, backslashAsSlash, hostPath)) return ENOENT;
+    return OpenHostPath(hostPath, fd);
+}
+
+// A reader for `fd`, just opened (or the standard input, 0, when `named` is
+// false).
+TextFile* NewTextFile(int fd, bool named) {
+    TextFile* file = new (std::nothrow) TextFile;
+    if (!file) {
+        if (named) close(fd);
+        StopOnRuntimeError(kOutOfMemory);
+    }
+    file->fd = fd;
+    file->closeAtEnd = named;
+    file->typedText = !named && isatty(0);
+    file->inputEnded = false;
+    file->startLooked = false;
+    file->lineEndedAtCr = false;
+    file->start = 0;
+    file->end = 0;
+    return file;
+}
+
 } // namespace
 
 int OpenTextForReading(TextFile*& file, std::string_view path) {
@@ -192,26 +219,38 @@ int OpenTextForReading(TextFile*& file, std::string_view path) {
         if (code != 0 && path.find('\\') != std::string_view::npos) code = OpenPath(path, true, fd);
         if (code != 0) return code;
     }
-    file = new (std::nothrow) TextFile;
-    if (!file) {
-        if (!path.empty()) close(fd);
-        StopOnRuntimeError(kOutOfMemory);
-    }
-    file->fd = fd;
-    file->closeAtEnd = !path.empty();
-    file->typedText = path.empty() && isatty(0);
-    file->inputEnded = false;
-    file->startLooked = false;
-    file->lineEndedAtCr = false;
-    file->start = 0;
-    file->end = 0;
+    file = NewTextFile(fd, !path.empty());
     return 0;
 }
 
-int ReadTextLine(TextFile* file, char* line, int columns, std::size_t capacity,
-                 std::uint16_t& length, std::source_location place) {
+int OpenHostTextForReading(TextFile*& file, const std::string& hostPath) {
+    file = nullptr;
+    if (hostPath.empty()) return ENOENT;
+    int fd = 0;
+    int code = OpenHostPath(hostPath.c_str(), fd);
+    if (code != 0) return code;
+    file = NewTextFile(fd, true);
+    return 0;
+}
+
+int TextFileDescriptor(const TextFile* file) {
+    return file->closeAtEnd ? file->fd : -1;
+}
+
+namespace {
+
+// Reads the current line into `line` as screen text of at most `columns`
+// columns and `capacity` bytes. When the line holds more, the rest is skipped
+// with the line end (`keepRest` false) or left for the next read (`keepRest`
+// true); either way it gives true. The line end is consumed whenever it is
+// reached. Only the bytes of the graphemes kept are decoded; the rest of a
+// long line is passed over with memchr.
+bool ReadLineCharacters(TextFile* file, char* line, int columns, std::size_t capacity,
+                        std::uint16_t& length, int& lineColumns, bool keepRest,
+                        const std::source_location& place) {
     HostLineDecoder decoder;
     StartHostLine(decoder, line, columns, capacity);
+    bool ended = true; // the line's end, or the text's, was reached
     while (NextByteReady(file, place)) {
         const unsigned char* from = file->buffer + file->start;
         std::size_t available = file->end - file->start;
@@ -219,6 +258,10 @@ int ReadTextLine(TextFile* file, char* line, int columns, std::size_t capacity,
         std::size_t span = stop ? std::size_t(stop - from) : available;
         if (span > 0) {
             if (decoder.full) {
+                if (keepRest) {
+                    ended = false;
+                    break;
+                }
                 SkipRestOfLine(file, place);
                 continue;
             }
@@ -241,7 +284,20 @@ int ReadTextLine(TextFile* file, char* line, int columns, std::size_t capacity,
     }
     FinishHostLine(decoder);
     length = std::uint16_t(decoder.length);
-    return decoder.columns;
+    lineColumns = decoder.columns;
+    return keepRest ? !ended : decoder.full;
+}
+
+} // namespace
+
+bool ReadTextLine(TextFile* file, char* line, int columns, std::size_t capacity,
+                  std::uint16_t& length, int& lineColumns, std::source_location place) {
+    return ReadLineCharacters(file, line, columns, capacity, length, lineColumns, false, place);
+}
+
+bool ReadTextLinePart(TextFile* file, char* line, int columns, std::size_t capacity,
+                      std::uint16_t& length, int& lineColumns, std::source_location place) {
+    return ReadLineCharacters(file, line, columns, capacity, length, lineColumns, true, place);
 }
 
 bool AtEndOfText(TextFile* file, std::source_location place) {

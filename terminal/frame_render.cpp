@@ -10,7 +10,16 @@
 // (erase to end of line) when that is shorter than drawing its changed blanks,
 // but only where the terminal is no wider than 80 columns, since EL also
 // erases to the right of the 80x25 area.
+//
+// What the terminal shows of the screen is fitted to its size first (the
+// whole screen, the screen less a row, or the size notice); the view holds
+// what is fitted, so the diff is between two fitted screens. A full repaint
+// on a terminal larger than the screen also blanks everything right of and
+// below it, without erasing from the top left: some terminals take an erase
+// of the whole screen as a clear, and push what it held into their history.
 #include "terminal/frame_render.h"
+
+#include "terminal/screen_fit.h"
 
 namespace {
 
@@ -19,6 +28,7 @@ namespace {
 const int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 const char kEraseToEndOfLine[] = "\x1b[K";
+const char kEraseToEndOfScreen[] = "\x1b[J";
 const char kResetColours[] = "\x1b[0m";
 
 struct Pen {
@@ -187,21 +197,40 @@ int Clamp(int value, int low, int high) {
     return value < low ? low : value > high ? high : value;
 }
 
-} // namespace
+// Blanks what lies right of and below the 80x25 area on a terminal larger
+// than it, in the terminal's own background.
+void EraseOutside(TerminalView& view, int columns, int rows, int height, Pen& pen,
+                  std::string& out) {
+    if (columns <= kScreenColumns && rows <= kScreenRows) return;
+    Attribute plain = view.attribute;
+    plain.background = kDefaultBackground;
+    SetAttribute(out, view.attribute, plain);
+    if (columns > kScreenColumns) {
+        for (int row = 1; row <= height; row++) {
+            MoveTo(out, pen, kScreenColumns + 1, row);
+            out += kEraseToEndOfLine;
+        }
+    }
+    if (rows > kScreenRows) {
+        MoveTo(out, pen, 1, kScreenRows + 1);
+        out += kEraseToEndOfScreen;
+    }
+}
 
-void RenderFrame(TerminalView& view, const Screen& next, int columns, int rows, std::string& out) {
-    if (columns <= 0) columns = kScreenColumns;
-    if (rows <= 0) rows = kScreenRows;
+// Renders `next`, fitted already, on the terminal's top-left area.
+void RenderFitted(TerminalView& view, const Screen& next, int columns, int rows, std::string& out) {
     int width = columns < kScreenColumns ? columns : kScreenColumns;
     int height = rows < kScreenRows ? rows : kScreenRows;
     bool mayErase = columns <= kScreenColumns;
 
     Pen pen{view.screen.cursorColumn, view.screen.cursorRow, view.known};
-    if (!view.known) {
+    bool repaint = !view.known;
+    if (repaint) {
         out += kResetColours;
         view.attribute = kStartupAttribute;
     }
     for (int row = 0; row < height; row++) RenderRow(view, next, row, width, mayErase, pen, out);
+    if (repaint) EraseOutside(view, columns, rows, height, pen, out);
     view.known = true;
 
     int cursorColumn = Clamp(next.cursorColumn, 1, width);
@@ -209,4 +238,26 @@ void RenderFrame(TerminalView& view, const Screen& next, int columns, int rows, 
     MoveTo(out, pen, cursorColumn, cursorRow);
     view.screen.cursorColumn = cursorColumn;
     view.screen.cursorRow = cursorRow;
+}
+
+} // namespace
+
+void RenderFrame(TerminalView& view, const Screen& next, int columns, int rows, std::string& out) {
+    if (columns <= 0) columns = kScreenColumns;
+    if (rows <= 0) rows = kScreenRows;
+    switch (FitFor(columns, rows)) {
+    case ScreenFit::kWhole: RenderFitted(view, next, columns, rows, out); return;
+    case ScreenFit::kRowLeftOut: {
+        Screen fitted;
+        LeaveRowOut(next, LeftOutRow(next), fitted);
+        RenderFitted(view, fitted, columns, rows, out);
+        return;
+    }
+    case ScreenFit::kNotice: {
+        Screen notice;
+        SizeNotice(columns, rows, notice);
+        RenderFitted(view, notice, columns, rows, out);
+        return;
+    }
+    }
 }

@@ -2,8 +2,9 @@
 // it, given what the terminal shows now: only the cells that changed, a cursor
 // move only where the next cell is not where the terminal's cursor already
 // stands, colours only where they change, every glyph as UTF-8, the cursor
-// placed last. A terminal smaller than 80x25 gets the part that fits. Pure:
-// builds bytes, writes nothing.
+// placed last. The screen is fitted to the terminal's size first
+// (screen_fit.h): whole, less a row at 24 rows, or the size notice on a
+// smaller terminal. Pure: builds bytes, writes nothing.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 #include "console/screen.h"
 
 // What the terminal shows in its top-left 80x25 area, as far as the renderer
-// has drawn it.
+// has drawn it: the screen as fitted to the terminal.
 struct TerminalView {
     Screen screen;       // the cells, and where the terminal's cursor stands
     Attribute attribute; // the colours the terminal writes with now
@@ -21,5 +22,6 @@ struct TerminalView {
 // Appends to `out` the bytes that bring the terminal from `view` to `next`, on
 // a terminal of `columns` x `rows` (0 or less: taken as 80x25), and makes
 // `view` hold what the terminal then shows. An unknown view repaints the whole
-// area and resets the colours first. Nothing is appended when nothing changed.
+// area and resets the colours first, and on a terminal larger than 80x25
+// blanks the rest of it. Nothing is appended when nothing changed.
 void RenderFrame(TerminalView& view, const Screen& next, int columns, int rows, std::string& out);

@@ -1,7 +1,12 @@
 // Presenting frames on the terminal. A copy of what the terminal shows is
 // kept; each present sends the difference to the new screen, and a bell asked
 // for since the last one, in a single write(). The last presented screen is
-// kept too, to repaint it in full after a resize.
+// kept too, to repaint it in full after a resize that changed the size.
+//
+// The first frame first scrolls what the terminal showed into its history, a
+// line feed for each of its rows from where its cursor stood: the shell's
+// earlier output is kept there, not erased, and the window is left blank
+// around the screen.
 #include <cerrno>
 #include <string>
 #include <sys/ioctl.h>
@@ -9,13 +14,14 @@
 
 #include "console/device.h"
 #include "terminal/frame_render.h"
+#include "terminal/screen_fit.h"
 #include "terminal/terminal.h"
 
 namespace {
 
-TerminalView gShown; // what the terminal shows
-Screen gLastScreen;  // the last screen presented
-bool gPresented = false;
+TerminalView gShown;     // what the terminal shows
+Screen gLastScreen;      // the last screen presented
+bool gPresented = false; // a frame has been presented since the start
 bool gBellAsked = false;
 int gColumns = 0; // the terminal's size; 0 when it does not say
 int gRows = 0;
@@ -54,8 +60,13 @@ void ForgetShownScreen() {
 void DevicePresent(const Screen& screen) {
     if (gTerminal < 0) return;
     gLastScreen = screen;
-    gPresented = true;
     gFrame.clear();
+    if (!gPresented) {
+        // In the terminal's own colours, so that the rows scrolled in are blank.
+        gFrame += "\x1b[0m";
+        gFrame.append(std::size_t(gRows > 0 ? gRows : kScreenRows), '\n');
+    }
+    gPresented = true;
     RenderFrame(gShown, screen, gColumns, gRows, gFrame);
     if (gBellAsked) gFrame += '\a';
     gBellAsked = false;
@@ -69,7 +80,7 @@ void DeviceBell() {
 void DeviceCursorBelowScreen() {
     if (gTerminal < 0) return;
     // In the terminal's own colours, so that a row scrolled in is blank.
-    int lastRow = gRows > 0 && gRows < kScreenRows ? gRows : kScreenRows;
+    int lastRow = FittedRows(gColumns, gRows);
     std::string move = "\x1b[0m\x1b[" + std::to_string(lastRow) + "H\r\n";
     WriteAll(move.data(), move.size());
     ForgetShownScreen();
@@ -78,7 +89,9 @@ void DeviceCursorBelowScreen() {
 void RepaintAfterResize() {
     if (!gResizeNoted || gTerminal < 0) return;
     gResizeNoted = 0;
+    int columns = gColumns, rows = gRows;
     ReadTerminalSize();
-    ForgetShownScreen();
-    if (gPresented) DevicePresent(gLastScreen);
+    // The same size: the terminal still shows the frame, nothing to send.
+    if (gColumns != columns || gRows != rows) ForgetShownScreen();
+    if (gPresented && !gShown.known) DevicePresent(gLastScreen);
 }

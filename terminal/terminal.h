@@ -37,8 +37,9 @@ void SilenceTone();
 void ReadTerminalSize();
 // Forgets what the terminal shows, so that the next present repaints in full.
 void ForgetShownScreen();
-// If a resize was noted: reads the new size and repaints the last presented
-// screen in full.
+// If a resize was noted: reads the new size and, when it changed (or the
+// shown screen was forgotten), repaints the last presented screen in full. A
+// resize to the same size sends nothing.
 void RepaintAfterResize();
 
 // A key was read or waited for: the next delay starts from its own start, not

@@ -113,7 +113,7 @@ TEST(FileOpening, AFileThatOpensIsHandedBackOpenAtItsFirstLine) {
     std::string directory = MakeTemporaryDirectory();
     WriteFile(directory + "/KELVARIN.DOC", "doc line\r\nsecond\r\n");
     WriteFile(directory + "/story.txt", "story line\r\n");
-    std::string longName(79, 'n');
+    std::string longName(120, 'n');
     WriteFile(directory + "/" + longName, "long name\r\n");
 
     struct Case {
@@ -122,8 +122,8 @@ TEST(FileOpening, AFileThatOpensIsHandedBackOpenAtItsFirstLine) {
     } cases[] = {
         {"story.txt", "story line"},
         {"./story.txt", "story line"},
-        // Only the first 79 characters of a path name the file.
-        {longName + "-ignored", "long name"},
+        // Every character of a long path names the file.
+        {longName, "long name"},
     };
     for (const Case& c : cases) {
         std::int16_t resultCode = -1;

@@ -8,6 +8,7 @@
 #include "console/cp437.h"
 #include "runtime/host_text.h"
 #include "terminal/frame_render.h"
+#include "terminal/screen_fit.h"
 
 namespace {
 
@@ -89,6 +90,14 @@ struct FakeTerminal {
             ASSERT_EQ(p[0], 0);
             for (int c = column; c <= columns; c++) At(c, row) = {" ", 39, pen.background, false};
             wrapPending = false;
+        } else if (final == 'J') {
+            ASSERT_EQ(p[0], 0);
+            ASSERT_FALSE(row == 1 && column == 1) << "an erase of the whole screen";
+            for (int r = row; r <= rows; r++) {
+                for (int c = r == row ? column : 1; c <= columns; c++)
+                    At(c, r) = {" ", 39, pen.background, false};
+            }
+            wrapPending = false;
         } else {
             FAIL() << "unexpected CSI " << final;
         }
@@ -160,9 +169,22 @@ struct FakeTerminal {
 const int kForegroundSgr[17] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97, 39};
 const int kBackgroundSgr[9] = {40, 44, 42, 46, 41, 45, 43, 47, 49};
 
-// Checks that the terminal shows `screen` in the part that fits, as a user
-// would see it: blanks compare by background only.
-void ExpectShows(FakeTerminal& terminal, const Screen& screen) {
+// What a terminal of `columns` x `rows` shows of `screen`: the screen, the
+// screen less its left-out row, or the size notice.
+Screen Fitted(const Screen& screen, int columns, int rows) {
+    Screen fitted;
+    switch (FitFor(columns, rows)) {
+    case ScreenFit::kWhole: fitted = screen; break;
+    case ScreenFit::kRowLeftOut: LeaveRowOut(screen, LeftOutRow(screen), fitted); break;
+    case ScreenFit::kNotice: SizeNotice(columns, rows, fitted); break;
+    }
+    return fitted;
+}
+
+// Checks that the terminal shows `screen`, fitted to its size, in the part
+// that fits, as a user would see it: blanks compare by background only.
+void ExpectShows(FakeTerminal& terminal, const Screen& unfitted) {
+    Screen screen = Fitted(unfitted, terminal.columns, terminal.rows);
     int width = std::min(terminal.columns, kScreenColumns);
     int height = std::min(terminal.rows, kScreenRows);
     for (int r = 1; r <= height; r++) {
@@ -259,7 +281,20 @@ FakeTerminal Garbage(int columns, int rows) {
 struct Size {
     int columns, rows;
 };
-const Size kSizes[] = {{80, 25}, {80, 24}, {132, 43}, {60, 20}, {81, 26}, {1, 1}};
+const Size kSizes[] = {{80, 25}, {80, 24},  {132, 43}, {60, 20}, {81, 26},
+                       {1, 1},   {100, 24}, {80, 23},  {200, 10}};
+
+// Checks that nothing of the terminal outside the 80x25 area shows anything.
+void ExpectBlankOutside(FakeTerminal& terminal) {
+    for (int r = 1; r <= terminal.rows; r++) {
+        for (int c = 1; c <= terminal.columns; c++) {
+            if (c <= kScreenColumns && r <= kScreenRows) continue;
+            const FakeTerminal::Shown& cell = terminal.At(c, r);
+            ASSERT_EQ(cell.glyph, " ") << c << "," << r;
+            ASSERT_EQ(cell.background, 49) << c << "," << r;
+        }
+    }
+}
 
 TEST(RenderFrame, AnUnknownTerminalIsRepaintedWhole) {
     for (Size size : kSizes) {
@@ -273,13 +308,7 @@ TEST(RenderFrame, AnUnknownTerminalIsRepaintedWhole) {
             SCOPED_TRACE(testing::Message()
                          << size.columns << "x" << size.rows << " seed " << seed);
             ExpectShows(terminal, screen);
-            // Outside the 80x25 area nothing is touched.
-            for (int r = 1; r <= size.rows; r++) {
-                for (int c = 1; c <= size.columns; c++) {
-                    if (c <= kScreenColumns && r <= kScreenRows) continue;
-                    ASSERT_EQ(terminal.At(c, r).glyph, "#") << c << "," << r;
-                }
-            }
+            ExpectBlankOutside(terminal);
         }
     }
 }
@@ -355,6 +384,7 @@ TEST(RenderFrame, AKnownTerminalIsBroughtToTheNextScreen) {
                 SCOPED_TRACE(testing::Message() << size.columns << "x" << size.rows << " seed "
                                                 << seed << " change " << i);
                 ExpectShows(terminal, after);
+                ExpectBlankOutside(terminal);
             }
         }
     }
@@ -431,6 +461,81 @@ TEST(RenderFrame, TrailingBlanksAreErasedWhenThatIsShorter) {
     out.clear();
     RenderFrame(wide, screen, 100, 25, out);
     EXPECT_EQ(out, "\x1b[3;2H" + std::string(34, ' ') + "\x1b[H");
+}
+
+// The rows of the terminal as text, without trailing blanks.
+std::vector<std::string> TerminalRows(const FakeTerminal& terminal) {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= terminal.rows; r++) {
+        std::string text;
+        for (int c = 1; c <= terminal.columns; c++)
+            text += terminal.cells[std::size_t((r - 1) * terminal.columns + c - 1)].glyph;
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+TEST(RenderFrame, At24RowsEachFrameLeavesOutItsOwnBlankRow) {
+    // A paced line on row 23, the page-end message alone on row 25, the next
+    // page's first line on row 1: rows 25, 24 and 25 are left out in turn.
+    const std::string line(79, 'w');
+    Screen lastLine;
+    Write(lastLine, 1, 23, line.c_str());
+    lastLine.cursorColumn = 80;
+    lastLine.cursorRow = 23;
+    Screen pageEnd;
+    Write(pageEnd, 5, 25, "==> GO TO TOP OF SCREEN");
+    pageEnd.cursorColumn = 28;
+    pageEnd.cursorRow = 25;
+    Screen firstLine;
+    Write(firstLine, 1, 1, "Next page");
+    firstLine.cursorColumn = 10;
+    firstLine.cursorRow = 1;
+    struct Step {
+        const Screen& screen;
+        int row; // where the terminal shows the screen's one row of text
+        std::string text;
+        int cursorColumn, cursorRow;
+    } steps[] = {
+        {lastLine, 23, line, 80, 23},
+        {pageEnd, 24, "    ==> GO TO TOP OF SCREEN", 28, 24},
+        {firstLine, 1, "Next page", 10, 1},
+    };
+
+    TerminalView view;
+    FakeTerminal terminal = Garbage(80, 24);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text);
+        std::string out;
+        RenderFrame(view, step.screen, 80, 24, out);
+        terminal.Apply(out);
+        std::vector<std::string> expected(24);
+        expected[std::size_t(step.row - 1)] = step.text;
+        EXPECT_EQ(TerminalRows(terminal), expected);
+        EXPECT_EQ(terminal.column, step.cursorColumn);
+        EXPECT_EQ(terminal.row, step.cursorRow);
+    }
+}
+
+TEST(RenderFrame, OnASmallTerminalTheNoticeStaysWhileTheScreenChanges) {
+    TerminalView view;
+    FakeTerminal terminal = Garbage(40, 10);
+    std::string out;
+    RenderFrame(view, RandomScreen(1), 40, 10, out);
+    terminal.Apply(out);
+    std::vector<std::string> expected(10);
+    expected[0] = "kelvarin needs a terminal of 80 x 25";
+    expected[1] = "(this one is 40 x 10). Please make it";
+    expected[2] = "larger.";
+    EXPECT_EQ(TerminalRows(terminal), expected);
+    EXPECT_EQ(terminal.column, 1);
+    EXPECT_EQ(terminal.row, 4);
+    for (unsigned seed = 2; seed <= 5; seed++) {
+        out.clear();
+        RenderFrame(view, RandomScreen(seed), 40, 10, out);
+        EXPECT_EQ(out, "");
+    }
 }
 
 } // namespace

@@ -47,6 +47,10 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
 
     std::string outputDirectory = MakeTemporaryDirectory();
     std::string outputPath = outputDirectory + "/stdout";
+    std::string errorPath = outputDirectory + "/stderr";
+    std::string stateHome = options.stateHome.empty() ? outputDirectory : options.stateHome;
+    setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+    unsetenv("KELVARIN_STATE");
     std::filesystem::path previousDirectory = std::filesystem::current_path();
     ScenarioResult result;
     ScriptDevice(options.keys);
@@ -55,6 +59,10 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
         int outputFd = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         Redirect output(1, outputFd);
         close(outputFd);
+        std::fflush(stderr);
+        int errorFd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        Redirect errors(2, errorFd);
+        close(errorFd);
         int inputFd = options.standardInputFile.empty()
                           ? -1
                           : open(options.standardInputFile.c_str(), O_RDONLY);
@@ -73,7 +81,9 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
     }
     result.recording = ScriptedRecording();
     result.unreadKeys = UnreadScriptedKeys();
+    std::fflush(stderr);
     result.standardOutput = ReadWholeFile(outputPath);
+    result.standardError = ReadWholeFile(errorPath);
     return result;
 }
 

@@ -12,12 +12,16 @@ struct ScenarioOptions {
     std::vector<ScriptedKey> keys;  // the keys pressed
     std::string directory;          // the current directory for the run ("" = unchanged)
     std::string standardInputFile;  // a file to read as standard input ("" = unchanged)
+    // XDG_STATE_HOME for the run, where positions are kept ("" = a fresh
+    // temporary directory, so that no test touches the user's own).
+    std::string stateHome;
 };
 
 struct ScenarioResult {
     int exitCode = -1;
     DeviceRecording recording;
     std::string standardOutput; // what the program wrote to fd 1
+    std::string standardError;  // what the program wrote to fd 2
     std::vector<ScriptedKey> unreadKeys;
     const Screen& LastScreen() const;
 };

@@ -29,7 +29,8 @@ Lines ReadLines(TextFile* file, int bound = 79) {
     while (!AtEndOfText(file) && lines.size() < 1000) {
         char line[4 * 255];
         std::uint16_t length = 0;
-        ReadTextLine(file, line, bound, sizeof line, length);
+        int columns;
+        ReadTextLine(file, line, bound, sizeof line, length, columns);
         lines.emplace_back(line, length);
     }
     return lines;
@@ -241,7 +242,9 @@ TEST_F(TextFileTest, AtEndOfTextConsumesNothing) {
     EXPECT_EQ(ReadLines(file), (Lines{"AB", "C"}));
     char line[40];
     std::uint16_t length = 9;
-    ReadTextLine(file, line, 10, sizeof line, length); // at the mark: an empty line, the mark stays
+    int columns;
+    ReadTextLine(file, line, 10, sizeof line, length,
+                 columns); // at the mark: an empty line, the mark stays
     EXPECT_EQ(length, 0);
     EXPECT_TRUE(AtEndOfText(file));
     CloseText(file);
@@ -290,16 +293,22 @@ TEST_F(TextFileTest, PathsOpenAsTypedThenWithBackslashesAsSlashes) {
     }
 }
 
-TEST_F(TextFileTest, OnlyTheFirst79CharactersOfThePathCount) {
+// The line editor takes 126 characters: all of them name the file, not only
+// the first 79.
+TEST_F(TextFileTest, EveryCharacterOfALongPathCounts) {
     std::string path = dir + "/";
-    path += std::string(79 - path.size(), 'n');
-    ASSERT_EQ(path.size(), 79u);
+    path += std::string(126 - path.size(), 'n');
+    ASSERT_EQ(path.size(), 126u);
     Make(path.substr(dir.size() + 1), "found\r\n");
     TextFile* file = nullptr;
-    ASSERT_EQ(OpenTextForReading(file, path + ".txt and more"), 0);
+    ASSERT_EQ(OpenTextForReading(file, path), 0);
     EXPECT_EQ(ReadLines(file), Lines{"found"});
     CloseText(file);
-    EXPECT_EQ(OpenTextForReading(file, path.substr(0, 78)), ENOENT);
+    Make(path.substr(dir.size() + 1, 79 - dir.size() - 1), "the first 79\r\n");
+    ASSERT_EQ(OpenTextForReading(file, path), 0);
+    EXPECT_EQ(ReadLines(file), Lines{"found"});
+    CloseText(file);
+    EXPECT_EQ(OpenTextForReading(file, path + "x"), ENOENT);
 }
 
 TEST_F(TextFileTest, TheEmptyPathReadsTheStandardInputAndLeavesItOpen) {

@@ -107,7 +107,9 @@ TEST(UnicodeText, EveryScriptIsPacedCellByCellAndTimedByItsColumns) {
             ASSERT_NE(shown, nullptr);
             EXPECT_EQ(RowCells(*shown, line), c.paced) << "line " << line;
             for (int row = 1; row <= kScreenRows; row++) {
-                if (row != line) EXPECT_EQ(RowCells(*shown, row).size(), 0u) << "row " << row;
+                if (row != line) {
+                    EXPECT_EQ(RowCells(*shown, row).size(), 0u) << "row " << row;
+                }
             }
             EXPECT_EQ(delay.ms, unsigned(LineTimeMs(90, Columns(c.paced))));
         }

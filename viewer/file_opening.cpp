@@ -4,6 +4,7 @@
 #include "viewer/file_opening.h"
 
 #include "console/console.h"
+#include "runtime/installed_data.h"
 
 void OpenTextOrExplain(std::string_view path, TextFile*& file, std::int16_t& resultCode) {
     PathText ownPath;
@@ -12,10 +13,23 @@ void OpenTextOrExplain(std::string_view path, TextFile*& file, std::int16_t& res
     if (resultCode > 0) ExplainMissingText(TextOf(ownPath));
 }
 
+void OpenNamedTextOrExplain(const std::string& hostPath, TextFile*& file,
+                            std::int16_t& resultCode) {
+    resultCode = std::int16_t(OpenHostTextForReading(file, hostPath));
+    if (resultCode > 0) ExplainMissingText(hostPath);
+}
+
 void OpenDocOrExplain(std::string_view path, TextFile*& file) {
     PathText ownPath;
     AssignText(ownPath, path);
     std::int16_t resultCode = std::int16_t(OpenTextForReading(file, TextOf(ownPath)));
+    // Not here: the copy an installed program keeps in its data folder.
+    if (resultCode > 0) {
+        std::string folder = InstalledDataFolder();
+        if (!folder.empty() &&
+            OpenHostTextForReading(file, folder + std::string(TextOf(ownPath))) == 0)
+            resultCode = 0;
+    }
     if (resultCode > 0) ExplainMissingDoc(TextOf(ownPath));
 }
 

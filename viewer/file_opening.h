@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "runtime/runtime.h"
@@ -12,7 +13,12 @@
 // testing it; returns only with the file open and `resultCode` 0.
 void OpenTextOrExplain(std::string_view path, TextFile*& file, std::int16_t& resultCode);
 
-// Opens the documentation file; returns only with the file open.
+// Opens the text to pace named on the command line: `hostPath` as the system
+// spells it, any length; the screen shows it (upper-cased) as screen text.
+void OpenNamedTextOrExplain(const std::string& hostPath, TextFile*& file, std::int16_t& resultCode);
+
+// Opens the documentation file, looked for in the current directory and then
+// in the installed program's data folder; returns only with the file open.
 void OpenDocOrExplain(std::string_view path, TextFile*& file);
 
 // The check-file-name and the must-be-in-this-directory screens; both stop

@@ -46,6 +46,8 @@ PtyRun StartInPty(const std::vector<std::string>& argv, const std::string& direc
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         setenv("TERM", "xterm-256color", 1);
+        // The runs measured keep no reading positions in the user's state.
+        setenv("KELVARIN_STATE", "off", 1);
         if (!directory.empty() && chdir(directory.c_str()) != 0) {
             std::fprintf(stderr, "cannot enter %s: %s\n", directory.c_str(), std::strerror(errno));
             _exit(127);

@@ -52,6 +52,7 @@ DetachedRun RunWithoutTerminal(const std::vector<std::string>& words) {
     pid_t pid = fork();
     if (pid == 0) {
         setsid();
+        setenv("XDG_STATE_HOME", "/nonexistent/kelvarin-e2e-state", 1);
         int devNull = open("/dev/null", O_RDONLY);
         dup2(devNull, 0);
         dup2(fileno(output), 1);

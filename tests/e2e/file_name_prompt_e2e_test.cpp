@@ -2,6 +2,10 @@
 // with the line editor, Enter, Ctrl-C; the terminal given back as found.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,7 +41,9 @@ TEST(FileNamePrompt, ShowsTheHeadingsAndTheQuestionInTheTerminalsOwnColours) {
 }
 
 TEST(FileNamePrompt, TypedPathIsEchoedAndEditedWithBackspace) {
-    TmuxSession session({"Q"});
+    // The summary goes to a file, not below the screen.
+    std::string summary = testing::TempDir() + "/kelvarin-summary-" + std::to_string(getpid());
+    TmuxSession session({"Q"}, SessionSetup{.standardOutput = summary});
     WaitForPrompt(session);
     session.Type("docs/storyx");
     session.Press({"BSpace"});
@@ -56,6 +62,7 @@ TEST(FileNamePrompt, TypedPathIsEchoedAndEditedWithBackspace) {
     // where the console's stands.
     EXPECT_EQ(session.Rows(), std::vector<std::string>(25));
     EXPECT_EQ(session.Cursor(), (PaneCursor{1, 1}));
+    std::remove(summary.c_str());
 }
 
 TEST(FileNamePrompt, ALongPathWrapsToRow13) {

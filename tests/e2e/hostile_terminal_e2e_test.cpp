@@ -1,5 +1,6 @@
-// A terminal that does not hold still, in a real terminal: resized to 60x20
-// and back while the viewer waits and while a line is paced; the program
+// A terminal that does not hold still, in a real terminal: resized to 60x20,
+// where a notice stands in for the screen, and back while the viewer waits
+// and while a line is paced; the program
 // ended by a signal in the middle of the pacing; started with its standard
 // output in a file and without a usable TERM. Every run ends with the
 // terminal's modes as they were found and the right exit code.
@@ -29,20 +30,19 @@ void SpoilPane(TmuxSession& session) {
     }));
 }
 
-// The rows of the pane, `height` of them, each cut to `width` columns.
-std::vector<std::string> FittedRows(std::vector<std::string> rows, int width, int height) {
-    rows.resize(std::size_t(height));
-    for (std::string& row : rows) {
-        if (row.size() > std::size_t(width)) row.resize(std::size_t(width));
-        while (!row.empty() && row.back() == ' ') row.pop_back();
-    }
-    return rows;
-}
-
 std::vector<std::string> PaneRows(TmuxSession& session, int height) {
     std::vector<std::string> rows = session.Rows();
     rows.resize(std::size_t(height));
     return rows;
+}
+
+// Whether the pane, at 60x20, shows the notice that it is too small, and only
+// that, the cursor below it.
+bool ShowsNoticeAt60x20(TmuxSession& session) {
+    std::vector<std::string> notice(20);
+    notice[0] = "kelvarin needs a terminal of 80 x 25 (this one is 60 x 20).";
+    notice[1] = "Please make it larger.";
+    return PaneRows(session, 20) == notice && session.Cursor() == PaneCursor{1, 3};
 }
 
 TEST(HostileTerminalE2e, TheViewerSurvivesAResizeTo60x20AndBack) {
@@ -58,9 +58,7 @@ TEST(HostileTerminalE2e, TheViewerSurvivesAResizeTo60x20AndBack) {
 
     SpoilPane(session);
     session.Resize(60, 20);
-    EXPECT_TRUE(session.WaitFor([&] { return PaneRows(session, 20) == FittedRows(page, 60, 20); }))
-        << session.Row(1);
-    EXPECT_EQ(session.Cursor(), (PaneCursor{60, 20}));
+    EXPECT_TRUE(session.WaitFor([&] { return ShowsNoticeAt60x20(session); })) << session.Row(1);
 
     SpoilPane(session);
     session.Resize(80, 25);
@@ -100,15 +98,13 @@ void StartSlowPacing(TmuxSession& session, const std::vector<std::string>& lines
     ASSERT_TRUE(session.WaitFor([&] { return session.Row(1) == lines[0]; })) << session.Row(1);
 }
 
-// Whether the pane, `width` x `height`, shows one of the lines alone on its
-// own row, cut to the width.
-bool ShowsAPacedLine(TmuxSession& session, const std::vector<std::string>& lines, int width,
-                     int height) {
-    std::vector<std::string> shown = PaneRows(session, height);
-    for (std::size_t k = 0; k < lines.size() && int(k) < height; k++) {
-        std::vector<std::string> expected(static_cast<std::size_t>(height));
+// Whether the pane shows one of the lines alone on its own row.
+bool ShowsAPacedLine(TmuxSession& session, const std::vector<std::string>& lines) {
+    std::vector<std::string> shown = PaneRows(session, 25);
+    for (std::size_t k = 0; k < lines.size(); k++) {
+        std::vector<std::string> expected(25);
         expected[k] = lines[k];
-        if (shown == FittedRows(expected, width, height)) return true;
+        if (shown == expected) return true;
     }
     return false;
 }
@@ -118,16 +114,14 @@ TEST(HostileTerminalE2e, ThePacingSurvivesAResizeTo60x20AndBack) {
     TmuxSession session({"q", "no"});
     StartSlowPacing(session, lines);
 
-    // The line on the screen is drawn again at once, in the middle of its
-    // time, cut to the smaller terminal and then whole.
+    // The notice at once, in the middle of the line's time, and then the
+    // line on the screen again.
     SpoilPane(session);
     session.Resize(60, 20);
-    EXPECT_TRUE(session.WaitFor([&] { return ShowsAPacedLine(session, lines, 60, 20); }))
-        << session.Row(1);
+    EXPECT_TRUE(session.WaitFor([&] { return ShowsNoticeAt60x20(session); })) << session.Row(1);
     SpoilPane(session);
     session.Resize(80, 25);
-    EXPECT_TRUE(session.WaitFor([&] { return ShowsAPacedLine(session, lines, 80, 25); }))
-        << session.Row(1);
+    EXPECT_TRUE(session.WaitFor([&] { return ShowsAPacedLine(session, lines); })) << session.Row(1);
 
     session.Press({"C-c"});
     ExpectEndsWith(session, 255);

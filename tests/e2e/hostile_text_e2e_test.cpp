@@ -90,14 +90,20 @@ TEST(HostileTextE2e, TheRecordCheckTellsForeignBytes) {
     EXPECT_NE(ForeignBytes("\xff"), "");
 }
 
-// Waits until the record holds the whole run, which ends with the restore.
+// Waits until the record holds the whole run, which ends with the restore,
+// and gives it without its start: the colours reset and a line feed for each
+// of the pane's 25 rows (made CR LF by the terminal), which scroll what the
+// pane showed into its history before the first frame.
 std::string WholeRecord(TmuxSession& session) {
     std::string record;
     session.WaitFor([&] {
         record = session.RecordedOutput();
         return record.ends_with(kRestoreSequence);
     });
-    return record;
+    std::string start = "\x1b[0m";
+    for (int row = 1; row <= 25; row++) start += "\r\n";
+    EXPECT_TRUE(record.starts_with(start)) << "the record does not start with the scroll";
+    return record.starts_with(start) ? record.substr(start.size()) : record;
 }
 
 void ExpectEndsWithZero(TmuxSession& session) {
@@ -123,7 +129,7 @@ void PaceAtFullSpeed(TmuxSession& session, const std::string& path) {
 }
 
 TEST(HostileTextE2e, TheProgramItselfIsPacedAsGlyphsOnly) {
-    TmuxSession session({"q"}, SessionSetup{.recordOutput = true});
+    TmuxSession session({"q"}, SessionSetup{.standardOutput = "/dev/null", .recordOutput = true});
     std::filesystem::copy_file(KELVARIN_BINARY, session.PathOf("program"));
     PaceAtFullSpeed(session, "program");
     ExpectEndsWithZero(session);
@@ -151,7 +157,9 @@ TEST(HostileTextE2e, EscapeSequencesInATextAreShownAsGlyphsAndChangeNothing) {
     std::ofstream(directory + "/KELVARIN.DOC", std::ios::binary) << text;
     std::ofstream(directory + "/escapes.txt", std::ios::binary) << text;
     {
-        TmuxSession session({}, SessionSetup{.workingDirectory = directory, .recordOutput = true});
+        TmuxSession session({}, SessionSetup{.workingDirectory = directory,
+                                             .standardOutput = "/dev/null",
+                                             .recordOutput = true});
         std::string title = session.PaneTitle();
         ASSERT_TRUE(session.WaitFor(
             [&] { return session.Row(24).find("Hit the space bar") != std::string::npos; }));

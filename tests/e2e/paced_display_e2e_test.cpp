@@ -4,6 +4,10 @@
 // pacing left waiting for the shell.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -101,7 +105,7 @@ PacingLook Classify(const std::vector<std::string>& rows, const std::vector<std:
 
 TEST(PacedDisplayE2e, RatePromptStartScreenLinesRowByRowAndTheEnd) {
     std::vector<std::string> lines = PacedLines(30); // a page of 23 and one of 7
-    TmuxSession session({"Q", "NO"});
+    TmuxSession session({"Q", "NO"}, SessionSetup{.standardOutput = "/dev/null"});
     LoadLines(session, lines);
 
     session.Type("1OOO");
@@ -161,7 +165,9 @@ TEST(PacedDisplayE2e, RatePromptStartScreenLinesRowByRowAndTheEnd) {
 
 TEST(PacedDisplayE2e, AKeyTypedDuringThePacingStopsItAndIsLeftForTheShell) {
     std::vector<std::string> lines = PacedLines(100); // about half a minute of pacing
-    TmuxSession session({"q", "no"});
+    // The summary goes to a file, so that the screen is left as it was.
+    std::string summary = testing::TempDir() + "/kelvarin-summary-" + std::to_string(getpid());
+    TmuxSession session({"q", "no"}, SessionSetup{.standardOutput = summary});
     LoadLines(session, lines);
     session.Type("2000");
     session.Press({"Enter"});
@@ -181,6 +187,12 @@ TEST(PacedDisplayE2e, AKeyTypedDuringThePacingStopsItAndIsLeftForTheShell) {
     EXPECT_EQ(*code, 0);
     ExpectEndsWithZeroAndTheScreenCleared(session);
     EXPECT_EQ(session.InputLeftWaiting(), "x");
+    std::ifstream written(summary);
+    std::string first;
+    std::getline(written, first);
+    EXPECT_EQ(first.rfind("kelvarin: read line", 0), 0u) << first;
+    EXPECT_NE(first.find(" of text.txt in "), std::string::npos) << first;
+    std::remove(summary.c_str());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The terminal device in a real terminal: repainting after a resize, a
-// terminal smaller than 80x25, the terminal restored when a signal ends the
+// The terminal device in a real terminal: repainting after a resize, the
+// notice of a terminal too small, the terminal restored when a signal ends the
 // program, and a clean stop when there is no terminal at all.
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ void SpoilPane(TmuxSession& session) {
     ASSERT_TRUE(session.WaitFor([&] { return session.Row(1).empty(); }));
 }
 
-TEST(TerminalDevice, AResizeRepaintsWhatFits) {
+TEST(TerminalDevice, AResizeRepaintsTheScreenOrTheNoticeThatStandsInForIt) {
     TmuxSession session({"q"});
     WaitForPrompt(session);
     session.Type("abc");
@@ -35,11 +35,15 @@ TEST(TerminalDevice, AResizeRepaintsWhatFits) {
 
     SpoilPane(session);
     session.Resize(40, 12);
-    ASSERT_TRUE(session.WaitFor([&] { return session.Row(10) == kQuestionRow.substr(0, 40); }))
-        << session.Row(10);
-    EXPECT_EQ(session.Row(1), kTitleRow.substr(0, 40));
-    EXPECT_EQ(session.Row(12), Blanks(9) + "abc");
-    EXPECT_EQ(session.Cursor(), (PaneCursor{13, 12}));
+    std::vector<std::string> notice(12);
+    notice[0] = "kelvarin needs a terminal of 80 x 25";
+    notice[1] = "(this one is 40 x 12). Please make it";
+    notice[2] = "larger.";
+    ASSERT_TRUE(session.WaitFor([&] { return session.Rows() == notice; })) << session.Row(1);
+    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 4}));
+    // Typed on underneath.
+    session.Type("x");
+    session.Press({"BSpace"});
 
     SpoilPane(session);
     session.Resize(80, 25);

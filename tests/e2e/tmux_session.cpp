@@ -164,6 +164,8 @@ TmuxSession::TmuxSession(const std::vector<std::string>& arguments, const Sessio
     std::string sanitizerLog = "log_path=" + PathOf(kSanitizerLogName);
     std::string script;
     script += "cd " + ShellQuoted(cd) + " || exit 1\n";
+    // Positions are kept in the session's directory, never the user's own.
+    script += "export XDG_STATE_HOME=" + ShellQuoted(PathOf("state")) + "\n";
     // A sanitized program reports into files of its own (the name gets the
     // process id), kept apart from the screen under test.
     script += "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}\"" +
@@ -197,7 +199,8 @@ TmuxSession::TmuxSession(const std::vector<std::string>& arguments, const Sessio
     WriteFile(PathOf("tmux.conf"), "set -g default-terminal tmux-256color\n"
                                    "set -g status off\n"
                                    "set -g remain-on-exit on\n");
-    Tmux({"-f", PathOf("tmux.conf"), "new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
+    Tmux({"-f", PathOf("tmux.conf"), "new-session", "-d", "-s", "e2e", "-x",
+          std::to_string(setup.columns), "-y", std::to_string(setup.rows),
           "sh " + ShellQuoted(PathOf("run.sh"))});
     if (setup.recordOutput) {
         Tmux({"pipe-pane", "-O", "-t", "e2e", "cat > " + ShellQuoted(PathOf("record"))});
@@ -268,6 +271,16 @@ std::string TmuxSession::RowsWithAttributes() {
 std::string TmuxSession::RowWithAttributes(int row) {
     std::vector<std::string> rows = Lines(Tmux({"capture-pane", "-p", "-e", "-N", "-t", "e2e"}));
     return row >= 1 && std::size_t(row) <= rows.size() ? rows[std::size_t(row - 1)] : "";
+}
+
+std::vector<std::string> TmuxSession::History() {
+    if (Trimmed(Tmux({"display", "-p", "-t", "e2e", "#{history_size}"})) == "0") return {};
+    std::vector<std::string> rows =
+        Lines(Tmux({"capture-pane", "-p", "-S", "-", "-E", "-1", "-t", "e2e"}));
+    for (std::string& row : rows) {
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+    }
+    return rows;
 }
 
 PaneCursor TmuxSession::Cursor() {

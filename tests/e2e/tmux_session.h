@@ -1,4 +1,4 @@
-// Runs the real kelvarin binary in a tmux pane of 80x25, on a tmux server of
+// Runs the real kelvarin binary in a tmux pane (80x25 unless asked), on a tmux server of
 // its own (so that tests can run in parallel), and lets a test type into it,
 // read its screen and cursor, resize it, and collect how it ended: the exit
 // code and the terminal modes (`stty -g`) before and after the run. On request
@@ -31,12 +31,16 @@ struct SessionSetup {
     std::string standardInput;    // a file to read; empty: the terminal
     std::string standardOutput;   // a file to write; empty: the terminal
     // Changes to the program's environment: "NAME=value" sets, "NAME" unsets.
+    // XDG_STATE_HOME is the session's directory's "state" unless set here.
     std::vector<std::string> environment;
     // Shell commands run in the program's own process, with its standard
     // input and output in place, just before the program starts.
     std::string beforeStart;
     // Records the bytes the program writes to the terminal (RecordedOutput).
     bool recordOutput = false;
+    // The pane's size at the start.
+    int columns = 80;
+    int rows = 25;
 };
 
 class TmuxSession {
@@ -68,6 +72,9 @@ class TmuxSession {
     // One row with its colours as SGR sequences, its blanks kept up to the
     // last cell the program wrote (capture-pane -e -N).
     std::string RowWithAttributes(int row);
+    // The rows that have scrolled off the top of the pane into its history,
+    // oldest first, without trailing blanks.
+    std::vector<std::string> History();
     PaneCursor Cursor();
 
     // Polls `condition` until it holds; false when the timeout passes.

@@ -11,7 +11,7 @@ namespace {
 TEST(UsageE2e, HelpAndVersionNeedNoTerminal) {
     DetachedRun help = RunWithoutTerminal({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.standardOutput.rfind("Usage: kelvarin [Q] [NO]\n", 0), 0u)
+    EXPECT_EQ(help.standardOutput.rfind("Usage: kelvarin [Q] [NO] [OPTION]... [FILE]\n", 0), 0u)
         << help.standardOutput;
 
     DetachedRun version = RunWithoutTerminal({"--version"});

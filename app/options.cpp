@@ -1,0 +1,183 @@
+// The options are read by getopt_long from kLongOptions and kShortOptions.
+// Before that, the arguments that make up the classic words Q and NO (within
+// the first two words of the command line) are set aside, so that they are
+// never taken for a FILE. getopt_long's own messages are off: the faults are
+// told in the program's own words.
+#include "app/options.h"
+
+#include <cstdio>
+#include <cstring>
+#include <getopt.h>
+#include <string_view>
+#include <vector>
+
+#include "runtime/runtime.h"
+
+ProgramOptions Options;
+
+namespace {
+
+enum LongOnly { kResume = 1000, kNoState };
+
+// '-' first: every other argument comes back in its place, as code 1, so that
+// options may follow FILE whatever POSIXLY_CORRECT says; ':' next: a missing
+// value is told apart from an unknown option.
+constexpr const char* kShortOptions = "-:r:f:whV";
+const option kLongOptions[] = {
+    {"rate", required_argument, nullptr, 'r'},    {"from", required_argument, nullptr, 'f'},
+    {"wrap", no_argument, nullptr, 'w'},          {"resume", no_argument, nullptr, kResume},
+    {"no-state", no_argument, nullptr, kNoState}, {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0},
+};
+
+constexpr const char* kRateFault = "the rate must be a whole number from 100 to 2000";
+constexpr const char* kFromFault = "the line to start from must be a whole number of 1 or more";
+
+CommandLineVerdict Refuse(const std::string& fault) {
+    std::fprintf(stderr, "kelvarin: %s\nTry 'kelvarin --help'.\n", fault.c_str());
+    std::fflush(stderr);
+    return CommandLineVerdict::Refused;
+}
+
+// A whole decimal number, digits only, from `min` to `max`.
+bool WholeNumber(const char* text, long min, long max, long& value) {
+    if (text == nullptr || *text == '\0' || std::strlen(text) > 10) return false;
+    value = 0;
+    for (const char* c = text; *c != '\0'; c++) {
+        if (*c < '0' || *c > '9') return false;
+        value = value * 10 + (*c - '0');
+    }
+    return value >= min && value <= max;
+}
+
+// The words of one argument, as CommandWord splits the command line: runs of
+// characters above code 32 of its host text.
+std::vector<std::string> WordsOf(const char* argument) {
+    std::string text = argument;
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && static_cast<unsigned char>(text[at]) <= 32) at++;
+        std::size_t start = at;
+        while (at < text.size() && static_cast<unsigned char>(text[at]) > 32) at++;
+        if (at > start) words.push_back(text.substr(start, at - start));
+    }
+    return words;
+}
+
+// The arguments other than those that make up the words Q and NO among the
+// first two words, with argv[0] first.
+std::vector<char*> ArgumentsForOptions(int argc, const char* const* argv) {
+    std::vector<char*> kept{const_cast<char*>(argv[0])};
+    int wordsBefore = 0;
+    for (int i = 1; i < argc; i++) {
+        std::vector<std::string> words = WordsOf(argv[i]);
+        bool classic = !words.empty() && wordsBefore + int(words.size()) <= 2;
+        for (const std::string& word : words) {
+            PathText upper = UpperText(word);
+            classic = classic && (TextOf(upper) == "Q" || TextOf(upper) == "NO");
+        }
+        wordsBefore += int(words.size());
+        if (!classic) kept.push_back(const_cast<char*>(argv[i]));
+    }
+    kept.push_back(nullptr);
+    return kept;
+}
+
+std::string LongName(int value) {
+    for (const option& o : kLongOptions)
+        if (o.name != nullptr && o.val == value) return o.name;
+    return "";
+}
+
+// The fault of an option that getopt_long did not take: `written` is the
+// argument as it stands, `shortCode` getopt_long's optopt.
+std::string UnknownOptionFault(const std::string& written, int shortCode) {
+    if (written.rfind("--", 0) != 0)
+        return "unknown option '-" + std::string(1, char(shortCode ? shortCode : '?')) + "'";
+    std::string name = written.substr(2, written.find('=') - 2);
+    if (shortCode != 0) return "option '--" + LongName(shortCode) + "' takes no value";
+    std::string matches;
+    for (const option& o : kLongOptions) {
+        if (o.name == nullptr || std::string_view(o.name).rfind(name, 0) != 0) continue;
+        matches += (matches.empty() ? "" : ", ") + std::string("--") + o.name;
+    }
+    if (!name.empty() && matches.find(',') != std::string::npos)
+        return "option '--" + name + "' is ambiguous (" + matches + ")";
+    return "unknown option '--" + name + "'";
+}
+
+bool StateTurnedOff() {
+    const char* state = std::getenv("KELVARIN_STATE");
+    return state != nullptr && strcasecmp(state, "off") == 0;
+}
+
+// Takes `file` as the FILE; false with the fault when it cannot be.
+bool TakeFile(const std::string& file, std::string& fault) {
+    if (file.empty()) {
+        fault = "an empty FILE names no file";
+        return false;
+    }
+    if (Options.fileGiven) {
+        fault = "only one FILE can be paced, not '" + Options.file + "' and '" + file + "'";
+        return false;
+    }
+    Options.fileGiven = true;
+    Options.file = file;
+    return true;
+}
+
+} // namespace
+
+CommandLineVerdict ReadCommandLine(int argc, const char* const* argv) {
+    Options = ProgramOptions{};
+    Options.rememberPositions = !StateTurnedOff();
+    std::vector<char*> arguments = ArgumentsForOptions(argc, argv);
+    std::string fault;
+    int count = int(arguments.size()) - 1;
+    opterr = 0;
+    optind = 0; // getopt_long starts afresh, also for a second run in one process
+    for (;;) {
+        int index = optind;
+        int code = getopt_long(count, arguments.data(), kShortOptions, kLongOptions, nullptr);
+        if (code == -1) break;
+        long value = 0;
+        switch (code) {
+        case 'r':
+            if (!WholeNumber(optarg, 100, 2000, value)) return Refuse(kRateFault);
+            Options.rate = std::int16_t(value);
+            break;
+        case 'f':
+            if (!WholeNumber(optarg, 1, INT32_MAX, value)) return Refuse(kFromFault);
+            Options.fromLine = std::int32_t(value);
+            break;
+        case 1:
+            if (!TakeFile(optarg, fault)) return Refuse(fault);
+            break;
+        case 'w': Options.wrap = true; break;
+        case kResume: Options.resume = true; break;
+        case kNoState: Options.rememberPositions = false; break;
+        case 'h': Options.ask = ProgramOptions::kHelp; return CommandLineVerdict::Answered;
+        case 'V': Options.ask = ProgramOptions::kVersion; return CommandLineVerdict::Answered;
+        case ':': return Refuse(optopt == 'r' ? kRateFault : kFromFault);
+        default: {
+            // The argument getopt_long stopped at: the one it has just passed,
+            // or, inside a group of short options, the one it is still in.
+            int at = optind > index ? optind - 1 : index;
+            std::string written = at < count && arguments[std::size_t(at)] != nullptr
+                                      ? arguments[std::size_t(at)]
+                                      : "";
+            return Refuse(UnknownOptionFault(written, optopt));
+        }
+        }
+    }
+    // After "--", the rest are FILEs.
+    for (int i = optind; i < count; i++) {
+        if (!TakeFile(arguments[std::size_t(i)], fault)) return Refuse(fault);
+    }
+    if (Options.resume && Options.fromLine > 0)
+        return Refuse("--from and --resume do not go together");
+    if (Options.resume && Options.fileGiven && Options.file == "-")
+        return Refuse("--resume needs a FILE by name, not the standard input");
+    return CommandLineVerdict::Run;
+}

@@ -1,0 +1,40 @@
+// The few lines written to the standard output below the last screen when
+// the pacing display ends (the text used up, or a key): what was read, in how
+// long and at what rates; when text remains, a command ready to paste that
+// goes on at the next line; how many lines were cut at 79 characters; and a
+// note about the remembered position, if any.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ReadingSummary {
+    std::string name; // the text as the reader named it (host text)
+    bool standardInput = false;
+    std::int32_t firstLine = 1; // the paced line the display started at
+    std::int32_t linesShown = 0;
+    std::int64_t pacedMs = 0;
+    std::int32_t startRate = 0;   // words a minute
+    std::int32_t endPaceUnit = 0; // PaceUnit when the display ended
+    bool textRemains = false;     // a key stopped it, or the bound was reached
+    std::int32_t cutLines = 0;
+    bool wrap = false;         // --wrap was given
+    bool constantPace = false; // the word NO was given
+    std::string commandFile;   // the FILE of the go-on command (host text)
+    std::string note;          // one more line, e.g. about --resume; may be empty
+};
+
+// The rate the display ended at, 180000 div the last PaceUnit (the start rate
+// when the pace never changed).
+std::int32_t EndRate(const ReadingSummary& summary);
+
+// The same, kept from 100 to 2000, as --rate takes it.
+std::int16_t RateToGoOnWith(const ReadingSummary& summary);
+
+// The lines of the summary, each with its line end.
+std::string SummaryText(const ReadingSummary& summary);
+
+// `text` quoted for a shell: in single quotes, a quote as '\''; a text with
+// control characters as $'...' with those characters in octal, so that none
+// reaches the terminal. The name in the first line shows them as '?'.
+std::string ShellQuoted(const std::string& text);

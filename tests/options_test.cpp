@@ -1,0 +1,127 @@
+// The command line's options: what each fills in, and the faults, told on the
+// standard error with exit code 2 before the terminal is touched.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "tests/scenario.h"
+#include "tests/standard_output_capture.h"
+
+namespace {
+
+CommandLineVerdict Read(const std::vector<std::string>& words, std::string* errors = nullptr) {
+    std::vector<const char*> argv{"kelvarin"};
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    argv.push_back(nullptr);
+    CommandLineVerdict verdict = CommandLineVerdict::Run;
+    std::string written =
+        CaptureOutput(2, [&] { verdict = ReadCommandLine(int(argv.size()) - 1, argv.data()); });
+    if (errors != nullptr) *errors = written;
+    return verdict;
+}
+
+TEST(Options, TheTableFillsTheRecord) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string file; // "" when none
+        int rate, from;
+        bool wrap, resume;
+    } cases[] = {
+        {{}, "", 0, 0, false, false},
+        {{"Q", "NO"}, "", 0, 0, false, false},
+        {{"q", "book.txt"}, "book.txt", 0, 0, false, false},
+        {{"book.txt", "q"}, "book.txt", 0, 0, false, false}, // Q as word 2
+        {{"-r", "300", "b"}, "b", 300, 0, false, false},
+        {{"--rate", "100", "b"}, "b", 100, 0, false, false},
+        {{"--rate=2000", "b"}, "b", 2000, 0, false, false},
+        {{"-r2000", "-f", "7", "b"}, "b", 2000, 7, false, false},
+        {{"b", "--from", "2000"}, "b", 0, 2000, false, false}, // options after FILE
+        {{"--from=1", "-w", "-"}, "-", 0, 1, true, false},
+        {{"--wrap", "--resume", "b"}, "b", 0, 0, true, true},
+        {{"-wr", "500", "b"}, "b", 500, 0, true, false},
+        {{"--ra", "300", "b"}, "b", 300, 0, false, false}, // an unambiguous abbreviation
+        {{"--", "-w"}, "-w", 0, 0, false, false},
+        {{"my book.txt"}, "my book.txt", 0, 0, false, false},
+        // Only the first two words are looked at for Q and NO, as always.
+        {{"-r", "300", "q"}, "q", 300, 0, false, false},
+        {{"quick"}, "quick", 0, 0, false, false},
+    };
+    // The same whatever POSIXLY_CORRECT says: options may follow FILE.
+    for (bool posix : {false, true})
+        for (const Case& c : cases) {
+            if (posix) setenv("POSIXLY_CORRECT", "1", 1);
+            std::string errors;
+            std::string name =
+                (posix ? "POSIXLY_CORRECT " : "") + (c.words.empty() ? "(none)" : c.words[0]);
+            ASSERT_EQ(Read(c.words, &errors), CommandLineVerdict::Run) << name << errors;
+            EXPECT_EQ(Options.fileGiven, !c.file.empty()) << name;
+            EXPECT_EQ(Options.file, c.file) << name;
+            EXPECT_EQ(Options.rate, c.rate) << name;
+            EXPECT_EQ(Options.fromLine, c.from) << name;
+            EXPECT_EQ(Options.wrap, c.wrap) << name;
+            EXPECT_EQ(Options.resume, c.resume) << name;
+            EXPECT_EQ(errors, "") << name;
+            unsetenv("POSIXLY_CORRECT");
+        }
+}
+
+TEST(Options, FaultsAreToldOnTheStandardError) {
+    const std::string rate = "kelvarin: the rate must be a whole number from 100 to 2000\n";
+    const std::string from =
+        "kelvarin: the line to start from must be a whole number of 1 or more\n";
+    struct Case {
+        std::vector<std::string> words;
+        std::string message;
+    } cases[] = {
+        {{"--bogus"}, "kelvarin: unknown option '--bogus'\n"},
+        {{"q", "--bogus=3", "b"}, "kelvarin: unknown option '--bogus'\n"},
+        {{"-x"}, "kelvarin: unknown option '-x'\n"},
+        {{"-wx"}, "kelvarin: unknown option '-x'\n"},
+        {{"--HELP"}, "kelvarin: unknown option '--HELP'\n"},
+        {{"--r", "300"}, "kelvarin: option '--r' is ambiguous (--rate, --resume)\n"},
+        {{"--wrap=yes"}, "kelvarin: option '--wrap' takes no value\n"},
+        {{"--rate"}, rate},
+        {{"-r"}, rate},
+        {{"--rate="}, rate},
+        {{"--rate", "99"}, rate},
+        {{"--rate", "2001"}, rate},
+        {{"-r", "3OO"}, rate},
+        {{"-r", "-300"}, rate},
+        {{"-r", "99999999999999999999"}, rate},
+        {{"--from"}, from},
+        {{"--from", "0"}, from},
+        {{"-f", "x"}, from},
+        {{"a.txt", "b.txt"}, "kelvarin: only one FILE can be paced, not 'a.txt' and 'b.txt'\n"},
+        {{""}, "kelvarin: an empty FILE names no file\n"},
+        {{"--resume", "--from", "3", "b"}, "kelvarin: --from and --resume do not go together\n"},
+        {{"--resume", "-"}, "kelvarin: --resume needs a FILE by name, not the standard input\n"},
+    };
+    for (const Case& c : cases) {
+        std::string errors;
+        EXPECT_EQ(Read(c.words, &errors), CommandLineVerdict::Refused) << c.words[0];
+        EXPECT_EQ(errors, c.message + "Try 'kelvarin --help'.\n") << c.words[0];
+    }
+}
+
+TEST(Options, AFaultEndsTheRunWithExitCode2AndTheDeviceUntouched) {
+    ScenarioResult r = RunScenario({.words = {"q", "--bogus"}});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_FALSE(r.recording.opened);
+    EXPECT_EQ(r.standardOutput, "");
+    EXPECT_EQ(r.standardError, "kelvarin: unknown option '--bogus'\nTry 'kelvarin --help'.\n");
+}
+
+TEST(Options, KelvarinStateOffTurnsTheRecordingOff) {
+    setenv("KELVARIN_STATE", "off", 1);
+    Read({"b"});
+    EXPECT_FALSE(Options.rememberPositions);
+    unsetenv("KELVARIN_STATE");
+    Read({"b"});
+    EXPECT_TRUE(Options.rememberPositions);
+    Read({"--no-state", "b"});
+    EXPECT_FALSE(Options.rememberPositions);
+}
+
+} // namespace

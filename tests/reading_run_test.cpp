@@ -1,0 +1,227 @@
+// Runs that use the command line's options, through the whole program on the
+// scripted device: a named FILE and a given rate skip their prompts, --from
+// and --wrap change what is stored, and the summary and the remembered
+// position follow the display.
+#include <gtest/gtest.h>
+
+#include <utime.h>
+
+#include <filesystem>
+
+#include "app/main_sequence.h"
+#include "app/positions.h"
+#include "pacing/paced_loader.h"
+#include "tests/scenario.h"
+
+namespace {
+
+std::string NumberedLines(int first, int last) {
+    std::string text;
+    for (int i = first; i <= last; i++) text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+std::string StoredLine(int k) {
+    return std::string(TextOf(*ThePacedText.Lines[k]));
+}
+
+// The lines shown by the display, in order: each frame's row text where a
+// paced line stood alone.
+std::vector<std::string> ShownLines(const ScenarioResult& r) {
+    std::vector<std::string> shown;
+    for (const RecordedFrame& frame : r.recording.frames) {
+        for (int row = 1; row <= 23; row++) {
+            std::string text = RowText(frame.screen, row);
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            if (text.rfind("line ", 0) == 0 && (shown.empty() || shown.back() != text))
+                shown.push_back(text);
+        }
+    }
+    return shown;
+}
+
+struct Book {
+    std::string directory = MakeTemporaryDirectory();
+    std::string state = MakeTemporaryDirectory();
+    std::string path = directory + "/book.txt";
+    explicit Book(const std::string& bytes) { WriteFile(path, bytes); }
+    // A run in the book's directory; the start key at 0 and a key that stops
+    // the display at `stopMs` (none when negative).
+    ScenarioResult Run(std::vector<std::string> words, long long stopMs,
+                       std::vector<ScriptedKey> keys = {}) const {
+        keys.push_back(Key(' ', keys.empty() ? 0 : keys.back().atMs + 1));
+        if (stopMs >= 0) keys.push_back(Key(' ', stopMs));
+        return RunScenario(
+            {.words = words, .keys = keys, .directory = directory, .stateHome = state});
+    }
+};
+
+TEST(ReadingRun, AFileAndARateGoStraightToTheStartScreen) {
+    Book book(NumberedLines(1, 5));
+    ScenarioResult r = book.Run({"q", "--rate", "2000", "book.txt"}, -1);
+    EXPECT_EQ(r.exitCode, 0);
+    for (const RecordedFrame& frame : r.recording.frames) {
+        EXPECT_NE(TextAt(frame.screen, 10, 10, 9), "Path and ");
+        EXPECT_NE(TextAt(frame.screen, 10, 10, 28), "Words per minute for pacing:");
+    }
+    EXPECT_EQ(ShownLines(r),
+              (std::vector<std::string>{"line 1", "line 2", "line 3", "line 4", "line 5"}));
+    // 5 lines of 180 ms and the page-end message at 2000 words a minute.
+    // The speed-up after the page: PaceUnit 90 becomes 87, 2068 words a minute.
+    EXPECT_EQ(r.standardOutput, "kelvarin: read lines 1 to 5 of book.txt in 1 s, from 2000 to "
+                                "2068 words a minute\n");
+}
+
+TEST(ReadingRun, AFileWithoutARateAsksForItAndStdinIsADash) {
+    Book book(NumberedLines(1, 3));
+    ScenarioResult r = RunScenario({.words = {"q", "no", "-"},
+                                    .keys = TypedKeys("300\r ") + std::vector{Key(' ', 900)},
+                                    .directory = book.directory,
+                                    .standardInputFile = book.path,
+                                    .stateHome = book.state});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(ThePacedText.LineCount, 3);
+    // One line of 1200 ms and the page-end wait at 300 words a minute.
+    EXPECT_EQ(r.standardOutput, "kelvarin: read line 1 of the standard input in 2 s, at 300 "
+                                "words a minute\n"
+                                "go on with: kelvarin q no --from 2 --rate 300 -\n");
+}
+
+TEST(ReadingRun, FromPassesOverTheLinesBeforeAndTheBoundCountsFromThere) {
+    // Empty and form-feed lines are not counted.
+    Book book("\r\nline 1\r\n\fpage\r\nline 2\r\n\r\n" + NumberedLines(3, 4100));
+    ScenarioResult r = book.Run({"q", "-r", "2000", "--from", "2000", "book.txt"}, 500);
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_EQ(ThePacedText.LineCount, 1999);
+    EXPECT_EQ(StoredLine(1), "line 2000");
+    EXPECT_EQ(StoredLine(1999), "line 3998");
+    EXPECT_TRUE(TextLeftUnread);
+    EXPECT_EQ(ShownLines(r), (std::vector<std::string>{"line 2000", "line 2001", "line 2002"}));
+    EXPECT_EQ(r.standardOutput,
+              "kelvarin: read lines 2000 to 2002 of book.txt in 1 s, from 2000 to 2068 words a "
+              "minute\ngo on with: kelvarin q --from 2003 --rate 2000 'book.txt'\n");
+}
+
+TEST(ReadingRun, TheBoundReachedTellsHowToGoOn) {
+    Book book(NumberedLines(1, 2100));
+    // All 1999 lines shown: 87 pages; nothing stops it.
+    ScenarioResult r = book.Run({"q", "no", "-r", "2000", "book.txt"}, -1);
+    EXPECT_EQ(ThePacedText.LineCount, 1999);
+    EXPECT_NE(r.standardOutput.find("kelvarin: read lines 1 to 1999 of book.txt in "),
+              std::string::npos)
+        << r.standardOutput;
+    EXPECT_NE(
+        r.standardOutput.find(", at 2000 words a minute\n"
+                              "go on with: kelvarin q no --from 2000 --rate 2000 'book.txt'\n"),
+        std::string::npos)
+        << r.standardOutput;
+}
+
+TEST(ReadingRun, WrapMakesEveryPieceALineAndFromCountsPieces) {
+    std::string paragraph;
+    for (int i = 1; i <= 30; i++) paragraph += "word" + std::to_string(i) + " ";
+    paragraph += std::string(200, 'x');
+    std::string bytes = "short\r\n" + paragraph + "\r\n" + std::string(100, 'y') + "\r\nend\r\n";
+    Book book(bytes);
+    ScenarioResult r = book.Run({"q", "-r", "2000", "--wrap", "book.txt"}, 0);
+    std::vector<std::string> stored;
+    for (int k = 1; k <= ThePacedText.LineCount; k++) stored.push_back(StoredLine(k));
+    std::vector<std::string> expected{
+        "short",
+        "word1 word2 word3 word4 word5 word6 word7 word8 word9 word10 word11 word12",
+        "word13 word14 word15 word16 word17 word18 word19 word20 word21 word22 word23",
+        "word24 word25 word26 word27 word28 word29 word30",
+        std::string(79, 'x'),
+        std::string(79, 'x'),
+        std::string(42, 'x'),
+        std::string(79, 'y'),
+        std::string(21, 'y'),
+        "end"};
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(CutLineCount, 0);
+
+    r = book.Run({"q", "-r", "2000", "--wrap", "--from", "4", "book.txt"}, 0);
+    ASSERT_EQ(ThePacedText.LineCount, 7);
+    EXPECT_EQ(StoredLine(1), "word24 word25 word26 word27 word28 word29 word30");
+    // The go-on command keeps --wrap, so that it counts the same pieces.
+    EXPECT_NE(r.standardOutput.find("go on with: kelvarin q --wrap --from 4 --rate 2000"),
+              std::string::npos)
+        << r.standardOutput;
+}
+
+TEST(ReadingRun, CutLinesAreCountedInTheSummary) {
+    Book book("a\r\n" + std::string(80, 'c') + "\r\n" + std::string(79, 'k') + "\r\n" +
+              std::string(300, 'c') + "\r\n");
+    ScenarioResult r = book.Run({"q", "no", "-r", "2000", "book.txt"}, -1);
+    EXPECT_EQ(CutLineCount, 2);
+    EXPECT_NE(r.standardOutput.find("kelvarin: 2 lines were longer than 79 characters and were "
+                                    "cut; --wrap keeps them whole\n"),
+              std::string::npos)
+        << r.standardOutput;
+}
+
+TEST(ReadingRun, NoSummaryAfterAMissingFileOrABreak) {
+    Book book(NumberedLines(1, 5));
+    ScenarioResult missing = book.Run({"q", "-r", "300", "nothing.txt"}, -1, {});
+    EXPECT_EQ(missing.exitCode, 0);
+    EXPECT_EQ(TextAt(missing.LastScreen(), 15, 10, 16), "Can't find file:");
+    EXPECT_EQ(missing.standardOutput, "");
+
+    ScenarioResult broken = book.Run({"q", "-r", "300", "book.txt"}, -1, {Key(kScriptedBreak, 0)});
+    EXPECT_EQ(broken.exitCode, 255);
+    EXPECT_EQ(broken.standardOutput, "");
+    EXPECT_FALSE(std::filesystem::exists(book.state + "/kelvarin/positions"));
+}
+
+TEST(ReadingRun, ResumeGoesOnWhereTheLastRunStopped) {
+    Book book(NumberedLines(1, 40));
+    ScenarioResult first = book.Run({"q", "--rate", "2000", "book.txt"}, 500);
+    EXPECT_EQ(ShownLines(first).size(), 3u);
+
+    ScenarioResult second = book.Run({"q", "--resume", "book.txt"}, 300);
+    EXPECT_EQ(second.exitCode, 0);
+    for (const RecordedFrame& frame : second.recording.frames)
+        EXPECT_NE(TextAt(frame.screen, 10, 10, 28), "Words per minute for pacing:");
+    EXPECT_EQ(ShownLines(second), (std::vector<std::string>{"line 4", "line 5"}));
+    EXPECT_EQ(second.standardError, "");
+    EXPECT_NE(second.standardOutput.find("go on with: kelvarin q --from 6 --rate 2000 'book.txt'"),
+              std::string::npos)
+        << second.standardOutput;
+
+    // A typed path is remembered too, by the file it opened.
+    ScenarioResult typed =
+        RunScenario({.words = {"q", "--resume"},
+                     .keys = TypedKeys("./book.txt\r") + std::vector{Key(' ', 10), Key(' ', 200)},
+                     .directory = book.directory,
+                     .stateHome = book.state});
+    EXPECT_EQ(ShownLines(typed), (std::vector<std::string>{"line 6", "line 7"}));
+
+    // A changed file starts again from line 1, with a note.
+    WriteFile(book.path, NumberedLines(1, 41));
+    ScenarioResult changed = book.Run({"q", "--resume", "book.txt"}, 100);
+    EXPECT_EQ(ShownLines(changed), (std::vector<std::string>{"line 1"}));
+    EXPECT_NE(changed.standardOutput.find(
+                  "kelvarin: book.txt has changed since the last run; it started from line 1\n"),
+              std::string::npos)
+        << changed.standardOutput;
+}
+
+TEST(ReadingRun, ResumeWithoutAPositionFileWarnsAndStartsAtLine1) {
+    Book book(NumberedLines(1, 5));
+    ScenarioResult r = book.Run({"q", "-r", "2000", "--resume", "book.txt"}, 100);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(ShownLines(r), (std::vector<std::string>{"line 1"}));
+    EXPECT_EQ(r.standardError, "kelvarin: warning: cannot read " + book.state +
+                                   "/kelvarin/positions: No such file or directory; no position "
+                                   "is remembered\n");
+    EXPECT_NE(r.standardOutput.find("kelvarin: no position is remembered for book.txt; it started "
+                                    "from line 1\n"),
+              std::string::npos);
+    // --no-state keeps nothing; this run kept its position.
+    EXPECT_TRUE(std::filesystem::exists(book.state + "/kelvarin/positions"));
+    std::filesystem::remove(book.state + "/kelvarin/positions");
+    book.Run({"q", "-r", "2000", "--no-state", "book.txt"}, 100);
+    EXPECT_FALSE(std::filesystem::exists(book.state + "/kelvarin/positions"));
+}
+
+} // namespace
