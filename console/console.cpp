@@ -162,8 +162,15 @@ void PutCharacter(unsigned char c) {
     gScreenChanged = true;
 }
 
-// Writes one character of screen text.
-void PutScreenCharacter(char32_t c) {
+// Writes one character of screen text; a code below 128 is obeyed as
+// PutCharacter does, or with `asGlyph` shown as its glyph whatever it is.
+void PutScreenCharacter(char32_t c, bool asGlyph = false) {
+    if (c < 128 && asGlyph) {
+        char glyph[4];
+        PutGlyph(std::string_view(glyph, std::size_t(Cp437GlyphUtf8(std::uint8_t(c), glyph))),
+                 false);
+        return;
+    }
     if (c < 128) {
         PutCharacter(static_cast<unsigned char>(c));
         return;
@@ -338,15 +345,27 @@ void ReverseVideo() {
     SetTextBackground(7);
 }
 
-void WriteText(std::string_view text) {
+namespace {
+
+void WriteScreenText(std::string_view text, bool asGlyphs) {
     CheckBreak();
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t at = 0;
     while (at < text.size()) {
         char32_t c;
         at += std::size_t(TakeHostCharacter(bytes + at, text.size() - at, false, c));
-        PutScreenCharacter(c);
+        PutScreenCharacter(c, asGlyphs);
     }
+}
+
+} // namespace
+
+void WriteText(std::string_view text) {
+    WriteScreenText(text, false);
+}
+
+void WriteTextAsGlyphs(std::string_view text) {
+    WriteScreenText(text, true);
 }
 
 void WriteText(char c) {
@@ -361,6 +380,7 @@ void WriteLine(std::string_view text) {
 void DelayMs(unsigned ms) {
     PresentConsole();
     DeviceDelay(ms & 0xFFFF);
+    CheckBreak(); // a break ends the delay at once, and then the run
 }
 
 void StartTone(unsigned hz) {
@@ -399,6 +419,9 @@ int NextKeyCode() {
 
 TypedLine ReadTypedLine() {
     LineInEdit line;
+    // The second code of an extended key pressed before the line began (at a
+    // prompt that took only its first) belongs to no typed line.
+    gPendingCode = -1;
     for (;;) {
         int code = NextKeyCode();
         switch (code) {

@@ -59,8 +59,12 @@ void ReverseVideo();
 void WriteText(std::string_view text);
 void WriteText(char c);
 void WriteLine(std::string_view text);
+// Writes a file's text: every character, control codes included (7 as •, 8
+// as ◘), is shown as its glyph and obeyed in no way; otherwise as WriteText.
+void WriteTextAsGlyphs(std::string_view text);
 
-// Waits `ms` milliseconds (the low 16 bits); reads no keys.
+// Waits `ms` milliseconds (the low 16 bits); reads no keys. A break ends
+// the wait at once and stops the program as CheckBreak does.
 void DelayMs(unsigned ms);
 
 // A tone of `hz` hertz until StopTone; a frequency below 19 changes nothing.
@@ -79,7 +83,8 @@ int NextKeyCode();
 // The line editor: echoes at the cursor, at most 126 columns of typed
 // characters (a wide one takes two; Backspace takes away one whole character
 // with its marks). Gives the line, as UTF-8, without its end. Remembers it as
-// the previous line for Ctrl-D/Ctrl-F.
+// the previous line for Ctrl-D/Ctrl-F. A pending second code left from before
+// the line began is dropped.
 constexpr int kTypedLineBound = 126;
 using TypedLine = BoundedText<kTypedLineBound>;
 TypedLine ReadTypedLine();

@@ -49,12 +49,17 @@ void DeviceFlushKeys();
 // that a report written next covers none of the screen's text.
 void DeviceCursorBelowScreen();
 
-// On: lends the terminal its line mode with echo, for a read of the standard
-// input when that is the terminal itself: the terminal edits and echoes the
-// typed line and gives it whole at Enter, Ctrl-D ends the input, Ctrl-Z is
-// character 26 and Ctrl-C still breaks. Off: the raw mode is back, and what
-// the echo wrote is forgotten, so that the next present draws the screen in
-// full. Does nothing when the standard input is not the terminal.
+// True when `fd` reads from the device's terminal: the standard input, or a
+// path such as /dev/tty that names it. A text read from it is typed.
+bool DeviceIsTerminal(int fd);
+
+// On: lends the terminal its line mode with echo, for reading a text typed
+// at it (DeviceIsTerminal): the terminal edits and echoes each typed line and
+// gives it whole at Enter, Ctrl-D ends the input, Ctrl-C still breaks and
+// Ctrl-Z still suspends. The mode is held, between reads too, until Off, so
+// that nothing typed meanwhile is read raw. Off (also at the next key read):
+// the raw mode is back, and what the echo wrote is forgotten, so that the next
+// present draws the screen in full.
 void DeviceLineInput(bool on);
 
 // Gives the terminal back as it was found: modes, colours, cursor shown and

@@ -59,10 +59,11 @@ bool ConstantPaceAsked() {
     return FirstTwoWordsInclude("NO");
 }
 
-// Shows line `index` alone on screen row `row` for its time, then blanks the row.
+// Shows line `index` alone on screen row `row` for its time, then blanks the
+// row. The line's characters are shown as their glyphs, control codes too.
 void ShowLine(const PacedText& text, int index, int row) {
     SetWindow(1, row, kScreenColumns, row);
-    WriteText(TextOf(*text.Lines[index]));
+    WriteTextAsGlyphs(TextOf(*text.Lines[index]));
     std::int32_t time = LineTimeMs(PaceUnit, text.Lengths[index]);
     DelayMs(static_cast<unsigned>(time));
     PacedMs += time;

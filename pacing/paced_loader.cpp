@@ -28,6 +28,14 @@ void WriteLoadingScreen() {
     WriteText("Loading the file...please wait.");
 }
 
+// Under the loading message, for a text typed at the terminal: how to end
+// it. The typing is echoed from the start of row 14.
+void WriteTypingHint() {
+    MoveCursor(10, 12);
+    WriteText("Type the text; end it with Ctrl-D on a line of its own.");
+    MoveCursor(1, 14);
+}
+
 void EmptyPacedTables(PacedText& text) {
     for (int k = 1; k <= kPacedTableSize; k++) {
         text.Lines[k] = nullptr;
@@ -178,6 +186,7 @@ void StartLoading(PathText path, PacedText& text) {
     EmptyPacedTables(text);
     std::int16_t resultCode = 0;
     OpenTextOrExplain(TextOf(path), PacedFile, resultCode);
+    if (TextIsTyped(PacedFile)) WriteTypingHint();
 }
 
 void StartLoadingNamed(const std::string& hostPath, PacedText& text) {
@@ -186,6 +195,7 @@ void StartLoadingNamed(const std::string& hostPath, PacedText& text) {
     EmptyPacedTables(text);
     std::int16_t resultCode = 0;
     OpenNamedTextOrExplain(hostPath, PacedFile, resultCode);
+    if (TextIsTyped(PacedFile)) WriteTypingHint();
 }
 
 void ReadPacedLines(PacedText& text) {

@@ -103,6 +103,11 @@ bool ReadTextLine(TextFile* file, BoundedText<Bound>& line,
     return ReadTextLine(file, line, lineColumns, place);
 }
 
+// True when the text is typed at the program's terminal (the standard input,
+// or a path that names the terminal): it is read in the terminal's line mode
+// until Ctrl-D on a line of its own.
+bool TextIsTyped(const TextFile* file);
+
 // Reads as much of the current line as fits `columns` columns and `capacity`
 // bytes into `line`, as ReadTextLine does, and leaves the rest for the next
 // call. Gives true when more of the same line follows; false when the line's

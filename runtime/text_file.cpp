@@ -37,7 +37,7 @@ constexpr int kOutOfMemory = 203;
 struct TextFile {
     int fd;
     bool closeAtEnd;    // false for the standard input
-    bool typedText;     // the standard input is a terminal: lines are typed
+    bool typedText;     // read from the program's terminal: lines are typed
     bool inputEnded;    // read() gave 0: nothing more will come
     bool startLooked;   // a byte-order mark at the start was looked for
     bool lineEndedAtCr; // an LF that comes next belongs to that line end
@@ -68,25 +68,27 @@ bool ReadMore(TextFile* file, const std::source_location& place) {
     CheckBreak();
     PresentConsole();
     for (;;) {
-        // A line typed at the terminal is edited and echoed by the terminal,
-        // also while it is waited for.
+        // Lines typed at the terminal are edited and echoed by the terminal
+        // in its line mode, held from the open to the text's end (and put
+        // back here after a suspend).
         if (file->typedText) DeviceLineInput(true);
         ssize_t n =
             TextFileRead(file->fd, file->buffer + file->end, kTextFileBufferSize - file->end);
         int error = n < 0 ? errno : 0;
         if (error == EAGAIN || error == EWOULDBLOCK) error = WaitUntilReadable(file->fd);
-        if (file->typedText) DeviceLineInput(false);
         if (n > 0) {
             file->end += std::size_t(n);
             return true;
         }
         if (n == 0) {
             file->inputEnded = true;
+            if (file->typedText) DeviceLineInput(false);
             return false;
         }
         if (error == EINTR) {
             CheckBreak();
         } else if (error != 0) {
+            if (file->typedText) DeviceLineInput(false);
             StopOnRuntimeError(error, place);
         } // else readable now: read again
     }
@@ -199,7 +201,10 @@ TextFile* NewTextFile(int fd, bool named) {
     }
     file->fd = fd;
     file->closeAtEnd = named;
-    file->typedText = !named && isatty(0);
+    // A text typed at the terminal (the standard input, or a path that names
+    // the terminal) is read in the terminal's line mode from now on.
+    file->typedText = DeviceIsTerminal(fd);
+    if (file->typedText) DeviceLineInput(true);
     file->inputEnded = false;
     file->startLooked = false;
     file->lineEndedAtCr = false;
@@ -300,6 +305,10 @@ bool ReadTextLinePart(TextFile* file, char* line, int columns, std::size_t capac
     return ReadLineCharacters(file, line, columns, capacity, length, lineColumns, true, place);
 }
 
+bool TextIsTyped(const TextFile* file) {
+    return file->typedText;
+}
+
 bool AtEndOfText(TextFile* file, std::source_location place) {
     return !NextByteReady(file, place) || file->buffer[file->start] == kEndOfText;
 }
@@ -308,6 +317,7 @@ void CloseText(TextFile*& file, std::source_location place) {
     if (!file) return;
     int fd = file->fd;
     bool closeAtEnd = file->closeAtEnd;
+    if (file->typedText) DeviceLineInput(false);
     delete file;
     file = nullptr;
     if (closeAtEnd && TextFileClose(fd) != 0 && errno != EINTR) StopOnRuntimeError(errno, place);

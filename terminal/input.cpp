@@ -4,9 +4,9 @@
 // for the shell when the program ends. The few bytes read but not yet used (an
 // ESC that turned out to stand alone before another key) wait here.
 //
-// Waiting is done with ppoll(), which lets SIGINT and SIGWINCH in only while
-// it waits, so that neither can slip in between the look at the noted flags
-// and the wait.
+// Waiting is done with ppoll(), which lets SIGINT, SIGWINCH and SIGCONT in
+// only while it waits, so that none can slip in between the look at the
+// noted flags and the wait.
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -38,22 +38,24 @@ void DropBytes(std::size_t n) {
 enum class Input { kByteRead, kTimedOut, kSignal, kGone };
 
 // Waits for one byte (at most `timeout`, or without end when it is null) and
-// reads it into gBytes. kSignal when a break or a resize is noted.
+// reads it into gBytes. kSignal when a break, a resize or a resume is noted.
 Input ReadOneByte(const struct timespec* timeout) {
     sigset_t noted, unblocked;
     sigemptyset(&noted);
     sigaddset(&noted, SIGINT);
     sigaddset(&noted, SIGWINCH);
+    sigaddset(&noted, SIGCONT);
     sigprocmask(SIG_BLOCK, &noted, &unblocked);
     struct pollfd terminal {
         gTerminal, POLLIN, 0
     };
     int ready = 0;
-    if (!gBreakNoted && !gResizeNoted) ready = ppoll(&terminal, 1, timeout, &unblocked);
+    if (!gBreakNoted && !gResizeNoted && !gResumeNoted)
+        ready = ppoll(&terminal, 1, timeout, &unblocked);
     int pollError = errno;
     sigprocmask(SIG_SETMASK, &unblocked, nullptr);
 
-    if (gBreakNoted || gResizeNoted) return Input::kSignal;
+    if (gBreakNoted || gResizeNoted || gResumeNoted) return Input::kSignal;
     if (ready < 0) return pollError == EINTR ? Input::kSignal : Input::kGone;
     if (ready == 0) return Input::kTimedOut;
     for (;;) {
@@ -78,10 +80,12 @@ Input ReadOneByte(const struct timespec* timeout) {
 int DeviceReadKey() {
     BreakDelayChain();
     if (gTerminal < 0) StopForLostTerminal();
+    DeviceLineInput(false);      // keys are read raw
     bool waitingForMore = false; // the bytes so far start a key that needs more
     for (;;) {
         if (gBreakNoted) return -1;
         RepaintAfterResize();
+        ResumeAfterStop();
         if (gByteCount > 0 && !waitingForMore) {
             DecodedKey key = DecodeKey(gBytes, gByteCount);
             if (key.outcome == KeyDecoding::kFound) {
@@ -116,13 +120,16 @@ int DeviceReadKey() {
 bool DeviceKeyWaiting() {
     if (gBreakNoted) return true;
     if (gTerminal < 0) return false;
+    DeviceLineInput(false);
     RepaintAfterResize();
+    ResumeAfterStop();
     if (gByteCount > 0) return true;
     int queued = 0;
     return ioctl(gTerminal, FIONREAD, &queued) == 0 && queued > 0;
 }
 
 void DeviceFlushKeys() {
+    DeviceLineInput(false); // a break ends the typing of a text too
     gByteCount = 0;
     if (gTerminal >= 0) tcflush(gTerminal, TCIFLUSH);
 }

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr unsigned char kEsc = 27;
+constexpr std::size_t kMouseReportLength = 6;
 
 // PC scan codes of the keys that have no character.
 enum ScanCode : int {
@@ -357,6 +358,12 @@ DecodedKey DecodeEscape(const unsigned char* bytes, std::size_t n, bool noMoreBy
     if (second == '[') {
         // The Linux console's F-keys are ESC [ [ and one letter.
         if (n >= 3 && bytes[2] == '[') return Unknown(4);
+        // An X10 mouse report, ESC [ M and three bytes of any value: no key,
+        // and none of its bytes a typed character.
+        if (n >= 3 && bytes[2] == 'M') {
+            if (n >= kMouseReportLength) return Unknown(kMouseReportLength);
+            return noMoreBytes ? Unknown(n) : Partial();
+        }
         return DecodeCsi(bytes, n, noMoreBytes);
     }
     if (second == 'O') return Unknown(3); // SS3 and one byte

@@ -46,14 +46,14 @@ struct termios RawModes(const struct termios& found) {
     raw.c_iflag &= ~(ICRNL | INLCR | IGNCR);
     // All eight bits of every byte, so that typed UTF-8 arrives whole.
     raw.c_iflag &= ~(ISTRIP);
-    // Ctrl-C raises SIGINT and nothing else signals: Ctrl-\ and Ctrl-Z are
-    // ordinary keys. The kernel empties no queue on Ctrl-C (NOFLSH): a frame
-    // being written must arrive whole, and the console empties the keyboard
-    // queue itself when it acts on the break.
+    // Ctrl-C raises SIGINT and Ctrl-Z SIGTSTP (a suspend, as in other
+    // terminal programs); Ctrl-\ is an ordinary key. The kernel empties no
+    // queue on Ctrl-C (NOFLSH): a frame being written must arrive whole, and
+    // the console empties the keyboard queue itself when it acts on the break.
     raw.c_lflag |= ISIG | NOFLSH;
     raw.c_cc[VINTR] = 3;
     raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    raw.c_cc[VSUSP] = 26;
     // A read returns as soon as one byte is there, and never times out.
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
@@ -68,26 +68,19 @@ struct termios LineModes(const struct termios& found) {
     line.c_lflag |= ICANON | ECHO | ECHOE | ECHOK;
     line.c_iflag |= ICRNL;
     line.c_iflag &= ~(INLCR | IGNCR);
-    // Ctrl-D ends the input. Ctrl-C breaks; Ctrl-Z is typed as character 26,
-    // which ends the text, and Ctrl-\ as an ordinary character.
+    // Ctrl-D ends the input. Ctrl-C breaks and Ctrl-Z suspends, as in raw
+    // mode; Ctrl-\ is typed as an ordinary character.
     line.c_lflag |= ISIG | NOFLSH;
     line.c_cc[VEOF] = 4;
     line.c_cc[VINTR] = 3;
     line.c_cc[VQUIT] = _POSIX_VDISABLE;
-    line.c_cc[VSUSP] = _POSIX_VDISABLE;
+    line.c_cc[VSUSP] = 26;
     return line;
 }
 
 void SetModes(const struct termios& modes) {
     while (tcsetattr(gTerminal, TCSADRAIN, &modes) != 0 && errno == EINTR) {
     }
-}
-
-// Whether the standard input is this terminal: both are the controlling
-// terminal of the program's session.
-bool StandardInputIsTheTerminal() {
-    pid_t session = tcgetsid(gTerminal);
-    return session != -1 && tcgetsid(0) == session;
 }
 
 bool gLineModeLent = false;
@@ -105,9 +98,34 @@ void RestoreTerminal() {
     errno = saved;
 }
 
+void SuspendTerminal() {
+    if (!gRestoreDue) return;
+    // The cursor to the line below the screen (a terminal shorter than the
+    // screen keeps it on its last row), in the terminal's own colours so
+    // that a row scrolled in is blank; the shell's prompt comes there.
+    static const char kBelowScreen[] = "\x1b[0m\x1b[25H\r\n";
+    int saved = errno;
+    ssize_t written = write(gTerminal, kBelowScreen, sizeof kBelowScreen - 1);
+    (void)written;
+    errno = saved;
+    RestoreTerminal();
+}
+
+void ReenterProgramModes() {
+    if (gTerminal < 0) return;
+    gRestoreDue = 1;
+    SetModes(gLineModeLent ? LineModes(gFoundModes) : RawModes(gFoundModes));
+}
+
 void DeviceOpen() {
     int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) StopWithoutTerminal(std::strerror(errno));
+    // Started in the background: the modes are read once the shell has made
+    // the program the foreground job, and are then the shell's own for it.
+    if (!WaitUntilForeground(fd)) {
+        close(fd);
+        StopWithoutTerminal("not the terminal's foreground job");
+    }
     if (tcgetattr(fd, &gFoundModes) != 0) {
         int error = errno;
         close(fd);
@@ -125,9 +143,18 @@ void DeviceOpen() {
     SetModes(RawModes(gFoundModes));
 }
 
+// A descriptor reads from this terminal when both are the controlling
+// terminal of the program's session.
+bool DeviceIsTerminal(int fd) {
+    if (gTerminal < 0) return false;
+    pid_t session = tcgetsid(gTerminal);
+    return session != -1 && tcgetsid(fd) == session;
+}
+
 void DeviceLineInput(bool on) {
-    if (gTerminal < 0 || on == gLineModeLent) return;
-    if (on && !StandardInputIsTheTerminal()) return;
+    if (gTerminal < 0) return;
+    ResumeAfterStop();
+    if (on == gLineModeLent) return;
     gLineModeLent = on;
     SetModes(on ? LineModes(gFoundModes) : RawModes(gFoundModes));
     if (!on) ForgetShownScreen();

@@ -59,6 +59,7 @@ void ForgetShownScreen() {
 
 void DevicePresent(const Screen& screen) {
     if (gTerminal < 0) return;
+    ResumeAfterStop(); // the modes back before anything is drawn
     gLastScreen = screen;
     gFrame.clear();
     if (!gPresented) {
@@ -94,4 +95,11 @@ void RepaintAfterResize() {
     // The same size: the terminal still shows the frame, nothing to send.
     if (gColumns != columns || gRows != rows) ForgetShownScreen();
     if (gPresented && !gShown.known) DevicePresent(gLastScreen);
+}
+
+void RepaintInFull() {
+    if (gTerminal < 0) return;
+    ReadTerminalSize();
+    ForgetShownScreen();
+    if (gPresented) DevicePresent(gLastScreen);
 }

@@ -1,6 +1,7 @@
 // The terminal device's signal handlers. They only note what happened, except
-// for the signals that end the program: those restore the terminal first and
-// then end it as the signal's default action would.
+// for the signals that end the program, which restore the terminal first and
+// then end it as the signal's default action would, and for the suspend of
+// job control (terminal/job_control.cpp).
 #include <csignal>
 #include <cstring>
 
@@ -12,10 +13,14 @@ volatile sig_atomic_t gResizeNoted = 0;
 
 namespace {
 
-// The signals that end the program: those a user or the system sends to stop
-// it, and those of a crash.
-const int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
-                              SIGFPE,  SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// Every signal whose default action ends the process, but SIGINT (the break)
+// and SIGKILL (which cannot be caught): those a user or the system sends to
+// stop it, those of a crash, and those that only come unasked (a timer, a
+// limit, a broken pipe, a signal for another program). The real-time signals
+// from SIGRTMIN to SIGRTMAX are added to these.
+const int kEndingSignals[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+                              SIGABRT,   SIGTRAP, SIGSYS,  SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 // A stack of its own for the handlers, so that a crash from a stack overflow
 // still restores the terminal.
@@ -38,7 +43,16 @@ void RestoreAndEnd(int signal) {
     raise(signal);
 }
 
-void Install(int signal, void (*handler)(int), int flags) {
+// True when the signal was ignored when the program started (nohup ignores
+// SIGHUP, for one): it stays ignored.
+bool IgnoredAtStart(int signal) {
+    struct sigaction found;
+    return sigaction(signal, nullptr, &found) == 0 && found.sa_handler == SIG_IGN;
+}
+
+} // namespace
+
+void InstallSignalHandler(int signal, void (*handler)(int), int flags) {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = handler;
@@ -46,8 +60,6 @@ void Install(int signal, void (*handler)(int), int flags) {
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
 }
-
-} // namespace
 
 void InstallSignalHandlers() {
     gBreakNoted = 0;
@@ -60,10 +72,16 @@ void InstallSignalHandlers() {
 
     // No SA_RESTART: a blocking open() or read() of a file is cut short with
     // EINTR, so that the run time can act on the break at once.
-    Install(SIGINT, NoteBreak, 0);
+    InstallSignalHandler(SIGINT, NoteBreak, 0);
     // A resize must not disturb file reads; waits wake for it all the same.
-    Install(SIGWINCH, NoteResize, SA_RESTART);
-    for (int signal : kEndingSignals) Install(signal, RestoreAndEnd, SA_RESETHAND | SA_ONSTACK);
+    InstallSignalHandler(SIGWINCH, NoteResize, SA_RESTART);
+    auto installEnding = [](int signal) {
+        if (!IgnoredAtStart(signal))
+            InstallSignalHandler(signal, RestoreAndEnd, SA_RESETHAND | SA_ONSTACK);
+    };
+    for (int signal : kEndingSignals) installEnding(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; signal++) installEnding(signal);
+    InstallJobControlHandlers();
 }
 
 bool DeviceBreakRequested() {

@@ -2,7 +2,8 @@
 // terminal and the sound output. It implements console/device.h on /dev/tty:
 // raw mode (mode.cpp), input and the key decoder (input.cpp, key_decoder.cpp),
 // frames diffed against what the terminal shows (output.cpp, frame_render.cpp),
-// signals (signals.cpp), the clock (clock.cpp), and tones on the speaker or
+// signals (signals.cpp), suspend and resume (job_control.cpp), the clock
+// (clock.cpp), and tones on the speaker or
 // the sound output (tone.cpp, sound.cpp, square_wave.cpp).
 //
 // The device's own state and the routines its files share. Only the files of
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <csignal>
+#include <ctime>
 
 // The controlling terminal, /dev/tty, open for reading and writing; -1 before
 // DeviceOpen and after DeviceClose.
@@ -18,11 +20,41 @@ extern int gTerminal;
 // Noted by the signal handlers, acted on by the device outside them.
 extern volatile sig_atomic_t gBreakNoted;  // Ctrl-C; stays set
 extern volatile sig_atomic_t gResizeNoted; // the window changed size; cleared by the repaint
+extern volatile sig_atomic_t gResumeNoted; // SIGCONT came; cleared by ResumeAfterStop
 
-// Installs the handlers of SIGINT, SIGWINCH, and of the signals that end the
-// program (SIGTERM, SIGHUP, SIGQUIT and the crash signals), which restore the
-// terminal and then end the program as the signal would have.
+// Installs the handlers of SIGINT, SIGWINCH, of suspend and resume, and of
+// every signal whose default action ends the program, which restore the
+// terminal and then end the program as the signal would have. A signal that
+// ends the program and was ignored at start stays ignored.
 void InstallSignalHandlers();
+// Installs one handler (no signal blocked while it runs).
+void InstallSignalHandler(int signal, void (*handler)(int), int flags);
+
+// Job control (job_control.cpp). The handlers of SIGTSTP and SIGCONT: a
+// suspend (Ctrl-Z or SIGTSTP) gives the terminal back as it was found, with
+// the cursor below the screen, and stops the program; a SIGCONT, after any
+// stop, is noted for ResumeAfterStop.
+void InstallJobControlHandlers();
+// Waits, stopped as a background job, until the program's process group is
+// the terminal's foreground group (`fg`); at once when it is, when the
+// terminal has no foreground group, or when the program may use the terminal
+// from the background (SIGTTOU ignored or blocked). False when it never can
+// (an orphaned background group).
+bool WaitUntilForeground(int terminal);
+// If a SIGCONT was noted: waits until the program is in the foreground, puts
+// the terminal in the program's modes again and repaints the screen in full.
+// Gives how long the program stood stopped, in nanoseconds: from the suspend
+// when it came by SIGTSTP, else (a SIGSTOP tells nobody) from `lastRunning`,
+// a time the caller knows the program ran at. 0 when no SIGCONT was noted.
+long long ResumeAfterStop(const struct timespec& lastRunning);
+long long ResumeAfterStop();
+
+// The terminal's modes for a suspend and a resume (mode.cpp). The suspend
+// writes the cursor below the screen and restores the terminal, if the
+// program holds it; safe in a signal handler. The resume puts the terminal
+// back into the modes the program had (raw, or the lent line mode).
+void SuspendTerminal();
+void ReenterProgramModes();
 
 // Gives the terminal back: no tone, colours reset, cursor shown, the modes as
 // they were found (after the output has drained). Runs once however often it
@@ -41,6 +73,8 @@ void ForgetShownScreen();
 // shown screen was forgotten), repaints the last presented screen in full. A
 // resize to the same size sends nothing.
 void RepaintAfterResize();
+// Reads the size and repaints the last presented screen in full.
+void RepaintInFull();
 
 // A key was read or waited for: the next delay starts from its own start, not
 // from the previous delay's deadline.

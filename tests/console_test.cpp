@@ -250,12 +250,19 @@ TEST_F(ConsoleTest, BreakShowsCaretCAndStopsWith255) {
 }
 
 TEST_F(ConsoleTest, ABreakCountsAsAWaitingKeyAndActsAtTheNextWrite) {
-    Open({Key(kScriptedBreak, 100)});
-    DelayMs(200); // a delay reads no keys and is not cut short
-    EXPECT_EQ(ScriptedRecording().clockMs, 200);
+    Open({Key(kScriptedBreak, 0)});
     EXPECT_TRUE(KeyWaiting());
     EXPECT_THROW(WriteText("x"), ProgramStop);
     EXPECT_EQ(TextAt(S(), 1, 1, 3), "^C ");
+}
+
+TEST_F(ConsoleTest, ABreakEndsADelayAtOnceAndThenTheRun) {
+    Open({Key(kScriptedBreak, 100)});
+    WriteText("line");
+    EXPECT_THROW(DelayMs(7100), ProgramStop);
+    EXPECT_EQ(ScriptedRecording().clockMs, 100);
+    EXPECT_EQ(TextAt(S(), 1, 1, 7), "line^C ");
+    EXPECT_TRUE(ScriptedRecording().closed);
 }
 
 } // namespace

@@ -189,6 +189,7 @@ TEST(DecodeKey, AfterTheWaitACutSequenceIsDecided) {
         {"\x1b[", KeyDecoding::kUnknown, 0, 2},
         {"\x1b[1;5", KeyDecoding::kUnknown, 0, 5},
         {"\x1b[[", KeyDecoding::kUnknown, 0, 3},
+        {"\x1b[M a", KeyDecoding::kUnknown, 0, 5},    // a mouse report cut short
         {"\xc3", KeyDecoding::kFound, 0x251C, 1},     // not UTF-8 after all: cp437's ├
         {"\xe2\x96", KeyDecoding::kFound, 0x0393, 1}, // and Γ
     };
@@ -216,16 +217,18 @@ TEST(DecodeKey, UnknownSequencesAreDroppedWhole) {
         std::string bytes;
         std::size_t dropped;
     } cases[] = {
-        {"\x1b[99z", 5},     // CSI up to its final byte
-        {"\x1b[50~", 5},     // a number no key has
-        {"\x1b[?1;2c", 7},   // a terminal's report
-        {"\x1b[9;5~x", 6},   // modifiers on a number no key has
-        {"\x1b[1;2;3A", 8},  // three parameters
-        {"\x1b[2 q", 5},     // an intermediate byte
-        {"\x1bOz", 3},       // SS3 and one byte
-        {"\x1b[[Z", 4},      // the Linux console's form, unknown letter
-        {"\x1b[1\x1b[A", 3}, // cut short by the next key, which stays
-        {"\x1b\x1b[99z", 6}, // Alt in front of an unknown sequence
+        {"\x1b[99z", 5},            // CSI up to its final byte
+        {"\x1b[50~", 5},            // a number no key has
+        {"\x1b[?1;2c", 7},          // a terminal's report
+        {"\x1b[9;5~x", 6},          // modifiers on a number no key has
+        {"\x1b[1;2;3A", 8},         // three parameters
+        {"\x1b[2 q", 5},            // an intermediate byte
+        {"\x1bOz", 3},              // SS3 and one byte
+        {"\x1b[[Z", 4},             // the Linux console's form, unknown letter
+        {"\x1b[1\x1b[A", 3},        // cut short by the next key, which stays
+        {"\x1b\x1b[99z", 6},        // Alt in front of an unknown sequence
+        {"\x1b[M !!", 6},           // an X10 mouse report: ESC [ M and three bytes
+        {"\x1b[M\xff\x80\x1bx", 6}, // of any value, the key after it staying
     };
     for (const Case& c : cases) {
         DecodedKey d = Decode(c.bytes);

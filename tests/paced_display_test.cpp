@@ -308,29 +308,37 @@ TEST_F(PacedDisplayTest, AKeyStopsTheDisplayAfterTheLineOrPageEndOnTheScreen) {
     }
 }
 
-TEST_F(PacedDisplayTest, LineCharactersAreWrittenAsTheConsoleWritesThem) {
+// A file's text is shown, never obeyed: its control codes are glyphs (the
+// bell's 7 as a bullet, the backspace's 8 as an inverse bullet), however the
+// console would take them in the program's own strings.
+TEST_F(PacedDisplayTest, LineCharactersAreShownAsTheirGlyphsAndObeyedInNoWay) {
     struct Case {
         const char* name;
         std::string line;
-        std::string row; // what the row shows
-        int cursorColumn;
-        std::size_t bells;
     } cases[] = {
-        {"79 characters fill columns 1 to 79", std::string(79, 'w'), std::string(79, 'w'), 80, 0},
-        {"a bell sounds", "ring\athe bell", "ringthe bell", 13, 1},
-        {"a line feed blanks the row", "first part\nrest", Blanks(10) + "rest", 15, 0},
+        {"79 characters fill columns 1 to 79", std::string(79, 'w')},
+        {"a bell", "ring\athe bell"},
+        {"backspaces", "over\b\b\bwritten"},
+        {"a carriage return and a line feed", "first part\r\nrest"},
+        {"an escape sequence", "\x1b]0;title\a\x1b[2J"},
     };
     for (const Case& c : cases) {
         SetLines({c.line});
         Run({}, StartKeys("300"));
         const Screen& shown = ShownAt(R().delays[0].atMs);
-        Screen expected = OnlyRow(1, c.row);
-        expected.cursorColumn = c.cursorColumn;
-        EXPECT_EQ(ScreenDifference(expected, shown), "") << c.name;
-        EXPECT_EQ(R().bells.size(), c.bells) << c.name;
-        for (long long at : R().bells) EXPECT_EQ(at, kStartKeyMs) << c.name;
+        EXPECT_EQ(ScreenDifference(OnlyRow(1, c.line), shown), "") << c.name;
+        EXPECT_TRUE(R().bells.empty()) << c.name;
         CloseConsole();
     }
+}
+
+TEST_F(PacedDisplayTest, AnExtendedKeyAtTheErrorLinesLeavesNothingForTheNextRate) {
+    SetShortLines(1);
+    constexpr int kDown = 80; // its second code is the letter P
+    Run({}, TypedKeys("99\r") + std::vector{ExtendedKey(kDown, 40)} + TypedKeys("500\r", 50) +
+                std::vector{Key(' ', kStartKeyMs)});
+    EXPECT_EQ(WordsPerMinute, 500);
+    EXPECT_EQ(TextAt(ShownAt(kStartKeyMs - 1), 10, 8, 4), "When");
 }
 
 } // namespace

@@ -66,7 +66,15 @@ int DeviceReadKey() {
 
 void DeviceDelay(unsigned ms) {
     gRecording.delays.push_back(RecordedDelay{gRecording.clockMs, ms});
-    gRecording.clockMs += ms;
+    long long end = gRecording.clockMs + ms;
+    // A break that comes during the delay ends it then, as Ctrl-C does.
+    if (gNextKey < gKeys.size() && gKeys[gNextKey].key == kScriptedBreak &&
+        gKeys[gNextKey].atMs < end) {
+        if (gKeys[gNextKey].atMs > gRecording.clockMs) gRecording.clockMs = gKeys[gNextKey].atMs;
+        NoteDueBreak();
+        return;
+    }
+    gRecording.clockMs = end;
 }
 
 void DeviceStartTone(unsigned hz) {
@@ -91,7 +99,11 @@ void DeviceCursorBelowScreen() {
     gRecording.cursorBelowScreen = true;
 }
 
-// The script's keys are no terminal: there is no line mode to lend.
+// The script's keys are no terminal: no file reads from it, and there is no
+// line mode to lend.
+bool DeviceIsTerminal(int) {
+    return false;
+}
 void DeviceLineInput(bool) {}
 
 void DeviceClose() {

@@ -299,6 +299,16 @@ TEST(TextViewer, LongLinesShowTheirFirst80CharactersAndAFullRowTakesTwoRows) {
               "");
 }
 
+TEST(TextViewer, ControlCodesOfTheTextAreShownAsTheirGlyphs) {
+    // A bell, backspaces and an escape sequence: shown, never obeyed.
+    std::string shown[] = {"ring\a", "over\b\bwritten", "\x1b]0;title\a\x1b[2J"};
+    ViewerRun run = RunViewer(CrLfText({shown[0], shown[1], shown[2]}), {kEsc});
+    EXPECT_EQ(ScreenDifference(ViewerScreen({shown[0], shown[1], shown[2]}, "KELVARIN.DOC"),
+                               run.WhileAwaiting(0)),
+              "");
+    EXPECT_TRUE(run.recording.bells.empty());
+}
+
 TEST(TextViewer, FormFeedLinesCountButShowNothing) {
     // Pages of 3: the form-feed line 2 takes a slot of the first page.
     std::string text = "a\r\n\x0cskipped\r\nb\r\nc\x0c"

@@ -65,8 +65,8 @@ bool IsFormFeedLine(const ViewerLine& line) {
     return line.length > 0 && line.chars[0] == kFormFeed;
 }
 
-// Blanks rows 1 to 24 and writes lines top to last from row 1, each with its
-// line end; a form-feed line is counted but writes nothing. The cursor is then
+// Blanks rows 1 to 24 and writes lines top to last from row 1, each as its
+// glyphs and then a line end; a form-feed line is counted but writes nothing. The cursor is then
 // parked at (79, 25), just after the bar.
 void DrawPage(const LineStore& store, int top, int pageLines) {
     int last = top + pageLines - 1;
@@ -74,8 +74,11 @@ void DrawPage(const LineStore& store, int top, int pageLines) {
     SetWindow(1, 1, 80, 24);
     ClearWindow();
     SetWindow(1, 1, 80, 25);
-    for (int n = top; n <= last; n++)
-        if (!IsFormFeedLine(*store.slots[n])) WriteLine(TextOf(*store.slots[n]));
+    for (int n = top; n <= last; n++) {
+        if (IsFormFeedLine(*store.slots[n])) continue;
+        WriteTextAsGlyphs(TextOf(*store.slots[n]));
+        WriteText("\r\n");
+    }
     MoveCursor(79, 25);
 }
 

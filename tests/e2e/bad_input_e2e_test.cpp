@@ -29,6 +29,8 @@ constexpr std::chrono::milliseconds kLoadTimeout{90000};
 
 const std::string kLoadingRow = Blanks(9) + "Loading the file...please wait.";
 const std::string kRateRow = Blanks(9) + "Words per minute for pacing:";
+const std::string kTypingHintRow =
+    Blanks(9) + "Type the text; end it with Ctrl-D on a line of its own.";
 
 std::vector<std::string> ScreenRows(TmuxSession& session) {
     std::vector<std::string> rows = session.Rows();
@@ -173,6 +175,15 @@ TEST(BadInputE2e, ADirectoryOrAnOverlongPathEndsOnTheCheckFileNameScreen) {
     }
 }
 
+// Waits for the loading screen of a text typed at the terminal: the loading
+// message, under it how to end the text, and the cursor at the start of row
+// 14, where the typing is echoed.
+void WaitForTypingHint(TmuxSession& session) {
+    ASSERT_TRUE(session.WaitForText(1, 12, kTypingHintRow)) << session.Row(12);
+    EXPECT_EQ(session.Row(10), kLoadingRow);
+    ASSERT_TRUE(session.WaitFor([&] { return session.Cursor() == PaneCursor{1, 14}; }));
+}
+
 // With an empty path and the terminal as standard input, the typed lines are
 // read with the terminal's echo until Ctrl-D; then the screen is drawn in full
 // again, with nothing of the echo left, and the lines are paced.
@@ -180,17 +191,17 @@ TEST(BadInputE2e, TypedLinesAreReadWithEchoUntilCtrlD) {
     TmuxSession session({"q", "no"});
     WaitForPrompt(session);
     session.Press({"Enter"});
-    ASSERT_TRUE(session.WaitForText(1, 10, kLoadingRow)) << session.Row(10);
+    WaitForTypingHint(session);
     session.Type("first line");
-    ASSERT_TRUE(session.WaitFor([&] { return session.Row(10) == kLoadingRow + "first line"; }))
-        << session.Row(10);
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(14) == "first line"; }))
+        << session.Row(14);
     session.Press({"Enter"});
     session.Type("second");
     session.Press({"Enter"});
     session.Type("third");
     session.Press({"Enter"});
-    ASSERT_TRUE(session.WaitFor([&] { return session.Row(12) == "third"; })) << session.Row(12);
-    EXPECT_EQ(session.Row(11), "second");
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(16) == "third"; })) << session.Row(16);
+    EXPECT_EQ(session.Row(15), "second");
     session.Press({"C-d"});
 
     ASSERT_TRUE(session.WaitForText(1, 10, kRateRow)) << session.Row(10);
@@ -210,33 +221,46 @@ TEST(BadInputE2e, TypedLinesAreReadWithEchoUntilCtrlD) {
     ExpectEndsWith(session, 0);
 }
 
-TEST(BadInputE2e, TypedLinesEndAtCtrlZAndCtrlCStillBreaks) {
-    struct Case {
-        std::vector<std::string> ending;
-        int exitCode;
-    } cases[] = {{{"C-z", "Enter"}, 0}, {{"C-c"}, 255}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.ending[0]);
-        TmuxSession session({"q"});
+// Lines pasted (or typed fast) with Ctrl-D right behind them, all in one go:
+// the text is every line and ends at the Ctrl-D, whether the terminal is the
+// standard input or a path names it; the rate typed next is the rate.
+TEST(BadInputE2e, APastedTextEndsAtItsCtrlDAlsoWhenAPathNamesTheTerminal) {
+    for (const std::string path : {"", "/dev/tty", "/dev/stdin", "/proc/self/fd/0"}) {
+        SCOPED_TRACE("path \"" + path + "\"");
+        TmuxSession session({"q", "no"});
         WaitForPrompt(session);
+        session.Type(path);
         session.Press({"Enter"});
-        ASSERT_TRUE(session.WaitForText(1, 10, kLoadingRow)) << session.Row(10);
-        session.Type("one");
+        WaitForTypingHint(session);
+        session.Type("first line\rsecond\r\x04");
+        ASSERT_TRUE(session.WaitForText(1, 10, kRateRow)) << session.Row(10);
+        session.Type("300");
         session.Press({"Enter"});
-        ASSERT_TRUE(session.WaitFor([&] { return session.Row(10) == kLoadingRow + "one"; }))
-            << session.Row(10);
-        session.Press(c.ending);
-        if (c.exitCode == 0) {
-            EXPECT_TRUE(SkipPacing(session));
-        }
-        ExpectEndsWith(session, c.exitCode);
-        if (c.exitCode == 255) {
-            // Drawn again in full: the echo is gone, "^C" stands at the cursor.
-            std::vector<std::string> rows = ScreenRows(session);
-            EXPECT_EQ(rows[9], kLoadingRow + "^C");
-            EXPECT_EQ(rows[10], "");
-        }
+        ASSERT_TRUE(session.WaitForText(10, 8, "When you tap the space bar")) << session.Row(8);
+        session.Type(" ");
+        EXPECT_TRUE(session.WaitFor([&] { return session.Row(1) == "first line"; }))
+            << session.Row(1);
+        EXPECT_TRUE(session.WaitFor([&] { return session.Row(2) == "second"; })) << session.Row(2);
+        ExpectEndsWith(session, 0);
     }
+}
+
+TEST(BadInputE2e, CtrlCStillBreaksWhileATextIsTyped) {
+    TmuxSession session({"q"});
+    WaitForPrompt(session);
+    session.Press({"Enter"});
+    WaitForTypingHint(session);
+    session.Type("one");
+    session.Press({"Enter"});
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(14) == "one"; })) << session.Row(14);
+    session.Press({"C-c"});
+    ExpectEndsWith(session, 255);
+    // Drawn again in full: the echo is gone, "^C" stands at the cursor.
+    std::vector<std::string> rows = ScreenRows(session);
+    EXPECT_EQ(rows[9], kLoadingRow);
+    EXPECT_EQ(rows[11], kTypingHintRow);
+    EXPECT_EQ(rows[13], "^C");
+    EXPECT_EQ(rows[14], "");
 }
 
 } // namespace

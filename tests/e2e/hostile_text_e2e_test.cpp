@@ -146,8 +146,8 @@ TEST(HostileTextE2e, TheProgramItselfIsPacedAsGlyphsOnly) {
 // (ended by a bell), a clear-screen and cursor moves, an erase.
 const std::string kEscapeLine = "A\x1b[31mRED\x1b[0m \x1b]0;x\aT \x1b[2J\x1b[10;10HC "
                                 "\x1b[1;1H\x1b[KZ";
-// The same as the console shows it: ESC is a left arrow and the bell sounds.
-const std::string kEscapeLineShown = "A\u2190[31mRED\u2190[0m \u2190]0;xT \u2190[2J"
+// The same as the console shows it: ESC is a left arrow and the bell a bullet.
+const std::string kEscapeLineShown = "A\u2190[31mRED\u2190[0m \u2190]0;x\u2022T \u2190[2J"
                                      "\u2190[10;10HC \u2190[1;1H\u2190[KZ";
 
 TEST(HostileTextE2e, EscapeSequencesInATextAreShownAsGlyphsAndChangeNothing) {
@@ -187,7 +187,10 @@ TEST(HostileTextE2e, EscapeSequencesInATextAreShownAsGlyphsAndChangeNothing) {
         EXPECT_EQ(session.PaneTitle(), title);
         std::string record = WholeRecord(session);
         EXPECT_EQ(ForeignBytes(record), "");
-        EXPECT_NE(record.find("\u2190]0;xT"), std::string::npos);
+        EXPECT_NE(record.find("\u2190]0;x\u2022T"), std::string::npos);
+        // The text's bells are glyphs: none rang, neither in the viewer nor
+        // paced.
+        EXPECT_EQ(record.find('\a'), std::string::npos);
     }
     std::filesystem::remove_all(directory);
 }

@@ -1,11 +1,15 @@
 // The terminal device in a real terminal: repainting after a resize, the
 // notice of a terminal too small, the terminal restored when a signal ends the
-// program, and a clean stop when there is no terminal at all.
+// program, Ctrl-C answered in the middle of a wait, and a clean stop when
+// there is no terminal at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -61,18 +65,68 @@ TEST(TerminalDevice, AResizeRepaintsTheScreenOrTheNoticeThatStandsInForIt) {
     EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
 }
 
-TEST(TerminalDevice, ASignalThatEndsTheProgramRestoresTheTerminalFirst) {
-    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
-        SCOPED_TRACE(strsignal(signal));
-        TmuxSession session({"q"});
-        WaitForPrompt(session);
-        int pid = session.ProgramPid();
-        ASSERT_GT(pid, 0);
-        kill(pid, signal);
-        EXPECT_EQ(session.WaitForExit(), 128 + signal);
-        EXPECT_FALSE(session.ModesBefore().empty());
-        EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
+// Every signal whose default action ends the process (all but SIGKILL, which
+// cannot be caught, and SIGINT, the break) restores the terminal first and
+// then ends the program by that same signal, so that the shell reports it as
+// usual. The runs go a few at a time, side by side.
+TEST(TerminalDevice, EverySignalThatEndsTheProgramRestoresTheTerminalFirst) {
+    std::vector<int> signals = {SIGTERM, SIGHUP,  SIGQUIT,   SIGSEGV,  SIGABRT,      SIGBUS,
+                                SIGFPE,  SIGILL,  SIGTRAP,   SIGSYS,   SIGUSR1,      SIGUSR2,
+                                SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU,      SIGXFSZ,
+                                SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMIN + 7, SIGRTMAX};
+    constexpr std::size_t kSideBySide = 6;
+    for (std::size_t first = 0; first < signals.size(); first += kSideBySide) {
+        std::size_t end = std::min(first + kSideBySide, signals.size());
+        std::vector<std::unique_ptr<TmuxSession>> sessions;
+        for (std::size_t i = first; i < end; i++)
+            sessions.push_back(std::make_unique<TmuxSession>(std::vector<std::string>{"q"}));
+        for (std::size_t i = first; i < end; i++) {
+            TmuxSession& session = *sessions[i - first];
+            WaitForPrompt(session);
+            int pid = session.ProgramPid();
+            ASSERT_GT(pid, 0);
+            kill(pid, signals[i]);
+        }
+        for (std::size_t i = first; i < end; i++) {
+            SCOPED_TRACE(strsignal(signals[i]));
+            TmuxSession& session = *sessions[i - first];
+            EXPECT_EQ(session.WaitForExit(), 128 + signals[i]);
+            EXPECT_FALSE(session.ModesBefore().empty());
+            EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
+        }
     }
+}
+
+// A limit met: the CPU time runs out while an endless text loads.
+TEST(TerminalDevice, TheCpuTimeLimitRestoresTheTerminalFirst) {
+    TmuxSession session({"q"}, SessionSetup{.beforeStart = "ulimit -S -t 1"});
+    WaitForPrompt(session);
+    session.Type("/dev/zero");
+    session.Press({"Enter"});
+    EXPECT_EQ(session.WaitForExit(std::chrono::seconds(60)), 128 + SIGXCPU);
+    EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
+}
+
+// Ctrl-C in the middle of a long wait ends the program at once, not when the
+// wait is over: a paced line of 79 characters at 100 words per minute stays
+// 7.1 s; the run must end long before that.
+TEST(TerminalDevice, CtrlCEndsAPacedLineAtOnce) {
+    TmuxSession session({"q", "no"});
+    std::ofstream(session.PathOf("long.txt"), std::ios::binary)
+        << std::string(79, 'L') << "\r\nnext\r\n";
+    WaitForPrompt(session);
+    session.Type("long.txt");
+    session.Press({"Enter"});
+    ASSERT_TRUE(session.WaitForText(10, 10, "Words per minute for pacing:")) << session.Row(10);
+    session.Type("100");
+    session.Press({"Enter"});
+    ASSERT_TRUE(session.WaitForText(10, 8, "When you tap the space bar")) << session.Row(8);
+    session.Type(" ");
+    ASSERT_TRUE(session.WaitForText(1, 1, std::string(79, 'L'))) << session.Row(1);
+    session.Press({"C-c"});
+    EXPECT_EQ(session.WaitForExit(std::chrono::milliseconds(4000)), 255)
+        << "Ctrl-C waited for the line's end";
+    EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
 }
 
 TEST(TerminalDevice, WithoutATerminalOneLineOnStandardErrorAndExitCode1) {

@@ -154,6 +154,40 @@ TmuxSession::TmuxSession(const std::vector<std::string>& arguments, const Sessio
     std::string command = "sh " + ShellQuoted(PathOf("start.sh"));
     if (!setup.standardInput.empty()) command += " < " + ShellQuoted(setup.standardInput);
     if (!setup.standardOutput.empty()) command += " > " + ShellQuoted(setup.standardOutput);
+    if (setup.jobControl) {
+        // The program as a job: each time it stops, the modes are noted, the
+        // shell waits at the resume FIFO, puts its own modes back and runs fg.
+        if (mkfifo(PathOf("resume").c_str(), 0600) != 0) std::abort();
+        // A function, not a loop: bash leaves a loop when a job in it stops.
+        std::string stopped = ShellQuoted(PathOf("stopped-jobs"));
+        std::string jobs = "set -m\nn=0\n";
+        jobs += "resume_stopped() {\n";
+        jobs += "  jobs -s > " + stopped + "\n";
+        jobs += "  [ -s " + stopped + " ] || return\n";
+        jobs += "  n=$((n + 1))\n";
+        jobs += "  stty -g > " + ShellQuoted(PathOf("modes-stopped.part")) + "\n";
+        jobs += "  mv " + ShellQuoted(PathOf("modes-stopped.part")) + " " +
+                ShellQuoted(PathOf("modes-stopped-")) + "$n\n";
+        jobs += "  read resume < " + ShellQuoted(PathOf("resume")) + "\n";
+        jobs += "  stty \"$(cat " + ShellQuoted(PathOf("modes-before")) + ")\"\n";
+        jobs += "  fg > /dev/null\n";
+        jobs += "  code=$?\n";
+        jobs += "  resume_stopped\n";
+        jobs += "}\n";
+        if (setup.background) {
+            WriteFile(PathOf("start.sh"),
+                      "sleep " + setup.startDelay + "\n" + ReadFile(PathOf("start.sh")));
+            jobs += command + " &\nstty -icanon -echo\nwait\n";
+        } else {
+            jobs += command + "\n";
+        }
+        jobs += "code=$?\nresume_stopped\nexit $code\n";
+        WriteFile(PathOf("jobs.sh"), jobs);
+        // The job-control signals at their defaults, as a login shell finds
+        // them (tmux ignores SIGTTIN and SIGTTOU, and its panes inherit that).
+        command = "env --default-signal=SIGTSTP,SIGTTIN,SIGTTOU bash --norc --noprofile " +
+                  ShellQuoted(PathOf("jobs.sh"));
+    }
     std::string cd = setup.workingDirectory.empty() ? directory_ : setup.workingDirectory;
     std::string modesBefore = ShellQuoted(PathOf("modes-before"));
     std::string modesAfter = ShellQuoted(PathOf("modes-after"));
@@ -337,6 +371,29 @@ std::string TmuxSession::PaneTitle() {
     std::string title = Tmux({"display", "-p", "-t", "e2e", "#{pane_title}"});
     if (!title.empty() && title.back() == '\n') title.pop_back();
     return title;
+}
+
+bool TmuxSession::WaitForStop(int n, std::chrono::milliseconds timeout) {
+    return WaitFor(
+        [&] { return std::filesystem::exists(PathOf("modes-stopped-" + std::to_string(n))); },
+        timeout);
+}
+
+std::string TmuxSession::ModesWhileStopped(int n) {
+    return Trimmed(ReadFile(PathOf("modes-stopped-" + std::to_string(n))));
+}
+
+void TmuxSession::Resume() {
+    // The shell waits at the FIFO: opening it for writing succeeds then.
+    int fd = -1;
+    WaitFor([&] {
+        fd = open(PathOf("resume").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return fd >= 0;
+    });
+    if (fd < 0) return;
+    ssize_t written = write(fd, "\n", 1);
+    (void)written;
+    close(fd);
 }
 
 int TmuxSession::ProgramPid() {

@@ -38,6 +38,16 @@ struct SessionSetup {
     std::string beforeStart;
     // Records the bytes the program writes to the terminal (RecordedOutput).
     bool recordOutput = false;
+    // Runs the program as a job of a shell with job control (bash, set -m):
+    // when it stops, the shell notes the terminal's modes (ModesWhileStopped),
+    // waits for Resume, puts back its own modes (those found before the run,
+    // as an interactive shell does) and brings the job back with `fg`.
+    bool jobControl = false;
+    // With jobControl: the job starts in the background, as `kelvarin &`;
+    // the shell meanwhile sets -icanon -echo, as its line editor would, and
+    // the program starts `startDelay` later.
+    bool background = false;
+    std::string startDelay = "0.3";
     // The pane's size at the start.
     int columns = 80;
     int rows = 25;
@@ -100,6 +110,14 @@ class TmuxSession {
 
     // The pane's title, as the program's output may have set it.
     std::string PaneTitle();
+
+    // With jobControl: waits until the job has stopped for the n-th time
+    // (from 1); false when it has not within the timeout.
+    bool WaitForStop(int n, std::chrono::milliseconds timeout = kE2eTimeout);
+    // `stty -g` of the terminal while the job stood stopped the n-th time.
+    std::string ModesWhileStopped(int n);
+    // Lets the shell bring the stopped job back to the foreground.
+    void Resume();
 
     // The program's process id (it is running once this is known).
     int ProgramPid();
