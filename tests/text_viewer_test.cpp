@@ -155,6 +155,12 @@ TEST(TextViewer, BarNameIsTheUpperCasedBareNameCutTo12) {
         {"notes.txt", "notes.txt", "NOTES.TXT"},
         {"sub\\verylongname.txt", "sub/verylongname.txt", "VERYLONGNAME"},
         {"sub/short.txt", "sub/short.txt", "SUB/SHORT.TX"},
+        // Any script, in its own upper case; the cut counts columns and never
+        // splits a wide character.
+        {"книга-длинная.txt", "книга-длинная.txt", "КНИГА-ДЛИННА"},
+        {"日本語の本.txt", "日本語の本.txt", "日本語の本.T"},
+        {"日本語日本語日.txt", "日本語日本語日.txt", "日本語日本語"},
+        {"a日本語日本語.txt", "a日本語日本語.txt", "A日本語日本"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
