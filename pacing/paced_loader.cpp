@@ -50,9 +50,8 @@ bool WorthPacing(const PacedLine& line) {
 
 // Stores a copy of LineBuffer, `columns` wide, as entry k, in a new block.
 void StoreLine(PacedText& text, int k, int columns) {
-    PacedLine* block = NewLineBlock();
+    StoredLine* block = NewLineBlock(TextOf(LineBuffer));
     if (block == nullptr) StopOnRuntimeError(203);
-    *block = LineBuffer;
     text.Lines[k] = block;
     text.Lengths[k] = std::uint8_t(columns);
 }

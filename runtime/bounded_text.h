@@ -21,8 +21,7 @@ template <int Bound> struct BoundedText {
     char chars[kCapacity];
 };
 
-// The stored line of the paced text is one fixed block: 79 columns, room for
-// 316 bytes.
+// A paced line as it is read: 79 columns, room for 316 bytes.
 static_assert(sizeof(BoundedText<79>) == 2 + 4 * 79);
 
 // The bytes of the longest start of `source` that fits `columns` columns and

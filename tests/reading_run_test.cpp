@@ -10,6 +10,7 @@
 
 #include "app/main_sequence.h"
 #include "app/positions.h"
+#include "pacing/line_blocks.h"
 #include "pacing/paced_loader.h"
 #include "tests/scenario.h"
 
@@ -22,7 +23,7 @@ std::string NumberedLines(int first, int last) {
 }
 
 std::string StoredLine(int k) {
-    return std::string(TextOf(*ThePacedText.Lines[k]));
+    return std::string(TextOf(ThePacedText.Lines[k]));
 }
 
 // The lines shown by the display, in order: each frame's row text where a
