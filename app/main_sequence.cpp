@@ -13,7 +13,6 @@
 #include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"
 #include "runtime/file_identity.h"
-#include "runtime/host_text.h"
 #include "runtime/runtime.h"
 #include "viewer/text_viewer.h"
 
@@ -61,7 +60,7 @@ bool NamedOnCommandLine() {
 
 // The text as the reader named it, for the summary.
 std::string TextName() {
-    return Options.fileGiven ? Options.file : HostTextOfCp437(TextOf(TypedPath));
+    return Options.fileGiven ? Options.file : std::string(TextOf(TypedPath));
 }
 
 // With --resume: the line and the rate where the last run on this file

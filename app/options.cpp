@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/host_text.h"
 #include "runtime/runtime.h"
 
 ProgramOptions Options;
@@ -52,9 +51,9 @@ bool WholeNumber(const char* text, long min, long max, long& value) {
 }
 
 // The words of one argument, as CommandWord splits the command line: runs of
-// characters above code 32 of its code page 437 text.
+// characters above code 32 of its host text.
 std::vector<std::string> WordsOf(const char* argument) {
-    std::string text = Cp437OfHostText(argument);
+    std::string text = argument;
     std::vector<std::string> words;
     std::size_t at = 0;
     while (at < text.size()) {

@@ -1,10 +1,16 @@
 // The console model: an 80x25 screen of cells, a window, a cursor, the current
-// colours and the pending second code of an extended key. Every operation
+// colours and the pending second code of an extended key. Text is screen text
+// (runtime/host_text.h): a cell takes a grapheme, a wide character two cells. Every operation
 // changes only the model; the device shows it before every wait and at the end.
 #include "console/console.h"
 
+#include <cstring>
+#include <string>
+
+#include "console/cp437.h"
 #include "console/device.h"
 #include "console/program_stop.h"
+#include "runtime/host_text.h"
 
 namespace {
 
@@ -17,17 +23,54 @@ bool gConsoleOpen = false;
 bool gBreakActedOn = false;
 TypedLine gPreviousLine; // the line last ended with Enter, for Ctrl-D and Ctrl-F
 
+Cell& CellAt(int row, int column) {
+    return gScreen.cells[row - 1][column - 1];
+}
+
+// Where a combining mark written next joins: the cell last written, or row 0
+// when the cursor has moved since.
+int gMarkRow = 0;
+int gMarkColumn = 0;
+
+void ForgetMarkCell() {
+    gMarkRow = 0;
+}
+
+// Keeps the halves of wide characters together on a row after a change that
+// stopped at a window edge: a first half without its second, or a second
+// without its first, becomes a blank.
+void MendWideCharacters(int row) {
+    Cell* cells = gScreen.cells[row - 1];
+    for (int c = 0; c < kScreenColumns; c++) {
+        if (cells[c].wide && (c + 1 == kScreenColumns || !IsContinuation(cells[c + 1])))
+            cells[c] = BlankCell(cells[c].attribute);
+        else if (IsContinuation(cells[c]) && (c == 0 || !cells[c - 1].wide))
+            cells[c] = BlankCell(cells[c].attribute);
+    }
+}
+
+bool WindowSplitsRows() {
+    return gWindow.left > 1 || gWindow.right < kScreenColumns;
+}
+
 void BlankRow(int row, int left, int right) {
-    for (int column = left; column <= right; column++)
-        gScreen.cells[row - 1][column - 1] = Cell{' ', gAttribute};
+    for (int column = left; column <= right; column++) CellAt(row, column) = BlankCell(gAttribute);
+    if (WindowSplitsRows()) MendWideCharacters(row);
 }
 
 // Scrolls the window up one row; the new bottom row is blank.
 void ScrollWindowUp() {
-    for (int row = gWindow.top; row < gWindow.bottom; row++)
+    for (int row = gWindow.top; row < gWindow.bottom; row++) {
         for (int column = gWindow.left; column <= gWindow.right; column++)
-            gScreen.cells[row - 1][column - 1] = gScreen.cells[row][column - 1];
+            CellAt(row, column) = CellAt(row + 1, column);
+        if (WindowSplitsRows()) MendWideCharacters(row);
+    }
     BlankRow(gWindow.bottom, gWindow.left, gWindow.right);
+    if (gMarkRow > gWindow.top && gMarkRow <= gWindow.bottom && gMarkColumn >= gWindow.left &&
+        gMarkColumn <= gWindow.right)
+        gMarkRow--;
+    else
+        ForgetMarkCell();
 }
 
 void LineFeed() {
@@ -37,17 +80,70 @@ void LineFeed() {
         ScrollWindowUp();
 }
 
-// Shows `c` as its glyph at the cursor and advances it, wrapping past the
-// window's right edge.
-void PutGlyph(unsigned char c) {
-    gScreen.cells[gScreen.cursorRow - 1][gScreen.cursorColumn - 1] = Cell{c, gAttribute};
-    if (++gScreen.cursorColumn > gWindow.right) {
+// Before a cell is written: a wide character of which it is one half loses
+// the other half.
+void SplitWideCharacter(int row, int column) {
+    Cell& cell = CellAt(row, column);
+    if (IsContinuation(cell) && column > 1)
+        CellAt(row, column - 1) = BlankCell(CellAt(row, column - 1).attribute);
+    if (cell.wide && column < kScreenColumns)
+        CellAt(row, column + 1) = BlankCell(CellAt(row, column + 1).attribute);
+}
+
+void AdvanceCursor(int columns) {
+    gScreen.cursorColumn += columns;
+    if (gScreen.cursorColumn > gWindow.right) {
         gScreen.cursorColumn = gWindow.left;
         LineFeed();
     }
+}
+
+// Shows `glyph` (one grapheme's UTF-8) at the cursor in one cell, or two when
+// `wide`, and advances. A wide character never straddles the window's right
+// edge: a blank fills the last column and the character goes to the next row;
+// in a window one column wide it cannot stand at all and is a blank.
+void PutGlyph(std::string_view glyph, bool wide) {
+    if (wide && gScreen.cursorColumn == gWindow.right) {
+        PutGlyph(" ", false);
+        if (gWindow.left == gWindow.right) return;
+    }
+    int row = gScreen.cursorRow;
+    int column = gScreen.cursorColumn;
+    SplitWideCharacter(row, column);
+    if (wide) SplitWideCharacter(row, column + 1);
+    Cell& cell = CellAt(row, column);
+    SetCellGlyph(cell, glyph);
+    cell.attribute = gAttribute;
+    cell.wide = wide;
+    if (wide) {
+        Cell& second = CellAt(row, column + 1);
+        SetCellGlyph(second, "");
+        second.attribute = gAttribute;
+    }
+    gMarkRow = row;
+    gMarkColumn = column;
+    AdvanceCursor(wide ? 2 : 1);
     gScreenChanged = true;
 }
 
+// A combining mark joins the cell last written, as far as the cell has room;
+// with no such cell it stands on a blank of its own.
+void PutMark(std::string_view mark) {
+    if (gMarkRow == 0) {
+        std::string glyph = " ";
+        glyph += mark;
+        PutGlyph(glyph, false);
+        return;
+    }
+    Cell& cell = CellAt(gMarkRow, gMarkColumn);
+    std::string_view glyph = CellGlyph(cell);
+    if (glyph.size() + mark.size() > std::size_t(kCellGlyphBytes)) return;
+    std::memcpy(cell.glyph + glyph.size(), mark.data(), mark.size());
+    gScreenChanged = true;
+}
+
+// Writes a code page 437 code: 7, 8, 10 and 13 act, every other code shows
+// its glyph.
 void PutCharacter(unsigned char c) {
     switch (c) {
     case 7: DeviceBell(); return;
@@ -56,22 +152,114 @@ void PutCharacter(unsigned char c) {
         break;
     case 10: LineFeed(); break;
     case 13: gScreen.cursorColumn = gWindow.left; break;
-    default: PutGlyph(c); return;
+    default: {
+        char glyph[4];
+        PutGlyph(std::string_view(glyph, std::size_t(Cp437GlyphUtf8(c, glyph))), false);
+        return;
     }
+    }
+    ForgetMarkCell();
     gScreenChanged = true;
 }
 
-void EchoErase() {
-    PutCharacter(8);
-    PutCharacter(' ');
-    PutCharacter(8);
+// Writes one character of screen text; a code below 128 is obeyed as
+// PutCharacter does, or with `asGlyph` shown as its glyph whatever it is.
+void PutScreenCharacter(char32_t c, bool asGlyph = false) {
+    if (c < 128 && asGlyph) {
+        char glyph[4];
+        PutGlyph(std::string_view(glyph, std::size_t(Cp437GlyphUtf8(std::uint8_t(c), glyph))),
+                 false);
+        return;
+    }
+    if (c < 128) {
+        PutCharacter(static_cast<unsigned char>(c));
+        return;
+    }
+    char utf8[4];
+    std::string_view bytes(utf8, std::size_t(EncodeUtf8(c, utf8)));
+    switch (KindOfCharacter(c)) {
+    case CharacterKind::kNarrow: PutGlyph(bytes, false); break;
+    case CharacterKind::kWide: PutGlyph(bytes, true); break;
+    case CharacterKind::kMark: PutMark(bytes); break;
+    default: break; // never shown
+    }
 }
 
-bool AppendTyped(TypedLine& line, unsigned char c) {
-    if (line.length >= kTypedLineBound) return false;
-    line.chars[line.length++] = char(c);
-    PutCharacter(c);
+void EchoErase(int columns) {
+    for (int i = 0; i < columns; i++) PutCharacter(8);
+    for (int i = 0; i < columns; i++) PutCharacter(' ');
+    for (int i = 0; i < columns; i++) PutCharacter(8);
+}
+
+// The typed line and its columns. Backspace takes its last grapheme away.
+struct LineInEdit {
+    TypedLine text;
+    int columns = 0;
+};
+
+// Appends `grapheme` (one grapheme of screen text, `width` columns) when the
+// line has room for it, and echoes it.
+bool AppendTyped(LineInEdit& line, std::string_view grapheme, int width) {
+    if (line.columns + width > kTypedLineBound ||
+        line.text.length + grapheme.size() > std::size_t(TypedLine::kCapacity))
+        return false;
+    std::memcpy(line.text.chars + line.text.length, grapheme.data(), grapheme.size());
+    line.text.length = std::uint16_t(line.text.length + grapheme.size());
+    line.columns += width;
+    WriteText(grapheme);
     return true;
+}
+
+// A typed character: a base starts a grapheme of its own, a mark joins the
+// last one when there is room; characters that are never shown are ignored.
+void AppendTypedCharacter(LineInEdit& line, char32_t c) {
+    char utf8[4];
+    std::string_view bytes(utf8, std::size_t(EncodeUtf8(c, utf8)));
+    CharacterKind kind = KindOfCharacter(c);
+    if (kind == CharacterKind::kMark) {
+        if (line.text.length > 0) AppendTyped(line, bytes, 0);
+    } else if (kind != CharacterKind::kIgnored) {
+        AppendTyped(line, bytes, ColumnsOf(kind));
+    }
+}
+
+// Where the last grapheme of `text` starts, and its columns.
+std::size_t LastGrapheme(std::string_view text, int& columns) {
+    std::size_t at = 0;
+    std::size_t last = 0;
+    columns = 0;
+    while (at < text.size()) {
+        last = at;
+        at += NextGrapheme(text.substr(at), columns);
+    }
+    return last;
+}
+
+// Grapheme `index` (from 0) of `text`, empty when it has fewer.
+std::string_view GraphemeAt(std::string_view text, int index, int& columns) {
+    std::size_t at = 0;
+    for (int i = 0; at < text.size(); i++) {
+        std::size_t length = NextGrapheme(text.substr(at), columns);
+        if (i == index) return text.substr(at, length);
+        at += length;
+    }
+    return {};
+}
+
+int GraphemeCount(std::string_view text) {
+    int count = 0;
+    int columns;
+    for (std::size_t at = 0; at < text.size(); count++)
+        at += NextGrapheme(text.substr(at), columns);
+    return count;
+}
+
+// Ctrl-D: the previous line's grapheme at the place of the next one typed.
+bool CopyFromPreviousLine(LineInEdit& line) {
+    int columns;
+    std::string_view grapheme =
+        GraphemeAt(TextOf(gPreviousLine), GraphemeCount(TextOf(line.text)), columns);
+    return !grapheme.empty() && AppendTyped(line, grapheme, columns);
 }
 
 } // namespace
@@ -84,6 +272,7 @@ void OpenConsole() {
     gScreenChanged = true;
     gBreakActedOn = false;
     gPreviousLine.length = 0;
+    ForgetMarkCell();
     DeviceOpen();
     gConsoleOpen = true;
 }
@@ -114,6 +303,7 @@ void SetWindow(int left, int top, int right, int bottom) {
     gWindow = WindowBounds{left, top, right, bottom};
     gScreen.cursorColumn = left;
     gScreen.cursorRow = top;
+    ForgetMarkCell();
     gScreenChanged = true;
 }
 
@@ -122,6 +312,7 @@ void ClearWindow() {
         BlankRow(row, gWindow.left, gWindow.right);
     gScreen.cursorColumn = gWindow.left;
     gScreen.cursorRow = gWindow.top;
+    ForgetMarkCell();
     gScreenChanged = true;
 }
 
@@ -132,6 +323,7 @@ void MoveCursor(int column, int row) {
         return;
     gScreen.cursorColumn = absoluteColumn;
     gScreen.cursorRow = absoluteRow;
+    ForgetMarkCell();
     gScreenChanged = true;
 }
 
@@ -153,18 +345,31 @@ void ReverseVideo() {
     SetTextBackground(7);
 }
 
-void WriteText(std::string_view text) {
+namespace {
+
+void WriteScreenText(std::string_view text, bool asGlyphs) {
     CheckBreak();
-    for (char c : text) PutCharacter(static_cast<unsigned char>(c));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        char32_t c;
+        at += std::size_t(TakeHostCharacter(bytes + at, text.size() - at, false, c));
+        PutScreenCharacter(c, asGlyphs);
+    }
+}
+
+} // namespace
+
+void WriteText(std::string_view text) {
+    WriteScreenText(text, false);
+}
+
+void WriteTextAsGlyphs(std::string_view text) {
+    WriteScreenText(text, true);
 }
 
 void WriteText(char c) {
     WriteText(std::string_view(&c, 1));
-}
-
-void WriteTextAsGlyphs(std::string_view text) {
-    CheckBreak();
-    for (char c : text) PutGlyph(static_cast<unsigned char>(c));
 }
 
 void WriteLine(std::string_view text) {
@@ -213,7 +418,7 @@ int NextKeyCode() {
 }
 
 TypedLine ReadTypedLine() {
-    TypedLine line;
+    LineInEdit line;
     // The second code of an extended key pressed before the line began (at a
     // prompt that took only its first) belongs to no typed line.
     gPendingCode = -1;
@@ -223,31 +428,37 @@ TypedLine ReadTypedLine() {
         case 0: NextKeyCode(); break; // an extended key: both codes are ignored
         case 13:
             WriteText("\r\n");
-            gPreviousLine = line;
-            return line;
+            gPreviousLine = line.text;
+            return line.text;
         case 8:  // Backspace
         case 19: // Ctrl-S
-            if (line.length > 0) {
-                line.length--;
-                EchoErase();
+            if (line.text.length > 0) {
+                int columns;
+                line.text.length = std::uint16_t(LastGrapheme(TextOf(line.text), columns));
+                line.columns -= columns;
+                EchoErase(columns);
             }
             break;
         case 27: // Esc
         case 1:  // Ctrl-A
-            for (; line.length > 0; line.length--) EchoErase();
+            while (line.text.length > 0) {
+                int columns;
+                line.text.length = std::uint16_t(LastGrapheme(TextOf(line.text), columns));
+                EchoErase(columns);
+            }
+            line.columns = 0;
             break;
         case 4: // Ctrl-D: the next character of the previous line
-            if (line.length < gPreviousLine.length)
-                AppendTyped(line, static_cast<unsigned char>(gPreviousLine.chars[line.length]));
+            CopyFromPreviousLine(line);
             break;
         case 6: // Ctrl-F: the rest of the previous line
-            while (line.length < gPreviousLine.length &&
-                   AppendTyped(line, static_cast<unsigned char>(gPreviousLine.chars[line.length])))
+            while (CopyFromPreviousLine(line))
                 ;
             break;
         default:
-            if (code >= 32) AppendTyped(line, static_cast<unsigned char>(code));
-            break; // Ctrl-Z and the other control keys are ignored
+            // Ctrl-Z and the other control keys are ignored.
+            if (code >= 32) AppendTypedCharacter(line, char32_t(code));
+            break;
         }
     }
 }

@@ -1,5 +1,5 @@
 // console/: the 80x25 PC text console as the program sees it, a pure model in
-// memory. Its data: a Screen of cells (a code page 437 character and an
+// memory. Its data: a Screen of cells (a Unicode character or grapheme and an
 // attribute, screen.h), a window that cursor positions are relative to, a
 // current attribute, and a keyboard that gives a character code or 0 and a
 // pending scan code. Here too are the line editor, delays and tones as the
@@ -47,11 +47,15 @@ void RestoreNormalVideo();
 // Black on light grey, not blinking.
 void ReverseVideo();
 
-// Write at the cursor in the current colours. 7 sounds the bell, 8 moves left
-// (not past the window's left edge, erasing nothing), 13 goes to the left
-// edge, 10 one row down; every other code is shown and the cursor advances,
-// wrapping to the next row past the right edge; below the last row the window
-// scrolls up. WriteLine adds 13 and 10.
+// Write screen text (runtime/host_text.h) at the cursor in the current colours.
+// Of the codes below 128, 7 sounds the bell, 8 moves left (not past the
+// window's left edge, erasing nothing), 13 goes to the left edge, 10 one row
+// down, and every other is shown as its code page 437 glyph. A character takes
+// one cell, a wide one two (never split across the window's right edge: it
+// goes to the next row), and a combining mark joins the cell before it; the
+// cursor advances, wrapping to the next row past the right edge; below the
+// last row the window scrolls up. WriteText(c) writes one cp437 code.
+// WriteLine adds 13 and 10.
 void WriteText(std::string_view text);
 void WriteText(char c);
 void WriteLine(std::string_view text);
@@ -72,12 +76,15 @@ void StopTone();
 bool KeyWaiting();
 
 // The pending second code if there is one; otherwise waits for a key and gives
-// its character code, or 0 with its scan code kept for the next call.
+// its character's code (the Unicode code point; Esc 27, Enter 13), or 0 with
+// its scan code kept for the next call.
 int NextKeyCode();
 
-// The line editor: echoes at the cursor, at most 126 characters. Gives the
-// line without its end. Remembers it as the previous line for Ctrl-D/Ctrl-F.
-// A pending second code left from before the line began is dropped.
+// The line editor: echoes at the cursor, at most 126 columns of typed
+// characters (a wide one takes two; Backspace takes away one whole character
+// with its marks). Gives the line, as UTF-8, without its end. Remembers it as
+// the previous line for Ctrl-D/Ctrl-F. A pending second code left from before
+// the line began is dropped.
 constexpr int kTypedLineBound = 126;
 using TypedLine = BoundedText<kTypedLineBound>;
 TypedLine ReadTypedLine();

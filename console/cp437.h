@@ -1,6 +1,7 @@
 // Code page 437 and UTF-8: the glyph of every cp437 code as a Unicode code
-// point, the cp437 code for a Unicode character (exact, else a look-alike,
-// else '?'), and the decoding of one UTF-8 sequence.
+// point, the program's own character set for its strings, the glyphs of
+// control codes and the bytes of host text that are not UTF-8; and the
+// decoding of one UTF-8 sequence.
 #pragma once
 
 #include <cstddef>
@@ -14,10 +15,6 @@ char32_t Cp437Glyph(std::uint8_t code);
 // Appends the UTF-8 bytes of `code`'s glyph to `out` (at most 3 bytes) and
 // gives how many were written.
 int Cp437GlyphUtf8(std::uint8_t code, char* out);
-
-// The cp437 code that shows `c`: its own glyph when cp437 has it, else the
-// nearest look-alike (' for a curly apostrophe, - for a dash...), else '?'.
-std::uint8_t Cp437FromUnicode(char32_t c);
 
 // Decodes one well-formed UTF-8 sequence of 2 to 4 bytes at `bytes` (n bytes
 // available). Gives its length and sets `c`, or 0 when the bytes do not start a

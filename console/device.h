@@ -6,9 +6,10 @@
 
 #include "console/screen.h"
 
-// A key as the device decodes it: a character code 0-255, or kExtendedKey plus
-// the PC scan code for a key without a character (Home, arrows, F1...).
-constexpr int kExtendedKey = 0x100;
+// A key as the device decodes it: a character's Unicode code point, or
+// kExtendedKey plus the PC scan code for a key without a character (Home,
+// arrows, F1...). kExtendedKey lies above every code point.
+constexpr int kExtendedKey = 0x110000;
 
 // Takes hold of the terminal (or resets the script). Called once at start-up.
 void DeviceOpen();

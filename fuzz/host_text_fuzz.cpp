@@ -1,11 +1,21 @@
-// Fuzz target of reading host text as code page 437: at every position of
-// random bytes, DecodeUtf8 and TakeHostCharacter agree with a reference made
-// from the table of well-formed UTF-8 sequences (lead byte, range of the
-// second byte, then continuation bytes), not from the decoder's arithmetic.
-// A decoded character is its cp437 glyph's code when cp437 has that glyph,
-// and never a control code; every glyph read back gives its code again.
+// Fuzz target of reading host text: at every position of random bytes,
+// DecodeUtf8 and TakeHostCharacter agree with a reference made from the table
+// of well-formed UTF-8 sequences (lead byte, range of the second byte, then
+// continuation bytes), not from the decoder's arithmetic, and a byte that is
+// not UTF-8 reads as its cp437 glyph. The bytes read as a line are valid
+// UTF-8 composed to NFC (checked by utf8proc's own NFC of the whole line), with
+// nothing that is never shown, graphemes that fit a cell, columns counted
+// right and kept to the bound; the line reads the same fed in pieces, a
+// narrower bound keeps the start of a wider one's line, and the cut falls only
+// before a grapheme that does not fit.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <utf8proc.h>
 
 #include "console/cp437.h"
 #include "fuzz/fuzz_support.h"
@@ -49,25 +59,6 @@ ReferenceSequence ReferenceDecode(const unsigned char* bytes, std::size_t n) {
     return {0, false, 0};
 }
 
-// The code that a cp437 glyph of codes 32-126 or 128-255 has, or -1.
-int PrintableCodeOfGlyph(char32_t c) {
-    static int codes[0x10000];
-    static bool built = false;
-    if (!built) {
-        for (int& code : codes) code = -1;
-        for (int code = 255; code >= 32; code--) {
-            char32_t glyph = Cp437Glyph(std::uint8_t(code));
-            if (code != 127 && glyph < 0x10000) codes[glyph] = code;
-        }
-        built = true;
-    }
-    return c < 0x10000 ? codes[c] : -1;
-}
-
-bool IsControlCode(std::uint8_t code) {
-    return code < 32 || code == 127;
-}
-
 void CheckPosition(const unsigned char* bytes, std::size_t n) {
     ReferenceSequence expected = ReferenceDecode(bytes, n);
     char32_t c = 0;
@@ -79,36 +70,93 @@ void CheckPosition(const unsigned char* bytes, std::size_t n) {
                "DecodeUtf8 calls incomplete exactly a well-formed start cut short");
 
     for (bool moreMayFollow : {false, true}) {
-        std::uint8_t code = 0;
-        int taken = TakeHostCharacter(bytes, n, moreMayFollow, code);
+        char32_t taken = 0;
+        int size = TakeHostCharacter(bytes, n, moreMayFollow, taken);
         if (bytes[0] < 0x80) {
-            FuzzExpect(taken == 1 && code == bytes[0], "an ASCII byte is itself");
+            FuzzExpect(size == 1 && taken == bytes[0], "an ASCII byte is itself");
         } else if (expected.length > 0) {
-            FuzzExpect(taken == expected.length, "a whole sequence is taken whole");
-            FuzzExpect(code == Cp437FromUnicode(expected.c), "a sequence reads as its cp437 code");
-            FuzzExpect(!IsControlCode(code), "no character reads as a control code");
-            int exact = PrintableCodeOfGlyph(expected.c);
-            FuzzExpect(exact < 0 || code == exact, "a cp437 glyph reads as its own code");
+            FuzzExpect(size == expected.length, "a whole sequence is taken whole");
+            FuzzExpect(taken == expected.c, "a sequence reads as its code point");
         } else if (expected.cut && moreMayFollow) {
-            FuzzExpect(taken == 0, "a cut sequence waits for more bytes");
+            FuzzExpect(size == 0, "a cut sequence waits for more bytes");
         } else {
-            FuzzExpect(taken == 1 && code == bytes[0],
-                       "any other byte is a cp437 code as it stands");
+            FuzzExpect(size == 1 && taken == Cp437Glyph(bytes[0]),
+                       "any other byte is the character of its cp437 glyph");
         }
     }
 }
 
-// Every code's glyph, written as UTF-8 and read back, gives that code, except
-// the control codes, whose glyphs read as look-alikes.
+// Every code's glyph, written as UTF-8 and read back, is that glyph.
 void CheckGlyphRoundTrip(std::uint8_t code) {
     char utf8[4];
     int n = Cp437GlyphUtf8(code, utf8);
     FuzzExpect(n >= 1 && n <= 3, "a glyph takes 1 to 3 bytes");
-    std::uint8_t back = 0;
+    char32_t back = 0;
     int taken = TakeHostCharacter(reinterpret_cast<const unsigned char*>(utf8), std::size_t(n),
                                   false, back);
     FuzzExpect(taken == n, "a glyph's UTF-8 is read whole");
-    FuzzExpect(IsControlCode(code) || back == code, "a printable glyph reads as its own code");
+    FuzzExpect(code < 128 || back == Cp437Glyph(code), "a glyph reads as itself");
+}
+
+struct DecodedLine {
+    std::string text;
+    int columns;
+    bool full;
+};
+
+// Decodes `bytes` as one line of at most `columns` columns and 4 bytes a
+// column, fed in pieces whose sizes come from `cuts` (the last piece ends the
+// input).
+DecodedLine DecodeLine(const unsigned char* bytes, std::size_t n, int columns,
+                       const std::vector<std::size_t>& cuts) {
+    std::string line(std::size_t(4 * columns), '\0');
+    HostLineDecoder decoder;
+    StartHostLine(decoder, line.data(), columns, line.size());
+    // The bytes come as a reader's buffer gives them: what the decoder
+    // leaves of a piece (a cut sequence) comes again with the next one.
+    std::size_t at = 0;
+    std::size_t end = 0;
+    std::size_t cut = 0;
+    while (at < n && !decoder.full) {
+        end = cut < cuts.size() ? std::min(n, end + cuts[cut++]) : n;
+        at += FeedHostLine(decoder, bytes + at, end - at, end < n);
+    }
+    FinishHostLine(decoder);
+    line.resize(decoder.length);
+    return {line, decoder.columns, decoder.full};
+}
+
+// What every decoded line must be: UTF-8 in which every character is shown
+// (no format characters, no C1 controls), composed to NFC, its graphemes
+// each fitting a cell, its columns counted as the console counts them.
+void CheckLine(const DecodedLine& line, int bound) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.text.data());
+    int columns = 0;
+    for (std::size_t at = 0; at < line.text.size();) {
+        int graphemeColumns;
+        std::size_t length = NextGrapheme(std::string_view(line.text).substr(at), graphemeColumns);
+        FuzzExpect(length <= std::size_t(kCellGlyphBytes), "a grapheme fits a cell");
+        columns += graphemeColumns;
+        for (std::size_t end = at + length; at < end;) {
+            char32_t c;
+            bool incomplete;
+            if (bytes[at] >= 0x80)
+                FuzzExpect(DecodeUtf8(bytes + at, end - at, c, incomplete) > 0,
+                           "a line is valid UTF-8");
+            at += std::size_t(TakeHostCharacter(bytes + at, end - at, false, c));
+            FuzzExpect(KindOfCharacter(c) != CharacterKind::kIgnored,
+                       "no character of a line is one never shown");
+        }
+    }
+    FuzzExpect(columns == line.columns, "a line's columns are its graphemes' columns");
+    FuzzExpect(columns <= bound, "a line keeps to its bound");
+    utf8proc_uint8_t* composed = nullptr;
+    utf8proc_ssize_t length = utf8proc_map(bytes, utf8proc_ssize_t(line.text.size()), &composed,
+                                           utf8proc_option_t(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    FuzzExpect(length >= 0 && line.text == std::string_view(reinterpret_cast<char*>(composed),
+                                                            std::size_t(length)),
+               "a line is composed to NFC");
+    std::free(composed);
 }
 
 } // namespace
@@ -117,6 +165,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < size; i++) {
         CheckPosition(data + i, size - i);
         CheckGlyphRoundTrip(data[i]);
+    }
+    if (size == 0) return 0;
+    // The first byte gives the bound and the size of the pieces, the rest is
+    // the line.
+    int bound = 1 + data[0] % 80;
+    std::vector<std::size_t> pieces;
+    for (std::size_t i = 1; i < size && pieces.size() < 8; i += 3)
+        pieces.push_back(1 + data[i] % 7);
+    const unsigned char* line = data + 1;
+    std::size_t n = size - 1;
+    DecodedLine whole = DecodeLine(line, n, bound, {});
+    CheckLine(whole, bound);
+    DecodedLine inPieces = DecodeLine(line, n, bound, pieces);
+    FuzzExpect(inPieces.text == whole.text, "a line reads the same in pieces as whole");
+    // A wider bound keeps more of the same line, and a line is cut only
+    // before a grapheme that does not fit.
+    DecodedLine wider = DecodeLine(line, n, 255, {});
+    CheckLine(wider, 255);
+    FuzzExpect(wider.text.compare(0, whole.text.size(), whole.text) == 0,
+               "a narrower bound keeps the start of the same line");
+    if (whole.full && wider.text.size() > whole.text.size()) {
+        int columns;
+        std::size_t next =
+            NextGrapheme(std::string_view(wider.text).substr(whole.text.size()), columns);
+        FuzzExpect(whole.columns + columns > bound ||
+                       whole.text.size() + next > std::size_t(4 * bound),
+                   "a line is cut only before a grapheme that does not fit");
     }
     return 0;
 }

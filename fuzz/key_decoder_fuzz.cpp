@@ -3,8 +3,8 @@
 // (the short wait for more ran out) and at the end of the stream a key that
 // still needs bytes is asked for again with no more bytes to come.
 //
-// Every answer is a valid key (a character code 1-255, or kExtendedKey and a
-// scan code 1-255) or a drop; every answer but kPartial uses 1 or more of the
+// Every answer is a valid key (a Unicode character, not a surrogate, or
+// kExtendedKey and a scan code 1-255) or a drop; every answer but kPartial uses 1 or more of the
 // bytes held; kPartial never comes once no more bytes will come. Without
 // pauses, the keys do not depend on how the bytes arrive: one at a time gives
 // what the whole stream at once gives.
@@ -21,8 +21,8 @@ namespace {
 using Decoded = std::vector<int>;
 
 bool IsValidKey(int key) {
-    if (key >= kExtendedKey) key -= kExtendedKey;
-    return key >= 1 && key <= 255;
+    if (key >= kExtendedKey) return key - kExtendedKey >= 1 && key - kExtendedKey <= 255;
+    return key >= 1 && (key < 0xD800 || key > 0xDFFF);
 }
 
 // Takes the key or drop at the front of `held`; false when it needs more bytes.

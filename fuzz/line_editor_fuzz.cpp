@@ -1,19 +1,25 @@
 // Fuzz target of the line editor: random keys typed through the scripted
 // device into a random window from a random cursor position, line after line
 // (so that Ctrl-D and Ctrl-F copy from the line before), with now and then a
-// break among them. A line never holds more than 126 characters nor a control
-// code, and the editor writes only where its echo goes: nothing outside the
+// break among them. Keys are characters of any script: wide ones, combining
+// marks, characters never shown. A line never holds more than 126 columns nor
+// a control code and is valid UTF-8, and the editor writes only where its echo
+// goes: nothing outside the
 // window changes, nothing in it before the cursor's start, and what the window
 // held only moves up, all of it together, when the echo scrolls it.
 //
 // Every cell of the screen tells where it stood before the edit: its
-// character is 100 + its column and its colours give its row. The editor
+// character is the glyph of code page 437 code 100 + its column and its
+// colours give its row. The editor
 // writes in the terminal's default colours, which no such cell has.
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "fuzz/fuzz_support.h"
+#include "runtime/host_text.h"
 #include "runtime/runtime.h"
 #include "tests/scripted_device.h"
 
@@ -41,9 +47,21 @@ struct Origin {
     int column, row;
 };
 
+// The cp437 code whose glyph a pattern cell shows.
+int PatternCode(const Cell& cell) {
+    std::string_view glyph = CellGlyph(cell);
+    if (glyph.empty()) return -1;
+    char32_t c;
+    TakeHostCharacter(reinterpret_cast<const unsigned char*>(glyph.data()), glyph.size(), false, c);
+    for (int code = kPatternCharacterBase + 1; code <= kPatternCharacterBase + kScreenColumns;
+         code++)
+        if (Cp437Glyph(std::uint8_t(code)) == c) return code;
+    return -1;
+}
+
 Origin OriginOf(const Cell& cell) {
     if (cell.attribute.foreground == kDefaultForeground) return {false, 0, 0};
-    return {true, cell.character - kPatternCharacterBase,
+    return {true, PatternCode(cell) - kPatternCharacterBase,
             cell.attribute.foreground + 16 * cell.attribute.background};
 }
 
@@ -87,9 +105,14 @@ void CheckEdit(const Screen& before, const Screen& after, const WindowBounds& wi
     }
 }
 
-// Keys from the input: a byte is a character code; 0 and a scan code an
-// extended key, 0 and 0 a break. Key i is pressed at time i + 1, so that a
-// break is noted only when the editor reads it.
+// Characters beyond the first 256 that a key 255 and the next byte pick.
+const char32_t kUnicodeKeys[] = {0x43A,  0x3B1, 0x65E5, 0x1F600, 0x301,  0x323, 0x200B,
+                                 0xFEFF, 0x85,  0x93E,  0xFF01,  0x3000, 0xE9,  0x1E9E};
+
+// Keys from the input: a byte is a character code; 255 and a byte a
+// character of kUnicodeKeys; 0 and a scan code an extended key, 0 and 0 a
+// break. Key i is pressed at time i + 1, so that a break is noted only when
+// the editor reads it.
 std::vector<ScriptedKey> KeysOf(FuzzInput& input, int& lines) {
     std::vector<ScriptedKey> keys;
     lines = 1;
@@ -99,6 +122,8 @@ std::vector<ScriptedKey> KeysOf(FuzzInput& input, int& lines) {
         if (key == 0) {
             int scanCode = TakeByte(input);
             key = scanCode == 0 ? kScriptedBreak : kExtendedKey + scanCode;
+        } else if (key == 255) {
+            key = int(kUnicodeKeys[TakeByte(input) % std::size(kUnicodeKeys)]);
         }
         if (key == 13) lines++;
         keys.push_back({atMs++, key});
@@ -138,9 +163,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FuzzExpect(stop.exitCode == 255, "a break stops with exit code 255");
             stopped = true;
         }
-        FuzzExpect(line.length <= kTypedLineBound, "a line holds at most 126 characters");
-        for (char c : TextOf(line))
-            FuzzExpect(static_cast<unsigned char>(c) >= 32, "a line holds no control code");
+        int columns = 0;
+        std::string_view text = TextOf(line);
+        for (std::size_t at = 0; at < text.size();) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(text.data()) + at;
+            char32_t c;
+            bool incomplete;
+            FuzzExpect(bytes[0] < 0x80 || DecodeUtf8(bytes, text.size() - at, c, incomplete) > 0,
+                       "a line is valid UTF-8");
+            at += std::size_t(TakeHostCharacter(bytes, text.size() - at, false, c));
+            CharacterKind kind = KindOfCharacter(c);
+            FuzzExpect(c >= 32 && kind != CharacterKind::kIgnored,
+                       "a line holds no control code and nothing never shown");
+            columns += c == 127 ? 1 : ColumnsOf(kind);
+        }
+        FuzzExpect(columns <= kTypedLineBound, "a line holds at most 126 columns");
         CheckEdit(before, ConsoleScreen(), CurrentWindow(), left + column - 1, top + row - 1);
         if (stopped) break;
     }

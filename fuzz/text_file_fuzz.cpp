@@ -81,15 +81,18 @@ Lines ReadWholeFile(const std::vector<std::uint8_t>& bounds, bool inPieces) {
         FuzzExpect(AtEndOfText(file) == atEnd, "looking at the end consumes nothing");
         if (atEnd) break;
         int bound = bounds[i % bounds.size()];
-        std::unique_ptr<char[]> line(new char[std::size_t(bound)]);
-        std::uint8_t length = 0;
-        ReadTextLine(file, line.get(), bound, length);
-        FuzzExpect(length <= bound, "a line takes at most its bound");
+        std::size_t capacity = std::size_t(4 * bound);
+        std::unique_ptr<char[]> line(new char[capacity]);
+        std::uint16_t length = 0;
+        int columns = 0;
+        ReadTextLine(file, line.get(), bound, capacity, length, columns);
+        FuzzExpect(columns <= bound && length <= capacity, "a line takes at most its bound");
         lines.emplace_back(line.get(), length);
     }
-    std::uint8_t length = 1;
-    char spare[1];
-    ReadTextLine(file, spare, 1, length);
+    std::uint16_t length = 1;
+    char spare[4];
+    int columns = 0;
+    ReadTextLine(file, spare, 1, sizeof spare, length, columns);
     FuzzExpect(length == 0 && AtEndOfText(file), "at the end a line is empty and the end stays");
     CloseText(file);
     return lines;
@@ -113,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> bounds;
     std::size_t boundCount = TakeBytes(input, 1 + TakeByte(input) % 8, taken);
     bounds.assign(taken, taken + boundCount);
+    for (std::uint8_t& bound : bounds) bound = std::max<std::uint8_t>(bound, 1);
     if (bounds.empty()) bounds.push_back(79);
     std::size_t pieceCount = TakeBytes(input, 1 + TakeByte(input) % 16, taken);
     gPieces.assign(taken, taken + pieceCount);

@@ -1,14 +1,29 @@
 #include "pacing/line_wrap.h"
 
-WrapPiece NextWrapPiece(std::string_view text) {
+#include "runtime/host_text.h"
+
+WrapPiece NextWrapPiece(std::string_view text, bool lineGoesOn) {
     const int size = int(text.size());
-    if (size <= kWrapWidth) return {size, size};
-    int blank = kWrapWidth; // the blank right after a full piece still splits there
-    while (blank >= 0 && text[std::size_t(blank)] != ' ') blank--;
+    int columns = 0; // of the graphemes before `at`
+    int at = 0;      // the next grapheme
+    int fit = 0;     // bytes of the graphemes that fit kWrapWidth columns
+    int blank = -1;  // the last blank that starts within kWrapWidth + 1 columns
+    while (at < size && columns <= kWrapWidth) {
+        int width;
+        int length = int(NextGrapheme(text.substr(std::size_t(at)), width));
+        if (length == 1 && text[std::size_t(at)] == ' ') blank = at;
+        columns += width;
+        at += length;
+        if (columns <= kWrapWidth) fit = at;
+    }
+    if (at == size && columns <= kWrapWidth && !lineGoesOn) return {size, size};
     int length = blank;
     while (length > 0 && text[std::size_t(length - 1)] == ' ') length--;
-    if (length <= 0) length = kWrapWidth; // one word (or blanks) longer than a line
+    if (length <= 0) length = fit; // one word (or blanks) wider than a line
     int next = length;
-    while (next < size && text[std::size_t(next)] == ' ') next++;
+    int width;
+    while (next < size && text[std::size_t(next)] == ' ' &&
+           NextGrapheme(text.substr(std::size_t(next)), width) == 1)
+        next++;
     return {length, next};
 }

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "pacing/headings.h"
+#include "pacing/line_blocks.h"
 #include "pacing/line_time.h"
 #include "runtime/runtime.h"
 
@@ -63,7 +64,7 @@ bool ConstantPaceAsked() {
 // row. The line's characters are shown as their glyphs, control codes too.
 void ShowLine(const PacedText& text, int index, int row) {
     SetWindow(1, row, kScreenColumns, row);
-    WriteTextAsGlyphs(TextOf(*text.Lines[index]));
+    WriteTextAsGlyphs(TextOf(text.Lines[index]));
     std::int32_t time = LineTimeMs(PaceUnit, text.Lengths[index]);
     DelayMs(static_cast<unsigned>(time));
     PacedMs += time;

@@ -9,6 +9,7 @@
 #include "pacing/headings.h"
 #include "pacing/line_blocks.h"
 #include "pacing/line_wrap.h"
+#include "runtime/host_text.h"
 #include "viewer/file_opening.h"
 
 PacedLine LineBuffer;
@@ -47,13 +48,12 @@ bool WorthPacing(const PacedLine& line) {
     return line.length > 0 && line.chars[0] != '\f';
 }
 
-// Stores a copy of LineBuffer as entry k, in a new block.
-void StoreLine(PacedText& text, int k) {
-    PacedLine* block = NewLineBlock();
+// Stores a copy of LineBuffer, `columns` wide, as entry k, in a new block.
+void StoreLine(PacedText& text, int k, int columns) {
+    StoredLine* block = NewLineBlock(TextOf(LineBuffer));
     if (block == nullptr) StopOnRuntimeError(203);
-    *block = LineBuffer;
     text.Lines[k] = block;
-    text.Lengths[k] = LineBuffer.length;
+    text.Lengths[k] = std::uint8_t(columns);
 }
 
 // Where the lines are stored: the next entry to fill, and how many lines
@@ -71,85 +71,107 @@ bool RoomForLine(const Storing& storing) {
     return false;
 }
 
-// Stores LineBuffer, or passes over it while lines are still to be skipped.
-void TakeLine(PacedText& text, Storing& storing, bool cut) {
+// Stores LineBuffer, `columns` wide, or passes over it while lines are still
+// to be skipped.
+void TakeLine(PacedText& text, Storing& storing, int columns, bool cut) {
     if (storing.toSkip > 0) {
         storing.toSkip--;
         return;
     }
-    StoreLine(text, storing.k);
+    StoreLine(text, storing.k, columns);
     if (cut) CutLineCount++;
     storing.k++;
 }
 
-// The classic way: each line read cut to 79 characters.
+// The classic way: each line read cut to 79 columns.
 void ReadCutLines(PacedText& text, Storing& storing) {
     for (;;) {
         if (AtEndOfText(PacedFile)) break;
         if (!RoomForLine(storing)) break; // the rest of the file is not read
-        bool cut = ReadTextLine(PacedFile, LineBuffer);
+        int columns;
+        bool cut = ReadTextLine(PacedFile, LineBuffer, columns);
         if (!WorthPacing(LineBuffer)) continue;
-        TakeLine(text, storing, cut);
+        TakeLine(text, storing, columns, cut);
     }
 }
 
 // The rest of a line, as much of it as the wrap rule looks at: up to
-// kWrapWidth + 1 characters, and whether more of the line follows.
+// kWrapWidth + 1 columns of screen text, and whether more of the line follows.
+// Room for marks beyond four bytes a column, so that the columns fill first.
 struct LineWindow {
-    char chars[kWrapWidth + 1];
-    int size = 0;
+    static constexpr std::size_t kCapacity = 2 * kBytesPerColumn * (kWrapWidth + 1);
+    char chars[kCapacity];
+    std::size_t size = 0;
+    int columns = 0;
     bool more = false;
 };
 
-// Reads on until the window holds kWrapWidth + 1 characters or the line's end.
+// Reads on until the window holds kWrapWidth + 1 columns, the line's end, or
+// as much as fits (a wide character may not fit the last column).
 void FillWindow(LineWindow& window) {
-    while (window.more && window.size < kWrapWidth + 1) {
-        std::uint8_t n = 0;
-        window.more = ReadTextLinePart(PacedFile, window.chars + window.size,
-                                       kWrapWidth + 1 - window.size, n);
+    while (window.more && window.columns < kWrapWidth + 1) {
+        std::uint16_t n = 0;
+        int columns = 0;
+        window.more =
+            ReadTextLinePart(PacedFile, window.chars + window.size, kWrapWidth + 1 - window.columns,
+                             LineWindow::kCapacity - window.size, n, columns);
         window.size += n;
+        window.columns += columns;
+        if (n == 0) break; // the next character is wider than the room left
     }
 }
 
-// Drops the first `count` characters of the window.
-void DropFromWindow(LineWindow& window, int count) {
-    std::memmove(window.chars, window.chars + count, std::size_t(window.size - count));
+// Drops the first `count` bytes (whole graphemes) of the window.
+void DropFromWindow(LineWindow& window, std::size_t count) {
+    window.columns -= ColumnsOfText(std::string_view(window.chars, count));
+    std::memmove(window.chars, window.chars + count, window.size - count);
     window.size -= count;
 }
 
-// With --wrap: a line longer than 79 characters becomes pieces by the wrap
-// rule, each stored as a line of its own.
+// Whether the window starts with a blank of its own (not one that carries a
+// combining mark).
+bool StartsWithBlank(const LineWindow& window) {
+    if (window.size == 0 || window.chars[0] != ' ') return false;
+    int columns;
+    return NextGrapheme(std::string_view(window.chars, window.size), columns) == 1;
+}
+
+// With --wrap: a line wider than 79 columns becomes pieces by the wrap rule,
+// each stored as a line of its own.
 void ReadWrappedLines(PacedText& text, Storing& storing) {
     LineWindow window;
     for (;;) {
         if (AtEndOfText(PacedFile)) break;
         if (!RoomForLine(storing)) break;
         window.size = 0;
+        window.columns = 0;
         window.more = true;
         FillWindow(window);
         if (window.size == 0) continue;
-        if (window.chars[0] == '\f') {
+        if (window.size > 0 && window.chars[0] == '\f') {
             if (window.more) ReadTextLine(PacedFile, LineBuffer); // the rest goes too
             continue;
         }
         for (bool first = true;; first = false) {
             if (!first) {
                 // A piece after a split starts at a word, past every blank.
-                while (window.size > 0 && window.chars[0] == ' ') {
+                while (StartsWithBlank(window)) {
                     DropFromWindow(window, 1);
                     FillWindow(window);
                 }
                 if (window.size == 0) break;
                 if (!RoomForLine(storing)) return;
             }
-            WrapPiece piece =
-                window.more || window.size > kWrapWidth
-                    ? NextWrapPiece(std::string_view(window.chars, std::size_t(window.size)))
-                    : WrapPiece{window.size, window.size};
-            AssignText(LineBuffer, std::string_view(window.chars, std::size_t(piece.length)));
-            TakeLine(text, storing, false);
-            if (piece.next >= window.size && !window.more) break;
-            DropFromWindow(window, piece.next);
+            std::string_view rest(window.chars, window.size);
+            int size = int(window.size);
+            WrapPiece piece = window.more || window.columns > kWrapWidth
+                                  ? NextWrapPiece(rest, window.more)
+                                  : WrapPiece{size, size};
+            std::string_view pieceText = rest.substr(0, std::size_t(piece.length));
+            AssignText(LineBuffer, pieceText);
+            TakeLine(text, storing, ColumnsOfText(pieceText), false);
+            if (piece.next >= size && !window.more) break;
+            DropFromWindow(window, std::size_t(piece.next));
             FillWindow(window);
         }
     }

@@ -1,6 +1,6 @@
 // The paced-file loader: reads the text named by a path into a PacedText,
 // once, front to back, behind the loading screen. It drops empty lines and
-// lines that begin with a form feed, cuts long lines to 79 characters and
+// lines that begin with a form feed, cuts long lines to 79 columns and
 // stores at most 1999 lines, each in a block of its own. A path that cannot be
 // opened ends the program with the check-file-name screen; a read failure or a
 // lack of memory for a block ends it with the run-time error report.

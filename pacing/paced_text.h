@@ -13,11 +13,20 @@
 constexpr int kPacedTableSize = 2000; // entries 1 to 2000
 constexpr int kMostPacedLines = 1999; // entry 2000 is never filled
 
-// A stored line: a block of its own of 80 bytes holding at most 79 characters.
+// A line as the loader reads it: at most 79 columns of screen text
+// (runtime/bounded_text.h).
 using PacedLine = BoundedText<79>;
 
+// A stored line: a block of its own, allocated when the line is stored and
+// just large enough for it: the line's length in two bytes, then its bytes.
+// A line of ASCII or code page 437 takes about what the PC's 80-byte block
+// took (81 bytes at most); one of Cyrillic or Japanese, two or three bytes a
+// character.
+// line_blocks.h makes, reads and gives back the blocks.
+struct StoredLine;
+
 struct PacedText {
-    PacedLine* Lines[kPacedTableSize + 1];     // [1..2000]; null when empty
-    std::uint8_t Lengths[kPacedTableSize + 1]; // [1..2000]; 0 when empty
+    StoredLine* Lines[kPacedTableSize + 1];    // [1..2000]; null when empty
+    std::uint8_t Lengths[kPacedTableSize + 1]; // [1..2000]; columns; 0 when empty
     std::int16_t LineCount;                    // 0 to 1999
 };

@@ -1,26 +1,38 @@
 // Bounded texts: strings with a fixed maximum length, as the program keeps
-// them. Every character is a code page 437 code (one byte). Assigning a longer
-// text keeps its first characters.
+// them. A bounded text holds screen text (host_text.h): UTF-8 in which a byte
+// below 128 is a code page 437 code. Its bound counts columns: a wide
+// character counts two, a combining mark none. It has room for four bytes a
+// column, enough for any line of single characters; a line of graphemes with
+// many marks may fill the bytes first. Assigning a longer text keeps its
+// first whole graphemes that fit; a character is never cut.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+constexpr int kBytesPerColumn = 4;
+
 template <int Bound> struct BoundedText {
-    static_assert(Bound >= 1 && Bound <= 255, "a bounded text holds at most 255 characters");
-    std::uint8_t length = 0;
-    char chars[Bound];
+    static_assert(Bound >= 1 && Bound <= 255, "a bounded text holds at most 255 columns");
+    static constexpr int kColumns = Bound;
+    static constexpr int kCapacity = kBytesPerColumn * Bound;
+    std::uint16_t length = 0; // bytes
+    char chars[kCapacity];
 };
 
-// The stored line of the paced text is exactly one 80-byte block.
-static_assert(sizeof(BoundedText<79>) == 80);
+// A paced line as it is read: 79 columns, room for 316 bytes.
+static_assert(sizeof(BoundedText<79>) == 2 + 4 * 79);
 
-// Makes `text` hold the first `Bound` characters of `source`.
+// The bytes of the longest start of `source` that fits `columns` columns and
+// `capacity` bytes in whole graphemes (host_text.h).
+std::size_t FittingBytes(std::string_view source, int columns, std::size_t capacity);
+
+// Makes `text` hold the first graphemes of `source` that fit its bound.
 template <int Bound> void AssignText(BoundedText<Bound>& text, std::string_view source) {
-    std::size_t n = source.size() < std::size_t(Bound) ? source.size() : std::size_t(Bound);
+    std::size_t n = FittingBytes(source, Bound, BoundedText<Bound>::kCapacity);
     std::memcpy(text.chars, source.data(), n);
-    text.length = std::uint8_t(n);
+    text.length = std::uint16_t(n);
 }
 
 // The characters of `text`, valid while `text` lives and is unchanged.
@@ -30,6 +42,7 @@ template <int Bound> std::string_view TextOf(const BoundedText<Bound>& text) {
 
 using PathText = BoundedText<255>;
 
-// A copy of `text`, bounded at 255 characters, with a to z made A to Z; every
-// other character, those above 127 included, stays.
+// A copy of `text`, bounded at 255 columns, in Unicode's simple upper case
+// (a to A, книга to КНИГА); characters without one, and bytes that are not
+// UTF-8, stay.
 PathText UpperText(std::string_view text);

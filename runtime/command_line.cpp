@@ -1,10 +1,8 @@
-// The command line: the arguments, converted from host text to cp437 and
-// joined by blanks, are kept as one line; a word is a run of characters above
-// code 32 in it, so quotes mean nothing and any control character separates.
-#include <cstring>
+// The command line: the arguments, host text kept as it stands (the console
+// shows it, the OS takes it back as a path), joined by blanks, are one line; a word is a run of
+// characters above code 32 in it, so quotes mean nothing and any control character separates.
 #include <string>
 
-#include "runtime/host_text.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -15,24 +13,13 @@ bool SeparatesWords(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 
-void AppendHostText(std::string& out, const char* text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    std::size_t n = std::strlen(text);
-    std::size_t at = 0;
-    while (at < n) {
-        std::uint8_t code;
-        at += std::size_t(TakeHostCharacter(bytes + at, n - at, false, code));
-        out += char(code);
-    }
-}
-
 } // namespace
 
 void SetCommandLine(int argc, const char* const* argv) {
     gCommandLine.clear();
     for (int i = 1; i < argc; i++) {
         if (i > 1) gCommandLine += ' ';
-        AppendHostText(gCommandLine, argv[i]);
+        gCommandLine += argv[i];
     }
 }
 

@@ -1,26 +1,100 @@
-// Host text, as files and the command line hold it, taken one character at a
-// time as a code page 437 code: a valid UTF-8 sequence becomes its cp437
-// character (the nearest look-alike, else '?'), and any other byte is a cp437
-// code as it stands, so that old PC text reads as it always did.
+// Host text and screen text.
+//
+// Host text is what files, the command line and the terminal hold: a valid
+// UTF-8 sequence is its Unicode character, and any other byte is a code page
+// 437 code, so that old PC text reads as it always did.
+//
+// Screen text is what the program keeps and writes: its own strings, stored
+// and typed lines, paths. It is host text in which a byte below 128 is a code
+// page 437 code (the console acts on 7, 8, 10 and 13 and shows the glyph of
+// the other control codes). A line read from a file becomes screen text through
+// HostLineDecoder: composed to NFC (e and a combining acute become one é),
+// zero-width characters other than combining marks dropped, and every byte
+// that is not UTF-8 turned into the UTF-8 of its cp437 glyph.
+//
+// Characters take columns as utf8proc gives their width: one, two for a wide
+// (East Asian) character, none for a combining mark, which joins the
+// character before it into one cell. A grapheme is a base character with its
+// marks; its UTF-8 fits one cell (kCellGlyphBytes), and marks beyond that are
+// dropped.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-// Takes the character at `bytes` (n >= 1 bytes available), sets `code` and
-// gives how many bytes it took (1 to 4). When the bytes are a valid start of a
-// sequence cut short at n and `moreMayFollow`, takes nothing and gives 0: the
-// caller reads on and asks again. At the very end a cut sequence's first byte
-// is taken as it stands.
-int TakeHostCharacter(const unsigned char* bytes, std::size_t n, bool moreMayFollow,
-                      std::uint8_t& code);
+#include "console/screen.h"
 
-// The whole of the host text `text` taken character by character as above.
-std::string Cp437OfHostText(std::string_view text);
+// How a character stands on the screen.
+enum class CharacterKind : std::uint8_t {
+    kControl, // codes 0-31 and 127: acted on, or shown as the cp437 glyph
+    kNarrow,  // one column
+    kWide,    // two columns
+    kMark,    // a combining mark of no width: part of the cell before it
+    kIgnored, // no width and no mark (format characters, the byte-order
+              // mark, the C1 controls): never shown
+};
+CharacterKind KindOfCharacter(char32_t c);
 
-// The host text (UTF-8) of the code page 437 text `text`: a code below 128
-// stands as it is, any other becomes the UTF-8 of its glyph, as a path is
-// given to the system.
-std::string HostTextOfCp437(std::string_view text);
+// The columns a character of `kind` takes: 1 for kControl and kNarrow, 2 for
+// kWide, 0 otherwise.
+int ColumnsOf(CharacterKind kind);
+
+// Takes the character at `bytes` (n >= 1 bytes available), sets `c` and gives
+// how many bytes it took (1 to 4): a byte below 128 is its own code, a valid
+// UTF-8 sequence its code point, any other byte the Unicode character of its
+// cp437 glyph. When the bytes are a valid start of a sequence cut short at n
+// and `moreMayFollow`, takes nothing and gives 0: the caller reads on and asks
+// again. At the very end a cut sequence's first byte is taken as cp437.
+int TakeHostCharacter(const unsigned char* bytes, std::size_t n, bool moreMayFollow, char32_t& c);
+
+// Writes the UTF-8 of `c` (below 0x110000) to `out` and gives its length, 1-4.
+int EncodeUtf8(char32_t c, char* out);
+
+// The bytes of the longest start of `text` (screen text) that is made of
+// whole graphemes and takes at most `columns` columns and `bytes` bytes; sets
+// `columnsTaken` to its columns. A byte that is not UTF-8 counts as one column.
+std::size_t FittingPrefix(std::string_view text, int columns, std::size_t bytes, int& columnsTaken);
+
+// The columns of `text` (screen text).
+int ColumnsOfText(std::string_view text);
+
+// The simple upper case of `c` (а to А, é to É); characters without one stay.
+char32_t SimpleUpperCase(char32_t c);
+
+// Reads one line of host text into screen text of at most `columnBound`
+// columns and `byteBound` bytes, cut before the first grapheme that does not
+// fit. The caller feeds the line's bytes (never its end) in pieces, as they
+// come, and then finishes the line. Only the graphemes kept are decoded; once
+// the line is full the decoder takes no more, and the rest of the line can be
+// passed over unread.
+struct HostLineDecoder {
+    char* line;
+    int columnBound;
+    std::size_t byteBound;
+    std::size_t length; // bytes of `line` written so far
+    int columns;        // the columns of those bytes
+    bool full;          // a grapheme did not fit: nothing more is taken
+    // The last grapheme, kept back until the next base character shows that
+    // no more marks follow; then it is composed and written.
+    char pending[kCellGlyphBytes];
+    int pendingLength; // 0: none
+    int pendingColumns;
+};
+
+void StartHostLine(HostLineDecoder& decoder, char* line, int columnBound, std::size_t byteBound);
+
+// Takes bytes from `bytes` (n of them) and gives how many it took: all of
+// them, or fewer when the line became full or a sequence is cut short at n
+// and `moreMayFollow`.
+std::size_t FeedHostLine(HostLineDecoder& decoder, const unsigned char* bytes, std::size_t n,
+                         bool moreMayFollow);
+
+// Writes the last grapheme, if it fits. The line is then decoder.length bytes
+// of decoder.columns columns.
+void FinishHostLine(HostLineDecoder& decoder);
+
+// The bytes of the grapheme at the start of `text` (screen text, not empty):
+// its first character with the marks and ignored characters after it. Sets
+// `columns` to the columns of that first character.
+std::size_t NextGrapheme(std::string_view text, int& columns);

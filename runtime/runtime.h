@@ -64,15 +64,15 @@ TypedNumber ParseTypedNumber(std::string_view line, bool* empty);
 // --- Text files ---------------------------------------------------------------
 
 // An open text: a buffered reader over a file descriptor. Lines end at CR, at a
-// lone LF, or at CR LF; character 26 ends the text. Host text is UTF-8: a valid
-// sequence is read as its code page 437 character, any other byte as it stands.
+// lone LF, or at CR LF; character 26 ends the text. Lines are read as screen
+// text (host_text.h).
 struct TextFile;
 
-// Opens `path` (up to 255 characters of code page 437, given to the system as
-// UTF-8) for reading; an empty path is the standard input and never fails.
-// Gives 0, or the system's error code when the file cannot be opened (a
-// directory cannot). A path that fails and holds backslashes is tried again
-// with each backslash read as '/'.
+// Opens `path` (up to 255 columns of screen text, its bytes given to the
+// system as they stand: typed characters are UTF-8) for reading; an empty
+// path is the standard input and never fails. Gives 0, or the system's error
+// code when the file cannot be opened (a directory cannot). A path that fails
+// and holds backslashes is tried again with each backslash read as '/'.
 int OpenTextForReading(TextFile*& file, std::string_view path);
 
 // Opens the file whose name is `hostPath` as the system spells it (bytes as
@@ -82,15 +82,25 @@ int OpenHostTextForReading(TextFile*& file, const std::string& hostPath);
 // The file descriptor of a text opened by name, or -1 for the standard input.
 int TextFileDescriptor(const TextFile* file);
 
-// Reads up to `bound` characters of the next line into `line` and skips the
-// rest of the line and its end. Gives true when there was such a rest (the
-// line was cut). A read failure stops with the report.
-bool ReadTextLine(TextFile* file, char* line, int bound, std::uint8_t& length,
+// Reads the next line into `line` as screen text of at most `columns` columns
+// and `capacity` bytes (host_text.h: composed to NFC, cut before the first
+// grapheme that does not fit) and skips the rest of the line and its end.
+// Sets `lineColumns` to the line's columns. Gives true when there was such a
+// rest (the line was cut). A read failure stops with the report.
+bool ReadTextLine(TextFile* file, char* line, int columns, std::size_t capacity,
+                  std::uint16_t& length, int& lineColumns,
                   std::source_location place = std::source_location::current());
+template <int Bound>
+bool ReadTextLine(TextFile* file, BoundedText<Bound>& line, int& lineColumns,
+                  std::source_location place = std::source_location::current()) {
+    return ReadTextLine(file, line.chars, Bound, BoundedText<Bound>::kCapacity, line.length,
+                        lineColumns, place);
+}
 template <int Bound>
 bool ReadTextLine(TextFile* file, BoundedText<Bound>& line,
                   std::source_location place = std::source_location::current()) {
-    return ReadTextLine(file, line.chars, Bound, line.length, place);
+    int lineColumns;
+    return ReadTextLine(file, line, lineColumns, place);
 }
 
 // True when the text is typed at the program's terminal (the standard input,
@@ -98,10 +108,12 @@ bool ReadTextLine(TextFile* file, BoundedText<Bound>& line,
 // until Ctrl-D on a line of its own.
 bool TextIsTyped(const TextFile* file);
 
-// Reads up to `bound` characters of the current line into `line` and leaves
-// the rest for the next call. Gives true when more of the same line follows;
-// false when the line's end (consumed) or the text's end was reached.
-bool ReadTextLinePart(TextFile* file, char* line, int bound, std::uint8_t& length,
+// Reads as much of the current line as fits `columns` columns and `capacity`
+// bytes into `line`, as ReadTextLine does, and leaves the rest for the next
+// call. Gives true when more of the same line follows; false when the line's
+// end (consumed) or the text's end was reached.
+bool ReadTextLinePart(TextFile* file, char* line, int columns, std::size_t capacity,
+                      std::uint16_t& length, int& lineColumns,
                       std::source_location place = std::source_location::current());
 
 // True when no character is left or the next is character 26. Consumes nothing.

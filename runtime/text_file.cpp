@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/device.h"
 #include "runtime/host_text.h"
 #include "runtime/runtime.h"
@@ -28,7 +27,7 @@ int (*TextFileClose)(int fd) = close;
 
 namespace {
 
-// A typed path holds at most 255 characters, each at most 3 bytes of UTF-8.
+// A typed path holds at most 255 columns of screen text.
 constexpr int kPathBound = 255;
 constexpr unsigned char kEndOfText = 26;
 constexpr int kOutOfMemory = 203;
@@ -154,20 +153,14 @@ void SkipRestOfLine(TextFile* file, const std::source_location& place) {
     }
 }
 
-// The path as the OS takes it: UTF-8, every backslash a '/' when asked.
-// Gives false for a path that no file can have (one with a character 0).
+// The path as the OS takes it: its bytes as they stand (typed characters are
+// UTF-8), every backslash a '/' when asked. Gives false for a path that no
+// file can have (one with a character 0).
 bool HostPath(std::string_view path, bool backslashAsSlash, char* out) {
     std::size_t n = 0;
     for (char c : path) {
-        auto code = static_cast<unsigned char>(c);
-        if (code == 0) return false;
-        if (backslashAsSlash && c == '\\') {
-            out[n++] = '/';
-        } else if (code < 128) {
-            out[n++] = c;
-        } else {
-            n += std::size_t(Cp437GlyphUtf8(code, out + n));
-        }
+        if (c == '\0') return false;
+        out[n++] = backslashAsSlash && c == '\\' ? '/' : c;
     }
     out[n] = '\0';
     return true;
@@ -190,10 +183,10 @@ int OpenHostPath(const char* hostPath, int& fd) {
     return 0;
 }
 
-// Opens the code page 437 `path` for reading into `fd`; gives 0 or the
-// system's error code.
+// Opens the screen-text `path` for reading into `fd`; gives 0 or the system's
+// error code.
 int OpenPath(std::string_view path, bool backslashAsSlash, int& fd) {
-    char hostPath[kPathBound * 3 + 1];
+    char hostPath[kPathBound * kBytesPerColumn + 1];
     if (!HostPath(path, backslashAsSlash, hostPath)) return ENOENT;
     return OpenHostPath(hostPath, fd);
 }
@@ -224,7 +217,7 @@ TextFile* NewTextFile(int fd, bool named) {
 
 int OpenTextForReading(TextFile*& file, std::string_view path) {
     file = nullptr;
-    path = path.substr(0, kPathBound);
+    path = path.substr(0, FittingBytes(path, kPathBound, kPathBound * kBytesPerColumn));
     int fd = 0;
     if (!path.empty()) {
         int code = OpenPath(path, false, fd);
@@ -251,53 +244,65 @@ int TextFileDescriptor(const TextFile* file) {
 
 namespace {
 
-// Reads up to `bound` characters of the current line into `line`. When the
-// line holds more, they are skipped with the line end (`keepRest` false) or
-// left for the next read (`keepRest` true); either way it gives true. The line
-// end is consumed whenever it is reached.
-bool ReadLineCharacters(TextFile* file, char* line, int bound, std::uint8_t& length, bool keepRest,
+// Reads the current line into `line` as screen text of at most `columns`
+// columns and `capacity` bytes. When the line holds more, the rest is skipped
+// with the line end (`keepRest` false) or left for the next read (`keepRest`
+// true); either way it gives true. The line end is consumed whenever it is
+// reached. Only the bytes of the graphemes kept are decoded; the rest of a
+// long line is passed over with memchr.
+bool ReadLineCharacters(TextFile* file, char* line, int columns, std::size_t capacity,
+                        std::uint16_t& length, int& lineColumns, bool keepRest,
                         const std::source_location& place) {
-    if (bound > 255) bound = 255;
-    int stored = 0;
-    bool more = false;
+    HostLineDecoder decoder;
+    StartHostLine(decoder, line, columns, capacity);
+    bool ended = true; // the line's end, or the text's, was reached
     while (NextByteReady(file, place)) {
-        unsigned char byte = file->buffer[file->start];
-        if (byte == kEndOfText) break;
-        if (byte == '\r' || byte == '\n') {
-            file->start++;
-            file->lineEndedAtCr = byte == '\r';
-            break;
+        const unsigned char* from = file->buffer + file->start;
+        std::size_t available = file->end - file->start;
+        const unsigned char* stop = FindLineStop(from, available);
+        std::size_t span = stop ? std::size_t(stop - from) : available;
+        if (span > 0) {
+            if (decoder.full) {
+                if (keepRest) {
+                    ended = false;
+                    break;
+                }
+                SkipRestOfLine(file, place);
+                continue;
+            }
+            // A sequence cut by the end of the bytes read so far may be
+            // completed by the next read.
+            bool moreMayFollow = !stop && !file->inputEnded;
+            std::size_t taken = FeedHostLine(decoder, from, span, moreMayFollow);
+            file->start += taken;
+            if (decoder.full) continue;
+            if (taken < span) {
+                ReadMore(file, place);
+                continue;
+            }
         }
-        if (stored >= bound) {
-            more = true;
-            if (keepRest) break;
-            SkipRestOfLine(file, place);
-            continue;
-        }
-        std::uint8_t code;
-        int taken = TakeHostCharacter(file->buffer + file->start, file->end - file->start,
-                                      !file->inputEnded, code);
-        if (taken == 0) {
-            ReadMore(file, place); // the rest of a sequence cut by the buffer's end
-            continue;
-        }
-        line[stored++] = char(code);
-        file->start += std::size_t(taken);
+        if (!stop) continue;
+        if (*stop == kEndOfText) break;
+        file->start++;
+        file->lineEndedAtCr = *stop == '\r';
+        break;
     }
-    length = std::uint8_t(stored);
-    return more;
+    FinishHostLine(decoder);
+    length = std::uint16_t(decoder.length);
+    lineColumns = decoder.columns;
+    return keepRest ? !ended : decoder.full;
 }
 
 } // namespace
 
-bool ReadTextLine(TextFile* file, char* line, int bound, std::uint8_t& length,
-                  std::source_location place) {
-    return ReadLineCharacters(file, line, bound, length, false, place);
+bool ReadTextLine(TextFile* file, char* line, int columns, std::size_t capacity,
+                  std::uint16_t& length, int& lineColumns, std::source_location place) {
+    return ReadLineCharacters(file, line, columns, capacity, length, lineColumns, false, place);
 }
 
-bool ReadTextLinePart(TextFile* file, char* line, int bound, std::uint8_t& length,
-                      std::source_location place) {
-    return ReadLineCharacters(file, line, bound, length, true, place);
+bool ReadTextLinePart(TextFile* file, char* line, int columns, std::size_t capacity,
+                      std::uint16_t& length, int& lineColumns, std::source_location place) {
+    return ReadLineCharacters(file, line, columns, capacity, length, lineColumns, true, place);
 }
 
 bool TextIsTyped(const TextFile* file) {

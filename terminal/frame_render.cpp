@@ -19,7 +19,6 @@
 // of the whole screen as a clear, and push what it held into their history.
 #include "terminal/frame_render.h"
 
-#include "console/cp437.h"
 #include "terminal/screen_fit.h"
 
 namespace {
@@ -88,7 +87,7 @@ void SetAttribute(std::string& out, Attribute& current, const Attribute& wanted)
 
 // A cell that EL leaves as it should be: a blank on the default background.
 bool IsErasable(const Cell& cell) {
-    return (cell.character == ' ' || cell.character == 0) &&
+    return cell.glyph[0] == ' ' && cell.glyph[1] == '\0' &&
            cell.attribute.background == kDefaultBackground;
 }
 
@@ -123,9 +122,10 @@ int CursorMoveLength(int column, int row) {
     return length;
 }
 
-void AppendGlyph(std::string& out, std::uint8_t character) {
-    char glyph[4];
-    out.append(glyph, std::size_t(Cp437GlyphUtf8(character, glyph)));
+// A cell's glyph is the UTF-8 that the terminal shows; the second half of a
+// wide character has none (the first half drew both columns).
+void AppendGlyph(std::string& out, const Cell& cell) {
+    out += CellGlyph(cell);
 }
 
 // Whether the pen had better reach cell `c` (0-based) of `row` by drawing the
@@ -135,10 +135,10 @@ bool RedrawGapIsShorter(const Cell* shown, const Attribute& current, const Pen& 
                         int row) {
     if (!pen.known || pen.row != row + 1 || pen.column > c + 1) return false;
     int bytes = 0;
-    char glyph[4];
     for (int g = pen.column - 1; g < c; g++) {
-        if (!(shown[g].attribute == current)) return false;
-        bytes += Cp437GlyphUtf8(shown[g].character, glyph);
+        if (!(shown[g].attribute == current) || shown[g].wide || IsContinuation(shown[g]))
+            return false;
+        bytes += int(CellGlyph(shown[g]).size());
     }
     return bytes < CursorMoveLength(c + 1, row + 1);
 }
@@ -151,7 +151,16 @@ void RenderRow(TerminalView& view, const Screen& next, int row, int width, bool 
     while (erasableFrom > 0 && IsErasable(wanted[erasableFrom - 1])) erasableFrom--;
 
     for (int c = 0; c < width; c++) {
-        if (view.known && shown[c] == wanted[c]) continue;
+        // A wide character is drawn whole from its first half, which counts
+        // as changed when either half is.
+        bool wide = wanted[c].wide && c + 1 < kScreenColumns;
+        if (view.known && shown[c] == wanted[c] && (!wide || shown[c + 1] == wanted[c + 1]))
+            continue;
+        if (IsContinuation(wanted[c]) && view.known && c > 0 && shown[c - 1] == wanted[c - 1] &&
+            shown[c - 1].wide) {
+            shown[c] = wanted[c]; // drawn with its first half
+            continue;
+        }
         if (mayErase && c >= erasableFrom && EraseIsShorter(shown, wanted, view.known, c, width)) {
             MoveTo(out, pen, c + 1, row + 1);
             Attribute plain = view.attribute;
@@ -163,12 +172,24 @@ void RenderRow(TerminalView& view, const Screen& next, int row, int width, bool 
         }
         if (!RedrawGapIsShorter(shown, view.attribute, pen, c, row))
             MoveTo(out, pen, c + 1, row + 1);
-        for (; pen.column < c + 1; pen.column++) AppendGlyph(out, shown[pen.column - 1].character);
+        for (; pen.column < c + 1; pen.column++) AppendGlyph(out, shown[pen.column - 1]);
         SetAttribute(out, view.attribute, wanted[c].attribute);
-        AppendGlyph(out, wanted[c].character);
+        if (wide && c + 1 >= width) {
+            // Only the first half fits the terminal: a blank stands for it.
+            out += ' ';
+        } else if (IsContinuation(wanted[c])) {
+            out += ' '; // a second half without its first: never made by the console
+        } else {
+            AppendGlyph(out, wanted[c]);
+        }
         shown[c] = wanted[c];
         pen.column++;
-        if (c + 1 == width || c + 1 == kScreenColumns) pen.known = false; // pending wrap
+        if (wide && c + 1 < width) {
+            shown[c + 1] = wanted[c + 1];
+            pen.column++;
+            c++;
+        }
+        if (c + 1 >= width || c + 1 == kScreenColumns) pen.known = false; // pending wrap
     }
 }
 

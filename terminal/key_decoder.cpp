@@ -387,8 +387,9 @@ DecodedKey DecodeKey(const unsigned char* bytes, std::size_t n, bool noMoreBytes
         char32_t c;
         bool incomplete;
         int length = DecodeUtf8(bytes, n, c, incomplete);
-        if (length > 0) return Found(Cp437FromUnicode(c), std::size_t(length));
+        if (length > 0) return Found(int(c), std::size_t(length));
         if (incomplete && !noMoreBytes) return Partial();
+        return Found(int(Cp437Glyph(first)), 1); // not UTF-8: a cp437 code
     }
     return Found(first, 1);
 }

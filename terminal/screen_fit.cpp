@@ -20,7 +20,7 @@ int Smaller(int a, int b) {
 bool IsBlankRow(const Cell* row) {
     for (int c = 0; c < kScreenColumns; c++) {
         const Cell& cell = row[c];
-        if (cell.character != ' ' && cell.character != 0) return false;
+        if (CellGlyph(cell) != " ") return false;
         if (cell.attribute.background != kDefaultBackground) return false;
     }
     return true;
@@ -85,7 +85,8 @@ int SizeNotice(int columns, int rows, Screen& out) {
                 column = 1;
             }
             Cell& cell = out.cells[row - 1][column - 1];
-            cell.character = text[i] == kJoiner ? ' ' : std::uint8_t(text[i]);
+            char c = text[i] == kJoiner ? ' ' : text[i];
+            SetCellGlyph(cell, std::string_view(&c, 1));
             column++;
         }
         at = end + 1;
@@ -96,7 +97,7 @@ int SizeNotice(int columns, int rows, Screen& out) {
         out.cursorRow = row + 1;
     } else {
         int last = width;
-        while (last > 0 && out.cells[row - 1][last - 1].character == ' ') last--;
+        while (last > 0 && CellGlyph(out.cells[row - 1][last - 1]) == " ") last--;
         out.cursorColumn = Smaller(last + 1, width);
         out.cursorRow = row;
     }

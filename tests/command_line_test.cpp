@@ -46,9 +46,9 @@ TEST(CommandWord, ArgumentsAreJoinedAndSplitAtControlsAndBlanks) {
 
 TEST(CommandWord, ArgumentsAreHostTextAndWordsAreBounded) {
     SetArguments({"caf\xC3\xA9", "\xE2\x80\x9Cq\xE2\x80\x9D", "\x82\xFF"});
-    EXPECT_EQ(Word(1), "caf\x82");  // é is cp437 130
-    EXPECT_EQ(Word(2), "\"q\"");    // curly quotes look like straight ones
-    EXPECT_EQ(Word(3), "\x82\xFF"); // not UTF-8: the bytes as they stand
+    EXPECT_EQ(Word(1), "caf\xC3\xA9");               // host text as it stands
+    EXPECT_EQ(Word(2), "\xE2\x80\x9Cq\xE2\x80\x9D"); // curly quotes stay themselves
+    EXPECT_EQ(Word(3), "\x82\xFF");                  // not UTF-8: the bytes as they stand
     SetArguments({std::string(300, 'x') + "y", "z"});
     EXPECT_EQ(Word(1), std::string(255, 'x'));
     EXPECT_EQ(Word(2), "z");

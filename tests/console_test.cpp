@@ -37,6 +37,16 @@ TEST_F(ConsoleTest, WritingRulesInsideAWindow) {
         {"tab and form feed are shown", "\t\f", "\t\f", "", "", 3, 1},
         {"scrolls inside the window", "1\r\n2\r\n3\r\n4", "2", "3", "4", 2, 3},
         {"bell is not shown", "a\ab", "ab", "", "", 3, 1},
+        {"unicode characters take a cell each", "αжé", "αжé", "", "", 4, 1},
+        {"a combining mark joins the cell before it", "e\u0301x", "e\u0301x", "", "", 3, 1},
+        {"a mark with no cell before it stands on a blank", "\u0301x", " \u0301x", "", "", 3, 1},
+        {"a wide character takes two cells", "日本", "日本", "", "", 5, 1},
+        {"a wide character never straddles the right edge", "012345678日x", "012345678", "日x", "",
+         4, 2},
+        {"writing over half a wide character blanks the other half", "日本\b\b\bX", " X本", "", "",
+         3, 1},
+        {"characters of no width are never shown", "a\u200b\ufeffb", "ab", "", "", 3, 1},
+        {"a byte that is not UTF-8 is code page 437", "\x82\xff", "é\u00a0", "", "", 3, 1},
     };
     for (const Case& c : cases) {
         Open();
@@ -48,7 +58,7 @@ TEST_F(ConsoleTest, WritingRulesInsideAWindow) {
         ClearWindow();
         WriteText(c.text);
         auto windowRow = [&](int r) { return TextAt(S(), 11, 4 + r, 10); };
-        auto padded = [](std::string s) { return s + std::string(10 - s.size(), ' '); };
+        auto padded = [](std::string s) { return TextAt(ScreenOf({s}, 1, 1), 1, 1, 10); };
         EXPECT_EQ(windowRow(1), padded(c.row1)) << c.name;
         EXPECT_EQ(windowRow(2), padded(c.row2)) << c.name;
         EXPECT_EQ(windowRow(3), padded(c.row3)) << c.name;
@@ -106,7 +116,7 @@ TEST_F(ConsoleTest, ColoursBlinkAndNormalVideo) {
     EXPECT_EQ(CurrentAttribute(), (Attribute{0, 7, false}));
     WriteText("x");
     ClearWindow();
-    EXPECT_EQ(S().cells[24][79], (Cell{' ', Attribute{0, 7, false}}));
+    EXPECT_EQ(S().cells[24][79], BlankCell(Attribute{0, 7, false}));
     RestoreNormalVideo();
     EXPECT_EQ(CurrentAttribute(), kStartupAttribute);
 }
@@ -178,14 +188,23 @@ TEST_F(ConsoleTest, LineEditor) {
          TypedKeys("a") + std::vector{Key(kCtrlZ), Key(2), ExtendedKey(75), Key(9)} +
              TypedKeys("b\r"),
          "ab", "ab"},
-        {"characters above 127", std::vector{Key(130), Key(255), Key(13)}, "\x82\xff", "\x82\xff"},
+        {"any unicode character", std::vector{Key(0xE9), Key(0x43A), Key(0x65E5), Key(13)}, "éк日",
+         "éк日"},
+        {"backspace takes a whole wide character",
+         std::vector{Key('a'), Key(0x65E5), Key(8), Key('b'), Key(13)}, "ab", "ab"},
+        {"backspace takes a character with its mark",
+         std::vector{Key('a'), Key('e'), Key(0x301), Key(8), Key('b'), Key(13)}, "ab", "ab"},
+        {"a mark joins the character typed before it",
+         std::vector{Key(0x301), Key('e'), Key(0x301), Key(13)}, "é", "é"},
+        {"characters that are never shown are ignored",
+         std::vector{Key('a'), Key(0x200B), Key(0x85), Key('b'), Key(13)}, "ab", "ab"},
     };
     for (const EditorCase& c : cases) {
         Open(c.keys);
         MoveCursor(10, 12);
         TypedLine line = ReadTypedLine();
         EXPECT_EQ(TextOf(line), c.line) << c.name;
-        EXPECT_EQ(TextAt(S(), 10, 12, 20), c.echo + std::string(20 - c.echo.size(), ' ')) << c.name;
+        EXPECT_EQ(TextAt(S(), 10, 12, 20), TextAt(ScreenOf({c.echo}, 1, 1), 1, 1, 20)) << c.name;
         EXPECT_EQ(S().cursorColumn, 1) << c.name << ": Enter writes a line end";
         EXPECT_EQ(S().cursorRow, 13) << c.name;
         CloseConsole();

@@ -4,38 +4,6 @@
 
 #include "console/cp437.h"
 
-TEST(Cp437FromUnicode, ExactGlyphsAndLookAlikes) {
-    struct Case {
-        char32_t in;
-        int out;
-    } cases[] = {
-        {U'A', 65},  {U'~', 126}, {U'é', 130}, {U'Ç', 128}, {U'ÿ', 152},   {0x00A0, 255},
-        {U'ß', 225}, {U'π', 227}, {U'░', 176}, {U'╬', 206}, {U'‘', '\''},  {U'’', '\''},
-        {U'“', '"'}, {U'”', '"'}, {U'–', '-'}, {U'—', '-'}, {0x2212, '-'}, {U'ã', 'a'},
-        {U'Õ', 'O'}, {U'ł', 'l'}, {U'…', '.'}, {U'€', 'E'}, {U'中', '?'},  {0x1F600, '?'},
-        {0x7F, '?'}, {0x00, '?'}, {0x1A, '?'}, {0x0D, '?'},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Cp437FromUnicode(c.in), c.out) << std::hex << unsigned(c.in);
-}
-
-TEST(Cp437FromUnicode, ArrowsAndEverythingElseNeverGiveControlCodes) {
-    for (char32_t c : {U'←', U'↑', U'→', U'↓', U'↔', U'↕', U'☺', U'♪', U'▲'}) {
-        EXPECT_GE(Cp437FromUnicode(c), 32) << std::hex << unsigned(c);
-    }
-    for (char32_t c = 0x80; c < 0x30000; c++) {
-        std::uint8_t code = Cp437FromUnicode(c);
-        ASSERT_TRUE(code >= 32 && code != 127) << std::hex << unsigned(c);
-    }
-}
-
-TEST(Cp437FromUnicode, EveryPrintableGlyphComesBackToItsCode) {
-    for (int code = 32; code < 256; code++) {
-        if (code == 127) continue;
-        EXPECT_EQ(Cp437FromUnicode(Cp437Glyph(std::uint8_t(code))), code) << code;
-    }
-}
-
 TEST(Cp437GlyphUtf8, WritesTheGlyphAsUtf8) {
     struct Case {
         int code;

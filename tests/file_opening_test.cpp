@@ -52,9 +52,9 @@ std::string FirstLineOf(TextFile*& file) {
 
 TEST(FileOpening, CheckFileNameScreenShowsThePathInCapitals) {
     std::string directory = MakeTemporaryDirectory();
-    // Letters become capitals; digits, punctuation, blanks, backslashes and
-    // characters above 127 stay as they are.
-    std::string path = "docs\\my file-1\x82\xE9.txt";
+    // Letters become capitals, in any script; digits, punctuation, blanks,
+    // backslashes and bytes that are not UTF-8 (code page 437) stay.
+    std::string path = "docs\\my file-1\x82\xE9книга.txt";
     std::int16_t resultCode = -1;
     TextFile* file = nullptr;
     Outcome o = RunOnConsole(directory, [&] { OpenTextOrExplain(path, file, resultCode); });
@@ -62,7 +62,7 @@ TEST(FileOpening, CheckFileNameScreenShowsThePathInCapitals) {
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(resultCode, ENOENT) << "the result code is stored before it is tested";
     std::vector<std::string> rows(25);
-    rows[9] = Blanks(14) + "Can't find file:  DOCS\\MY FILE-1\x82\xE9.TXT";
+    rows[9] = Blanks(14) + "Can't find file:  DOCS\\MY FILE-1\x82\xE9КНИГА.TXT";
     rows[11] = Blanks(14) + "Check File Name and Path and try again.";
     rows[13] = Blanks(14) + "If file is not in this directory, include its path:";
     rows[15] = Blanks(14) + "For example, \\DOCS\\MYDOC.TXT is the file";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "runtime/host_text.h"
 #include "terminal/frame_render.h"
 #include "terminal/screen_fit.h"
 
@@ -14,18 +15,22 @@ namespace {
 // A small terminal that understands just what a frame may contain (CUP, SGR,
 // EL, UTF-8 glyphs, BEL) and fails the test on anything else. It wraps like
 // xterm: a glyph in the last column leaves the cursor there with a wrap
-// pending, and the next glyph goes to the next row.
+// pending, and the next glyph goes to the next row. A wide character takes
+// two columns (writing over either half blanks the other), and a combining
+// mark joins the glyph printed just before it.
 struct FakeTerminal {
     struct Shown {
-        std::uint8_t character;
+        std::string glyph;          // "" for the second half of a wide character
         int foreground, background; // SGR codes: 30-37, 90-97, 39 / 40-47, 49
         bool blink;
+        bool wide = false;
     };
     int columns, rows;
     std::vector<Shown> cells;
     int column = 1, row = 1;
     bool wrapPending = false;
-    Shown pen{' ', 39, 49, false};
+    Shown pen{" ", 39, 49, false};
+    int markColumn = 0, markRow = 0; // the glyph a mark joins; 0: none
 
     FakeTerminal(int columns, int rows, Shown fill) : columns(columns), rows(rows) {
         cells.assign(std::size_t(columns * rows), fill);
@@ -50,6 +55,7 @@ struct FakeTerminal {
                     j++;
                 }
                 ASSERT_LT(j, bytes.size());
+                markRow = 0;
                 Csi(bytes[j], parameters);
                 i = j + 1;
             } else if (b == '\a') {
@@ -65,7 +71,7 @@ struct FakeTerminal {
                                         bytes.size() - i, c, incomplete);
                     ASSERT_GT(length, 0) << "bad UTF-8";
                 }
-                Print(c);
+                Print(c, bytes.substr(i, std::size_t(length)));
                 i += std::size_t(length);
             }
         }
@@ -82,14 +88,14 @@ struct FakeTerminal {
             for (int code : p) Sgr(code);
         } else if (final == 'K') {
             ASSERT_EQ(p[0], 0);
-            for (int c = column; c <= columns; c++) At(c, row) = {' ', 39, pen.background, false};
+            for (int c = column; c <= columns; c++) At(c, row) = {" ", 39, pen.background, false};
             wrapPending = false;
         } else if (final == 'J') {
             ASSERT_EQ(p[0], 0);
             ASSERT_FALSE(row == 1 && column == 1) << "an erase of the whole screen";
             for (int r = row; r <= rows; r++) {
                 for (int c = r == row ? column : 1; c <= columns; c++)
-                    At(c, r) = {' ', 39, pen.background, false};
+                    At(c, r) = {" ", 39, pen.background, false};
             }
             wrapPending = false;
         } else {
@@ -99,7 +105,7 @@ struct FakeTerminal {
 
     void Sgr(int code) {
         if (code == 0)
-            pen = {' ', 39, 49, false};
+            pen = {" ", 39, 49, false};
         else if (code == 5)
             pen.blink = true;
         else if (code == 25)
@@ -112,28 +118,47 @@ struct FakeTerminal {
             FAIL() << "unexpected SGR " << code;
     }
 
-    void Print(char32_t c) {
+    // Before a glyph goes to (c, r): a wide character half under it loses
+    // its other half.
+    void Split(int c, int r) {
+        if (At(c, r).glyph.empty() && c > 1) At(c - 1, r) = {" ", 39, 49, false};
+        if (At(c, r).wide && c < columns) At(c + 1, r) = {" ", 39, 49, false};
+    }
+
+    void Print(char32_t c, const std::string& utf8) {
+        CharacterKind kind = KindOfCharacter(c);
+        ASSERT_NE(kind, CharacterKind::kControl);
+        ASSERT_NE(kind, CharacterKind::kIgnored) << "an invisible character in a frame";
+        if (kind == CharacterKind::kMark) {
+            ASSERT_NE(markRow, 0) << "a mark with no glyph before it";
+            At(markColumn, markRow).glyph += utf8;
+            return;
+        }
         if (wrapPending) {
             wrapPending = false;
             column = 1;
             ASSERT_LT(row, rows) << "a glyph scrolled the terminal";
             row++;
         }
+        bool wide = kind == CharacterKind::kWide;
+        ASSERT_TRUE(!wide || column < columns) << "a wide glyph in the last column";
+        Split(column, row);
+        if (wide) Split(column + 1, row);
         Shown& cell = At(column, row);
         cell = pen;
-        cell.character = CodeOfGlyph(c);
+        cell.glyph = utf8;
+        cell.wide = wide;
+        markColumn = column;
+        markRow = row;
+        if (wide) {
+            At(column + 1, row) = pen;
+            At(column + 1, row).glyph = "";
+            column++;
+        }
         if (column == columns)
             wrapPending = true;
         else
             column++;
-    }
-
-    static std::uint8_t CodeOfGlyph(char32_t c) {
-        for (int code = 1; code < 256; code++) {
-            if (Cp437Glyph(std::uint8_t(code)) == c) return std::uint8_t(code);
-        }
-        ADD_FAILURE() << "no cp437 glyph U+" << std::hex << unsigned(c);
-        return 0;
     }
 
     int bells = 0;
@@ -166,11 +191,12 @@ void ExpectShows(FakeTerminal& terminal, const Screen& unfitted) {
         for (int c = 1; c <= width; c++) {
             const Cell& want = screen.cells[r - 1][c - 1];
             const FakeTerminal::Shown& got = terminal.At(c, r);
-            std::uint8_t character = want.character == 0 ? ' ' : want.character;
-            ASSERT_EQ(got.character, character) << "column " << c << " row " << r;
+            // A wide character that the terminal cuts in half shows a blank.
+            std::string glyph(want.wide && c == width ? " " : CellGlyph(want));
+            ASSERT_EQ(got.glyph, glyph) << "column " << c << " row " << r;
             ASSERT_EQ(got.background, kBackgroundSgr[want.attribute.background])
                 << "column " << c << " row " << r;
-            if (character == ' ') continue;
+            if (glyph == " " || glyph.empty()) continue;
             ASSERT_EQ(got.foreground, kForegroundSgr[want.attribute.foreground])
                 << "column " << c << " row " << r;
             ASSERT_EQ(got.blink, want.attribute.blink) << "column " << c << " row " << r;
@@ -181,10 +207,31 @@ void ExpectShows(FakeTerminal& terminal, const Screen& unfitted) {
     EXPECT_EQ(terminal.row, std::min(screen.cursorRow, height));
 }
 
+Cell CellOf(std::string_view glyph, Attribute attribute = {}) {
+    Cell cell = BlankCell(attribute);
+    SetCellGlyph(cell, glyph);
+    return cell;
+}
+
+// Writes ASCII `text` from (column, row).
 void Write(Screen& screen, int column, int row, const char* text, Attribute attribute = {}) {
-    for (std::size_t i = 0; text[i] != 0; i++) {
-        screen.cells[row - 1][column - 1 + int(i)] = {std::uint8_t(text[i]), attribute};
-    }
+    for (std::size_t i = 0; text[i] != 0; i++)
+        screen.cells[row - 1][column - 1 + int(i)] =
+            CellOf(std::string_view(text + i, 1), attribute);
+}
+
+// Writes a wide character at (column, row) and (column + 1, row).
+void WriteWide(Screen& screen, int column, int row, std::string_view glyph,
+               Attribute attribute = {}) {
+    Cell& first = screen.cells[row - 1][column - 1];
+    first = CellOf(glyph, attribute);
+    first.wide = true;
+    screen.cells[row - 1][column] = CellOf("", attribute);
+}
+
+std::string GlyphOfCode(std::uint8_t code) {
+    char utf8[4];
+    return std::string(utf8, std::size_t(Cp437GlyphUtf8(code, utf8)));
 }
 
 // A screen with a bit of everything: coloured text, blinking text, glyphs
@@ -192,17 +239,29 @@ void Write(Screen& screen, int column, int row, const char* text, Attribute attr
 Screen RandomScreen(unsigned seed) {
     std::mt19937 random(seed);
     Screen screen;
-    const std::uint8_t characters[] = {'A', 'z', '0', ' ', ' ', 0,   7,  24,
-                                       25,  27,  176, 219, 130, 255, 127};
+    const std::uint8_t codes[] = {'A', 'z', '0', ' ', ' ', 0,   7,  24,
+                                  25,  27,  176, 219, 130, 255, 127};
+    const char* const unicode[] = {"α", "ж", "ẹ́", "😀", "日"};
     for (int r = 0; r < kScreenRows; r++) {
         int textEnd = int(random() % (kScreenColumns + 1));
         for (int c = 0; c < textEnd; c++) {
-            Cell& cell = screen.cells[r][c];
-            cell.character = characters[random() % sizeof characters];
+            Attribute attribute;
             if (random() % 3 != 0) {
-                cell.attribute.foreground = std::uint8_t(random() % 17);
-                cell.attribute.background = std::uint8_t(random() % 9);
-                cell.attribute.blink = random() % 4 == 0;
+                attribute.foreground = std::uint8_t(random() % 17);
+                attribute.background = std::uint8_t(random() % 9);
+                attribute.blink = random() % 4 == 0;
+            }
+            std::size_t pick = random() % (std::size(codes) + std::size(unicode));
+            if (pick < std::size(codes)) {
+                screen.cells[r][c] = CellOf(GlyphOfCode(codes[pick]), attribute);
+            } else {
+                std::string_view glyph = unicode[pick - std::size(codes)];
+                int columns;
+                NextGrapheme(glyph, columns);
+                if (columns == 2 && c + 1 < textEnd)
+                    WriteWide(screen, 1 + c++, r + 1, glyph, attribute);
+                else if (columns == 1)
+                    screen.cells[r][c] = CellOf(glyph, attribute);
             }
         }
     }
@@ -212,8 +271,8 @@ Screen RandomScreen(unsigned seed) {
 }
 
 FakeTerminal Garbage(int columns, int rows) {
-    FakeTerminal terminal(columns, rows, {'#', 31, 44, true});
-    terminal.pen = {' ', 35, 42, true};
+    FakeTerminal terminal(columns, rows, {"#", 31, 44, true});
+    terminal.pen = {" ", 35, 42, true};
     terminal.column = columns;
     terminal.row = rows;
     return terminal;
@@ -231,7 +290,7 @@ void ExpectBlankOutside(FakeTerminal& terminal) {
         for (int c = 1; c <= terminal.columns; c++) {
             if (c <= kScreenColumns && r <= kScreenRows) continue;
             const FakeTerminal::Shown& cell = terminal.At(c, r);
-            ASSERT_EQ(cell.character, ' ') << c << "," << r;
+            ASSERT_EQ(cell.glyph, " ") << c << "," << r;
             ASSERT_EQ(cell.background, 49) << c << "," << r;
         }
     }
@@ -276,6 +335,7 @@ void ChangeColoursOnly(Screen& s) {
 }
 void ShortenRows(Screen& s) {
     for (int r = 0; r < kScreenRows; r += 2) {
+        if (s.cells[r][4].wide) s.cells[r][4] = Cell{}; // no half of a wide character stays
         for (int c = 5; c < kScreenColumns; c++) s.cells[r][c] = Cell{};
     }
 }
@@ -283,12 +343,23 @@ void MoveCursorOnly(Screen& s) {
     s.cursorColumn = 80;
     s.cursorRow = 25;
 }
+// Overwrites cells as the console does: over either half of a wide
+// character, the other half becomes a blank.
 void ChangeSomeCells(Screen& s) {
     std::mt19937 random(99);
     for (int i = 0; i < 300; i++) {
-        Cell& cell = s.cells[random() % kScreenRows][random() % kScreenColumns];
-        cell.character = std::uint8_t(random() % 256);
-        cell.attribute.background = std::uint8_t(random() % 9);
+        int r = int(random() % kScreenRows);
+        int c = int(random() % kScreenColumns);
+        Cell* row = s.cells[r];
+        if (IsContinuation(row[c])) row[c - 1] = Cell{};
+        if (row[c].wide) row[c + 1] = Cell{};
+        Attribute attribute{16, std::uint8_t(random() % 9), false};
+        if (random() % 4 == 0 && c + 1 < kScreenColumns) {
+            if (row[c + 1].wide) row[c + 2] = Cell{};
+            WriteWide(s, c + 1, r + 1, "\u4e2d", attribute);
+        } else {
+            row[c] = CellOf(GlyphOfCode(std::uint8_t(random() % 256)), attribute);
+        }
     }
 }
 
@@ -398,7 +469,7 @@ std::vector<std::string> TerminalRows(const FakeTerminal& terminal) {
     for (int r = 1; r <= terminal.rows; r++) {
         std::string text;
         for (int c = 1; c <= terminal.columns; c++)
-            text += char(terminal.cells[std::size_t((r - 1) * terminal.columns + c - 1)].character);
+            text += terminal.cells[std::size_t((r - 1) * terminal.columns + c - 1)].glyph;
         while (!text.empty() && text.back() == ' ') text.pop_back();
         rows.push_back(text);
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/cp437.h"
 #include "console/device.h"
 #include "terminal/key_decoder.h"
 
@@ -136,12 +137,13 @@ const KeyCase kKeys[] = {
     {"~", '~'},
     {std::string(1, '\0'), X + 3},
     {"\x13", 19}, // Ctrl-S reaches the line editor
-    // Typed UTF-8 gives the cp437 code.
-    {"\xc3\xa9", 130},         // é
-    {"\xc3\x84", 142},         // Ä
-    {"\xe2\x96\x91", 176},     // light shade
-    {"\xe2\x80\x99", '\''},    // right single quote: a look-alike
-    {"\xf0\x9f\x98\x80", '?'}, // an emoji: nothing like it
+    // Typed UTF-8 gives the character's code point.
+    {"\xc3\xa9", 0xE9},            // é
+    {"\xd0\xba", 0x43A},           // к
+    {"\xe2\x96\x91", 0x2591},      // light shade
+    {"\xe2\x80\x99", 0x2019},      // right single quote
+    {"\xe6\x97\xa5", 0x65E5},      // 日
+    {"\xf0\x9f\x98\x80", 0x1F600}, // an emoji
 };
 
 TEST(DecodeKey, EveryKnownSequenceGivesItsKeyAndUsesAllItsBytes) {
@@ -187,9 +189,9 @@ TEST(DecodeKey, AfterTheWaitACutSequenceIsDecided) {
         {"\x1b[", KeyDecoding::kUnknown, 0, 2},
         {"\x1b[1;5", KeyDecoding::kUnknown, 0, 5},
         {"\x1b[[", KeyDecoding::kUnknown, 0, 3},
-        {"\x1b[M a", KeyDecoding::kUnknown, 0, 5}, // a mouse report cut short
-        {"\xc3", KeyDecoding::kFound, 0xc3, 1},    // not UTF-8 after all: its code
-        {"\xe2\x96", KeyDecoding::kFound, 0xe2, 1},
+        {"\x1b[M a", KeyDecoding::kUnknown, 0, 5},    // a mouse report cut short
+        {"\xc3", KeyDecoding::kFound, 0x251C, 1},     // not UTF-8 after all: cp437's ├
+        {"\xe2\x96", KeyDecoding::kFound, 0x0393, 1}, // and Γ
     };
     for (const Case& c : cases) {
         DecodedKey d = Decode(c.bytes, true);
@@ -244,12 +246,13 @@ TEST(DecodeKey, EscBeforeAByteThatStartsNoSequenceIsTheEscKeyAlone) {
     }
 }
 
-TEST(DecodeKey, InvalidUtf8GivesTheByteItself) {
+TEST(DecodeKey, InvalidUtf8GivesTheByteAsCodePage437) {
     // A start that no more bytes can make valid is decided at once.
     for (const std::string bytes : {"\xc3(", "\xff", "\x80", "\xe0\x80\x80", "\xe0\x99"}) {
         DecodedKey d = Decode(bytes);
         EXPECT_EQ(d.outcome, KeyDecoding::kFound) << testing::PrintToString(bytes);
-        EXPECT_EQ(d.key, (unsigned char)bytes[0]) << testing::PrintToString(bytes);
+        EXPECT_EQ(char32_t(d.key), Cp437Glyph((unsigned char)bytes[0]))
+            << testing::PrintToString(bytes);
         EXPECT_EQ(d.length, 1u) << testing::PrintToString(bytes);
     }
 }

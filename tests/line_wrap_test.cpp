@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pacing/line_wrap.h"
+#include "runtime/host_text.h"
 
 namespace {
 
@@ -27,6 +28,12 @@ std::vector<std::string> Pieces(std::string line) {
 
 std::string Word(int length, char c = 'w') {
     return std::string(std::size_t(length), c);
+}
+
+std::string Repeated(const std::string& character, int count) {
+    std::string text;
+    for (int i = 0; i < count; i++) text += character;
+    return text;
 }
 
 TEST(LineWrap, SplitsAtTheLastBlankBeforeTheCut) {
@@ -57,12 +64,27 @@ TEST(LineWrap, SplitsAtTheLastBlankBeforeTheCut) {
         {"leading blanks of the line stay with its first piece",
          "   " + Word(50) + " " + Word(50),
          {"   " + Word(50), Word(50)}},
+        // Widths count columns: two bytes of Cyrillic or three of Japanese
+        // take one or two columns, and a wide character is never cut.
+        {"80 Cyrillic letters of one word: 79 and 1", Repeated("ж", 80), {Repeated("ж", 79), "ж"}},
+        {"Cyrillic words split at the last blank",
+         Repeated("ж", 40) + " " + Repeated("ж", 39),
+         {Repeated("ж", 40), Repeated("ж", 39)}},
+        {"a wide character that would reach column 80 starts the next piece",
+         Word(78) + "日本",
+         {Word(78), "日本"}},
+        {"wide characters fill 78 columns, the 40th goes on",
+         Repeated("日", 40),
+         {Repeated("日", 39), "日"}},
+        {"a blank after wide characters in column 80 still splits",
+         Repeated("日", 39) + "a x",
+         {Repeated("日", 39) + "a", "x"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> pieces = Pieces(c.line);
         EXPECT_EQ(pieces, c.pieces) << c.name;
         for (const std::string& piece : pieces)
-            EXPECT_LE(piece.size(), std::size_t(kWrapWidth)) << c.name;
+            EXPECT_LE(ColumnsOfText(piece), kWrapWidth) << c.name;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "pacing/headings.h"
+#include "pacing/line_blocks.h"
 #include "pacing/paced_display.h"
 #include "runtime/runtime.h"
 #include "tests/scenario.h"
@@ -41,16 +42,12 @@ const Screen kBlankScreen = ScreenOf({}, 1, 1);
 
 struct PacedDisplayTest : ::testing::Test {
     PacedText text{};
-    std::vector<std::unique_ptr<PacedLine>> blocks;
 
     void SetLines(const std::vector<std::string>& lines) {
-        text = PacedText{};
-        blocks.clear();
+        ReleaseLineBlocks(text);
         for (const std::string& line : lines) {
-            blocks.push_back(std::make_unique<PacedLine>());
-            AssignText(*blocks.back(), line);
             text.LineCount++;
-            text.Lines[text.LineCount] = blocks.back().get();
+            text.Lines[text.LineCount] = NewLineBlock(line);
             text.Lengths[text.LineCount] = std::uint8_t(line.size());
         }
     }
@@ -70,7 +67,10 @@ struct PacedDisplayTest : ::testing::Test {
         RunPacedDisplay(text);
         PresentConsole();
     }
-    void TearDown() override { CloseConsole(); }
+    void TearDown() override {
+        CloseConsole();
+        ReleaseLineBlocks(text);
+    }
 
     const DeviceRecording& R() { return ScriptedRecording(); }
     // The screen the device showed at virtual time `ms`.

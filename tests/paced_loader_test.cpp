@@ -13,6 +13,7 @@
 #include "pacing/headings.h"
 #include "pacing/line_blocks.h"
 #include "pacing/paced_loader.h"
+#include "runtime/host_text.h"
 #include "runtime/line_allocation_seam.h"
 #include "runtime/text_file_seam.h"
 #include "tests/scenario.h"
@@ -52,14 +53,14 @@ ScenarioResult LoadFileOf(const std::string& bytes) {
 std::vector<std::string> StoredLines(const PacedText& text, std::string& faults) {
     std::vector<std::string> lines;
     for (int k = 1; k <= kPacedTableSize; k++) {
-        const PacedLine* line = text.Lines[k];
+        const StoredLine* line = text.Lines[k];
         if (k <= text.LineCount) {
             if (line == nullptr) {
                 faults += "entry " + std::to_string(k) + " is empty; ";
                 continue;
             }
-            lines.emplace_back(TextOf(*line));
-            if (text.Lengths[k] != line->length)
+            lines.emplace_back(TextOf(line));
+            if (text.Lengths[k] != ColumnsOfText(TextOf(line)))
                 faults += "length of entry " + std::to_string(k) + " differs; ";
         } else if (line != nullptr || text.Lengths[k] != 0) {
             faults += "entry " + std::to_string(k) + " above LineCount is filled; ";
@@ -153,7 +154,7 @@ TEST(PacedLoader, EachStoredLineHasABlockOfItsOwn) {
     ASSERT_EQ(ThePacedText.LineCount, 3);
     EXPECT_NE(ThePacedText.Lines[1], ThePacedText.Lines[2]);
     EXPECT_NE(ThePacedText.Lines[2], ThePacedText.Lines[3]);
-    EXPECT_NE(ThePacedText.Lines[3], &LineBuffer);
+    EXPECT_NE(TextOf(ThePacedText.Lines[3]).data(), LineBuffer.chars);
 }
 
 TEST(PacedLoader, LoadingScreenStaysUntilThePacingDisplay) {

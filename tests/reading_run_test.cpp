@@ -10,6 +10,7 @@
 
 #include "app/main_sequence.h"
 #include "app/positions.h"
+#include "pacing/line_blocks.h"
 #include "pacing/paced_loader.h"
 #include "tests/scenario.h"
 
@@ -22,7 +23,7 @@ std::string NumberedLines(int first, int last) {
 }
 
 std::string StoredLine(int k) {
-    return std::string(TextOf(*ThePacedText.Lines[k]));
+    return std::string(TextOf(ThePacedText.Lines[k]));
 }
 
 // The lines shown by the display, in order: each frame's row text where a
@@ -147,6 +148,33 @@ TEST(ReadingRun, WrapMakesEveryPieceALineAndFromCountsPieces) {
     EXPECT_NE(r.standardOutput.find("go on with: kelvarin q --wrap --from 4 --rate 2000"),
               std::string::npos)
         << r.standardOutput;
+}
+
+TEST(ReadingRun, WrapCountsColumnsAndNeverSplitsACharacter) {
+    std::string japanese;
+    for (int i = 0; i < 100; i++) japanese += "語";
+    std::string cyrillic;
+    for (int i = 1; i <= 12; i++) cyrillic += "cлово" + std::to_string(i) + " ";
+    // A decomposed é (e and a combining acute) at the split stays whole.
+    cyrillic += std::string(20, 'x') + "e\xCC\x81";
+    Book book(japanese + "\r\n" + cyrillic + "\r\nend\r\n");
+    book.Run({"q", "-r", "2000", "--wrap", "book.txt"}, 0);
+    std::string piece39;
+    for (int i = 0; i < 39; i++) piece39 += "語";
+    std::vector<std::string> stored, expected{piece39,
+                                              piece39,
+                                              piece39.substr(0, 22 * 3),
+                                              "cлово1 cлово2 cлово3 cлово4 cлово5 cлово6 cлово7 "
+                                              "cлово8 cлово9 cлово10 cлово11",
+                                              "cлово12 " + std::string(20, 'x') + "é",
+                                              "end"};
+    std::vector<int> columns, expectedColumns{78, 78, 44, 78, 29, 3};
+    for (int k = 1; k <= ThePacedText.LineCount; k++) {
+        stored.push_back(StoredLine(k));
+        columns.push_back(ThePacedText.Lengths[k]);
+    }
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(columns, expectedColumns);
 }
 
 TEST(ReadingRun, CutLinesAreCountedInTheSummary) {

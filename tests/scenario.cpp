@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 #include "app/main_sequence.h"
+#include "console/cp437.h"
+#include "runtime/host_text.h"
 
 namespace {
 
@@ -87,7 +89,12 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
 
 std::vector<ScriptedKey> TypedKeys(const std::string& text, long long atMs) {
     std::vector<ScriptedKey> keys;
-    for (char c : text) keys.push_back(ScriptedKey{atMs++, static_cast<unsigned char>(c)});
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c;
+        at += std::size_t(TakeHostCharacter(bytes + at, text.size() - at, false, c));
+        keys.push_back(ScriptedKey{atMs++, int(c)});
+    }
     return keys;
 }
 
@@ -117,20 +124,50 @@ const Screen& ScreenBeforeRatePrompt(const ScenarioResult& result) {
 }
 
 std::string RowText(const Screen& screen, int row) {
-    std::string text;
-    for (const Cell& cell : screen.cells[row - 1]) text += char(cell.character);
-    return text;
+    return TextAt(screen, 1, row, kScreenColumns);
 }
 
 std::string TextAt(const Screen& screen, int column, int row, int length) {
-    return RowText(screen, row).substr(std::size_t(column - 1), std::size_t(length));
+    std::string text;
+    for (int c = column; c < column + length && c <= kScreenColumns; c++)
+        text += CellGlyph(screen.cells[row - 1][c - 1]);
+    return text;
+}
+
+std::vector<std::string> RowGlyphs(const Screen& screen, int row) {
+    std::vector<std::string> glyphs;
+    for (const Cell& cell : screen.cells[row - 1]) glyphs.emplace_back(CellGlyph(cell));
+    return glyphs;
 }
 
 Screen ScreenOf(const std::vector<std::string>& rows, int cursorColumn, int cursorRow) {
     Screen screen;
-    for (std::size_t r = 0; r < rows.size() && r < std::size_t(kScreenRows); r++)
-        for (std::size_t c = 0; c < rows[r].size() && c < std::size_t(kScreenColumns); c++)
-            screen.cells[r][c].character = static_cast<unsigned char>(rows[r][c]);
+    for (std::size_t r = 0; r < rows.size() && r < std::size_t(kScreenRows); r++) {
+        std::string_view row = rows[r];
+        std::size_t at = 0;
+        for (int c = 0; at < row.size() && c < kScreenColumns; c++) {
+            int columns;
+            std::size_t length = NextGrapheme(row.substr(at), columns);
+            std::string_view grapheme = row.substr(at, length);
+            at += length;
+            // Codes below 128 show their cp437 glyph, other bytes that are
+            // not UTF-8 too.
+            std::string cell;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(grapheme.data());
+            for (std::size_t i = 0; i < grapheme.size();) {
+                char32_t ch;
+                i += std::size_t(TakeHostCharacter(bytes + i, grapheme.size() - i, false, ch));
+                char utf8[4];
+                int n = ch < 128 ? Cp437GlyphUtf8(std::uint8_t(ch), utf8) : EncodeUtf8(ch, utf8);
+                cell.append(utf8, std::size_t(n));
+            }
+            SetCellGlyph(screen.cells[r][c], cell);
+            if (columns == 2 && c + 1 < kScreenColumns) {
+                screen.cells[r][c].wide = true;
+                SetCellGlyph(screen.cells[r][++c], "");
+            }
+        }
+    }
     screen.cursorColumn = cursorColumn;
     screen.cursorRow = cursorRow;
     return screen;

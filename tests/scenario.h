@@ -28,8 +28,8 @@ struct ScenarioResult {
 
 ScenarioResult RunScenario(const ScenarioOptions& options);
 
-// Key scripts: the characters of `text` pressed one a millisecond from `atMs`,
-// and single keys.
+// Key scripts: the characters of `text` (UTF-8) pressed one a millisecond from
+// `atMs`, and single keys.
 std::vector<ScriptedKey> TypedKeys(const std::string& text, long long atMs = 0);
 ScriptedKey Key(int code, long long atMs = 0);
 ScriptedKey ExtendedKey(int scanCode, long long atMs = 0);
@@ -43,12 +43,16 @@ std::vector<ScriptedKey> SkipPacingKeys(long long atMs = 1000);
 // The last screen shown before the pacing display's rate prompt appeared.
 const Screen& ScreenBeforeRatePrompt(const ScenarioResult& result);
 
-// Reading a screen: row r (1-25) as 80 characters; the text at (column, row).
+// Reading a screen: row r (1-25) as the UTF-8 of its 80 cells' glyphs (code
+// page 437 codes as their glyphs: 24 is ↑); the glyphs of `length` cells from
+// (column, row); the glyph of each cell of a row ("" for the second half of a
+// wide character).
 std::string RowText(const Screen& screen, int row);
 std::string TextAt(const Screen& screen, int column, int row, int length);
+std::vector<std::string> RowGlyphs(const Screen& screen, int row);
 
-// A screen made of rows of text (each padded with blanks to 80 columns) in the
-// start-up colours, for comparing whole screens.
+// A screen made of rows of screen text (each padded with blanks to 80 columns)
+// in the start-up colours, for comparing whole screens.
 Screen ScreenOf(const std::vector<std::string>& rows, int cursorColumn, int cursorRow);
 
 // A readable description of where two screens differ ("" when they are equal).

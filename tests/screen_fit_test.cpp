@@ -17,7 +17,10 @@ Screen ScreenWith(std::initializer_list<int> textRows, std::initializer_list<int
     for (int row : greyRows) {
         for (Cell& cell : screen.cells[row - 1]) cell.attribute = {0, 7, false};
     }
-    for (int row : textRows) screen.cells[row - 1][0].character = std::uint8_t('A' + row - 1);
+    for (int row : textRows) {
+        char letter = char('A' + row - 1);
+        SetCellGlyph(screen.cells[row - 1][0], std::string_view(&letter, 1));
+    }
     screen.cursorColumn = 5;
     screen.cursorRow = cursorRow;
     return screen;
@@ -33,7 +36,10 @@ std::vector<int> Rows(int from, int to, std::initializer_list<int> more = {}) {
 
 Screen ScreenWithTextOn(const std::vector<int>& textRows, int cursorRow) {
     Screen screen = ScreenWith({}, {}, cursorRow);
-    for (int row : textRows) screen.cells[row - 1][0].character = std::uint8_t('A' + row - 1);
+    for (int row : textRows) {
+        char letter = char('A' + row - 1);
+        SetCellGlyph(screen.cells[row - 1][0], std::string_view(&letter, 1));
+    }
     return screen;
 }
 
@@ -55,7 +61,8 @@ TEST(ScreenFit, TheTerminalSizeChoosesHowTheScreenIsShown) {
 
 TEST(ScreenFit, TheLowestBlankRowWithoutTheCursorIsLeftOut) {
     Screen zeroRow = ScreenWith({10}, {}, 10);
-    for (Cell& cell : zeroRow.cells[24]) cell = {0, {4, kDefaultBackground, true}};
+    for (Cell& cell : zeroRow.cells[24])
+        cell = BlankCell({4, kDefaultBackground, true}); // code 0: a blank
     struct Case {
         const char* screen;
         Screen shown;
@@ -89,7 +96,8 @@ TEST(ScreenFit, TheRowsBelowTheOneLeftOutMoveUpWithTheCursor) {
         LeaveRowOut(screen, c.leftOut, shown);
         for (int row = 1; row <= 24; row++) {
             int from = row < c.leftOut ? row : row + 1;
-            EXPECT_EQ(shown.cells[row - 1][0].character, 'A' + from - 1) << "row " << row;
+            EXPECT_EQ(CellGlyph(shown.cells[row - 1][0]), std::string(1, char('A' + from - 1)))
+                << "row " << row;
         }
         for (const Cell& cell : shown.cells[24]) EXPECT_EQ(cell, Cell{});
         EXPECT_EQ(shown.cursorRow, c.shownCursorRow);
@@ -99,7 +107,7 @@ TEST(ScreenFit, TheRowsBelowTheOneLeftOutMoveUpWithTheCursor) {
 
 std::string RowText(const Screen& screen, int row) {
     std::string text;
-    for (const Cell& cell : screen.cells[row - 1]) text += char(cell.character);
+    for (const Cell& cell : screen.cells[row - 1]) text += CellGlyph(cell);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }

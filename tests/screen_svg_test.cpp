@@ -4,15 +4,19 @@
 
 #include <string>
 
+#include "console/cp437.h"
 #include "tools/screen_svg.h"
 
 namespace {
 
-// Writes `text` from (column, row), 1-based, with `attribute`.
+// Writes the code page 437 codes of `text` from (column, row), 1-based, with
+// `attribute`.
 void Put(Screen& screen, int column, int row, std::string_view text, Attribute attribute = {}) {
     for (char c : text) {
         Cell& cell = screen.cells[row - 1][column++ - 1];
-        cell.character = static_cast<unsigned char>(c);
+        char glyph[4];
+        SetCellGlyph(cell,
+                     std::string_view(glyph, std::size_t(Cp437GlyphUtf8(std::uint8_t(c), glyph))));
         cell.attribute = attribute;
     }
 }

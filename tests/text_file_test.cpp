@@ -27,9 +27,10 @@ using Lines = std::vector<std::string>;
 Lines ReadLines(TextFile* file, int bound = 79) {
     Lines lines;
     while (!AtEndOfText(file) && lines.size() < 1000) {
-        char line[255];
-        std::uint8_t length = 0;
-        ReadTextLine(file, line, bound, length);
+        char line[4 * 255];
+        std::uint16_t length = 0;
+        int columns;
+        ReadTextLine(file, line, bound, sizeof line, length, columns);
         lines.emplace_back(line, length);
     }
     return lines;
@@ -76,7 +77,7 @@ ssize_t ReadNotYet(int fd, void* buffer, std::size_t size) {
 bool gShownBeforeRead = false;
 ssize_t ReadAfterLookingAtTheScreen(int fd, void* buffer, std::size_t size) {
     const DeviceRecording& r = ScriptedRecording();
-    gShownBeforeRead = !r.frames.empty() && r.frames.back().screen.cells[0][0].character == 'L';
+    gShownBeforeRead = !r.frames.empty() && CellGlyph(r.frames.back().screen.cells[0][0]) == "L";
     return read(fd, buffer, size);
 }
 
@@ -146,18 +147,26 @@ const LineCase kLineCases[] = {
      "A\r\nB",
      {"A", "B"}},
     {"\xEF\xBB\xBF", {}},
+    // Lines are screen text: UTF-8 composed to NFC, with every byte that is not
+    // UTF-8 as its code page 437 character.
     {"\xEF\xBB"
      "A",
-     {"\xEF\xBB"
-      "A"}},
+     {"∩╗A"}},
     {"A\r\n\xEF\xBB\xBF"
      "B",
-     {"A", "?B"}},
-    {"caf\xC3\xA9\r\n\xE2\x80\x9Chi\xE2\x80\x9D \xE2\x80\x93 ok", {"caf\x82", "\"hi\" - ok"}},
-    {"\x82\xFF\xC3(", {"\x82\xFF\xC3("}},
-    {"a\xC3", {"a\xC3"}},
-    {"\xC3\r\n\xE2\x82", {"\xC3", "\xE2\x82"}},
-    {"\xC0\x80\xED\xA0\x80", {"\xC0\x80\xED\xA0\x80"}},
+     {"A", "B"}},
+    {"caf\xC3\xA9\r\n\xE2\x80\x9Chi\xE2\x80\x9D \xE2\x80\x93 ok", {"café", "“hi” – ok"}},
+    {"\x82\xFF\xC3(", {"é\u00A0├("}},
+    {"a\xC3", {"a├"}},
+    {"\xC3\r\n\xE2\x82", {"├", "Γé"}},
+    {"\xC0\x80\xED\xA0\x80", {"└ÇφáÇ"}},
+    {"e\xCC\x81 \xCE\x91\xCC\x81 n\xCC\x83", {"é Ά ñ"}}, // composed
+    {"q\xCC\x87\xCC\xA3", {"q\xCC\xA3\xCC\x87"}},        // no composite: marks in canonical order
+    {"\xCC\x81x", {" \xCC\x81x"}},                       // a lone mark stands on a blank
+    {"a\xE2\x80\x8B\xE2\x80\x8D"
+     "b\xC2\x85",
+     {"ab"}}, // no width, no mark, C1: dropped
+    {"\xE6\x97\xA5\xF0\x9F\x98\x80", {"日😀"}},
     {"tab\there\x0C"
      "ff\x07",
      {"tab\there\x0C"
@@ -186,7 +195,16 @@ TEST_F(TextFileTest, LongerLinesKeepTheirFirstCharactersAndSkipTheRest) {
         {"0123456789\r\nAB\r\n", 4, {"0123", "AB"}},
         {"0123456789\nAB", 4, {"0123", "AB"}},
         {"0123\r\n4567", 4, {"0123", "4567"}},
-        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\rx", 3, {"\x82\x82\x82", "x"}},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\rx", 3, {"ééé", "x"}},
+        // Bounds count columns: a wide character takes two and is never cut;
+        // marks after the last column still join it.
+        {"日本語\r\n", 5, {"日本"}},
+        {"a日本語\r\n", 5, {"a日本"}},
+        {"abcde\xCC\x81"
+         "f",
+         5,
+         {"abcdé"}},
+        {"\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4", 2, {"αβ"}},
         {"ABCDEF\x1AGH\r\nIJ", 3, {"ABC"}},
         {"ABC\xE2\x80\x9C\r\n", 3, {"ABC"}},
         {"ABCDEF", 0, {""}},
@@ -207,9 +225,10 @@ TEST_F(TextFileTest, AHugeLineIsSkippedToItsEnd) {
 
 TEST_F(TextFileTest, LineEndsAndCharactersSplitByTheBufferEdgeReadTheSame) {
     // Every byte of the tail comes to stand at the edge of the buffer once.
-    const std::string tail = "\r\nA\r\nB\xC3\xA9\r\n\xE2\x80\x9C\r\n\xF0\x9F\x98\x80\nC\x1A"
-                             "D";
-    const Lines expected = {std::string(79, 'P'), "A", "B\x82", "\"", "?", "C"};
+    const std::string tail =
+        "\r\nA\r\nB\xC3\xA9\r\n\xE2\x80\x9C\r\n\xF0\x9F\x98\x80\ne\xCC\x81\nC\x1A"
+        "D";
+    const Lines expected = {std::string(79, 'P'), "A", "Bé", "“", "😀", "é", "C"};
     for (std::size_t edge = 0; edge <= tail.size(); edge++) {
         std::string text = std::string(kTextFileBufferSize - edge, 'P') + tail;
         EXPECT_EQ(ReadFile(text), expected) << edge;
@@ -221,9 +240,11 @@ TEST_F(TextFileTest, AtEndOfTextConsumesNothing) {
     ASSERT_EQ(OpenTextForReading(file, Make("t", "AB\r\nC\x1A")), 0);
     for (int i = 0; i < 3; i++) EXPECT_FALSE(AtEndOfText(file));
     EXPECT_EQ(ReadLines(file), (Lines{"AB", "C"}));
-    char line[10];
-    std::uint8_t length = 9;
-    ReadTextLine(file, line, 10, length); // at the mark: an empty line, the mark stays
+    char line[40];
+    std::uint16_t length = 9;
+    int columns;
+    ReadTextLine(file, line, 10, sizeof line, length,
+                 columns); // at the mark: an empty line, the mark stays
     EXPECT_EQ(length, 0);
     EXPECT_TRUE(AtEndOfText(file));
     CloseText(file);
@@ -249,6 +270,8 @@ TEST_F(TextFileTest, PathsOpenAsTypedThenWithBackslashesAsSlashes) {
     Make("docs/my.txt", "slashes\r\n");
     Make("docs\\my.txt", "as typed\r\n");
     Make("caf\xC3\xA9.txt", "utf-8 name\r\n");
+    Make("книга.txt", "cyrillic name\r\n");
+    Make("caf\xE9.txt", "latin-1 name\r\n");
     struct Case {
         std::string path;
         Lines lines;
@@ -256,7 +279,11 @@ TEST_F(TextFileTest, PathsOpenAsTypedThenWithBackslashesAsSlashes) {
         {dir + "/docs/my.txt", {"slashes"}},
         {dir + "/docs\\my.txt", {"as typed"}},
         {dir + "\\docs\\my.txt", {"slashes"}},
-        {dir + "/caf\x82.txt", {"utf-8 name"}}, // cp437 é goes to the system as UTF-8
+        // A path's bytes go to the system as they stand: typed characters as
+        // UTF-8, the bytes of a name that is not UTF-8 as they came.
+        {dir + "/caf\xC3\xA9.txt", {"utf-8 name"}},
+        {dir + "/книга.txt", {"cyrillic name"}},
+        {dir + "/caf\xE9.txt", {"latin-1 name"}},
     };
     for (const Case& c : cases) {
         TextFile* file = nullptr;

@@ -107,10 +107,13 @@ std::string CrLfText(const std::vector<std::string>& lines) {
 // with `barName`, the rest of row 25 in the start-up colours, the cursor
 // parked at (79, 25).
 Screen ViewerScreen(const std::vector<std::string>& rows, const std::string& barName) {
-    Screen screen = ScreenOf(rows, 79, 25);
-    std::string bar = kBarKeys + barName;
-    for (std::size_t c = 0; c < bar.size(); c++)
-        screen.cells[24][c] = Cell{static_cast<unsigned char>(bar[c]), kReverse};
+    std::vector<std::string> all = rows;
+    all.resize(24);
+    all.push_back(kBarKeys + barName);
+    Screen screen = ScreenOf(all, 79, 25);
+    Screen barOnly = ScreenOf({kBarKeys + barName + "|"}, 1, 1);
+    for (int c = 0; c < kScreenColumns && TextAt(barOnly, c + 1, 1, 1) != "|"; c++)
+        screen.cells[24][c].attribute = kReverse;
     return screen;
 }
 
@@ -130,19 +133,19 @@ TEST(TextViewer, BarIsWrittenCellByCellInReverseVideoAndTheRestOfRow25Stays) {
         const Cell& cell = s.cells[24][column - 1];
         SCOPED_TRACE("column " + std::to_string(column));
         if (column <= 78) {
-            EXPECT_EQ(cell.character, static_cast<unsigned char>(expected[column - 1]));
+            EXPECT_EQ(TextAt(s, column, 25, 1), TextAt(ScreenOf({expected}, 1, 1), column, 1, 1));
             EXPECT_EQ(cell.attribute, kReverse);
         } else {
             EXPECT_EQ(cell, Cell{});
         }
     }
-    EXPECT_EQ(s.cells[24][11].character, 24); // the up arrow in column 12
-    EXPECT_EQ(s.cells[24][14].character, 25); // the down arrow in column 15
+    EXPECT_EQ(TextAt(s, 12, 25, 1), "↑"); // code page 437's 24 in column 12
+    EXPECT_EQ(TextAt(s, 15, 25, 1), "↓"); // and 25 in column 15
     EXPECT_EQ(TextAt(s, 58, 25, 9), " Viewing ");
     EXPECT_EQ(s.cursorColumn, 79);
     EXPECT_EQ(s.cursorRow, 25);
     // The page is written in the normal colours.
-    EXPECT_EQ(s.cells[0][0], (Cell{'x', kStartupAttribute}));
+    EXPECT_EQ(s.cells[0][0], ScreenOf({"x"}, 1, 1).cells[0][0]);
 }
 
 TEST(TextViewer, BarNameIsTheUpperCasedBareNameCutTo12) {
@@ -152,6 +155,12 @@ TEST(TextViewer, BarNameIsTheUpperCasedBareNameCutTo12) {
         {"notes.txt", "notes.txt", "NOTES.TXT"},
         {"sub\\verylongname.txt", "sub/verylongname.txt", "VERYLONGNAME"},
         {"sub/short.txt", "sub/short.txt", "SUB/SHORT.TX"},
+        // Any script, in its own upper case; the cut counts columns and never
+        // splits a wide character.
+        {"книга-длинная.txt", "книга-длинная.txt", "КНИГА-ДЛИННА"},
+        {"日本語の本.txt", "日本語の本.txt", "日本語の本.T"},
+        {"日本語日本語日.txt", "日本語日本語日.txt", "日本語日本語"},
+        {"a日本語日本語.txt", "a日本語日本語.txt", "A日本語日本"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

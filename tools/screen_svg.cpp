@@ -1,7 +1,5 @@
 #include "tools/screen_svg.h"
 
-#include "console/cp437.h"
-
 namespace {
 
 // The 16 colours of the PC text palette.
@@ -32,18 +30,15 @@ void AppendEscaped(std::string& out, std::string_view text) {
     }
 }
 
-void AppendGlyph(std::string& out, std::uint8_t code) {
-    char utf8[4];
-    int n = Cp437GlyphUtf8(code, utf8);
-    if (code == '&' || code == '<' || code == '>')
-        AppendEscaped(out, std::string_view(utf8, std::size_t(n)));
-    else
-        out.append(utf8, std::size_t(n));
+void AppendGlyph(std::string& out, const Cell& cell) {
+    AppendEscaped(out, CellGlyph(cell));
 }
 
-// A glyph that shows nothing: the blank and code 0 (also a blank on the PC).
-bool ShowsNothing(std::uint8_t code) {
-    return code == ' ' || code == 0 || code == 255;
+// A cell that shows nothing: a blank, a no-break space, the second half of a
+// wide character (its first half draws both).
+bool ShowsNothing(const Cell& cell) {
+    std::string_view glyph = CellGlyph(cell);
+    return glyph.empty() || glyph == " " || glyph == "\u00A0";
 }
 
 // One rectangle for every run of cells on a row with the same background,
@@ -80,18 +75,18 @@ void AppendTexts(std::string& out, const Screen& screen) {
         int column = 0;
         while (column < kScreenColumns) {
             const Cell& first = screen.cells[row][column];
-            if (ShowsNothing(first.character)) {
+            if (ShowsNothing(first)) {
                 column++;
                 continue;
             }
             int end = column;
             std::string xs, glyphs;
-            while (end < kScreenColumns && !ShowsNothing(screen.cells[row][end].character) &&
+            while (end < kScreenColumns && !ShowsNothing(screen.cells[row][end]) &&
                    screen.cells[row][end].attribute.foreground == first.attribute.foreground &&
                    screen.cells[row][end].attribute.blink == first.attribute.blink) {
                 if (!xs.empty()) xs += ' ';
                 xs += std::to_string(CellLeft(end));
-                AppendGlyph(glyphs, screen.cells[row][end].character);
+                AppendGlyph(glyphs, screen.cells[row][end]);
                 end++;
             }
             out += "<text x=\"" + xs + "\" y=\"" +

@@ -1,6 +1,6 @@
 // Pictures of the 80x25 screen for the documentation: a Screen as the
-// scripted device recorded it, drawn as an SVG image. Each cell becomes its
-// code page 437 glyph as Unicode on a fixed grid, in the colours of the PC
+// scripted device recorded it, drawn as an SVG image. Each cell's glyph stands
+// on a fixed grid (a wide character over two cells), in the colours of the PC
 // palette (the terminal's default colours drawn as light grey on black),
 // blinking cells blink, and the cursor is a PC-style underline.
 #pragma once

@@ -4,7 +4,6 @@
 #include "viewer/file_opening.h"
 
 #include "console/console.h"
-#include "runtime/host_text.h"
 #include "runtime/installed_data.h"
 
 void OpenTextOrExplain(std::string_view path, TextFile*& file, std::int16_t& resultCode) {
@@ -17,7 +16,7 @@ void OpenTextOrExplain(std::string_view path, TextFile*& file, std::int16_t& res
 void OpenNamedTextOrExplain(const std::string& hostPath, TextFile*& file,
                             std::int16_t& resultCode) {
     resultCode = std::int16_t(OpenHostTextForReading(file, hostPath));
-    if (resultCode > 0) ExplainMissingText(Cp437OfHostText(hostPath));
+    if (resultCode > 0) ExplainMissingText(hostPath);
 }
 
 void OpenDocOrExplain(std::string_view path, TextFile*& file) {
@@ -28,7 +27,7 @@ void OpenDocOrExplain(std::string_view path, TextFile*& file) {
     if (resultCode > 0) {
         std::string folder = InstalledDataFolder();
         if (!folder.empty() &&
-            OpenHostTextForReading(file, folder + HostTextOfCp437(TextOf(ownPath))) == 0)
+            OpenHostTextForReading(file, folder + std::string(TextOf(ownPath))) == 0)
             resultCode = 0;
     }
     if (resultCode > 0) ExplainMissingDoc(TextOf(ownPath));

@@ -14,7 +14,7 @@
 void OpenTextOrExplain(std::string_view path, TextFile*& file, std::int16_t& resultCode);
 
 // Opens the text to pace named on the command line: `hostPath` as the system
-// spells it, any length; the screen shows it in code page 437.
+// spells it, any length; the screen shows it (upper-cased) as screen text.
 void OpenNamedTextOrExplain(const std::string& hostPath, TextFile*& file, std::int16_t& resultCode);
 
 // Opens the documentation file, looked for in the current directory and then

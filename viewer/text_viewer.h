@@ -2,7 +2,7 @@
 // (file_opening.h), and the paging viewer. Built on console/ and runtime/.
 //
 // The paging text viewer. ViewTextFile reads a whole text file, at most 1000
-// lines of at most 80 characters, before it shows anything, then shows it a
+// lines of at most 80 columns, before it shows anything, then shows it a
 // page at a time on rows 1 to 24 under a command bar on row 25, moved through
 // with Home, End, the arrows, PgUp and PgDn until Esc. It returns with the
 // whole screen cleared in the normal colours and the cursor at (1, 1). A file
@@ -17,12 +17,12 @@
 #include "runtime/bounded_text.h"
 
 constexpr int kViewerSlots = 1000;   // lines kept, numbered 1 to 1000
-constexpr int kViewerLineBound = 80; // characters kept of each line
-constexpr int kBarNameBound = 12;    // characters of the file name on the bar
+constexpr int kViewerLineBound = 80; // columns kept of each line
+constexpr int kBarNameBound = 12;    // columns of the file name on the bar
 
 // A kept line: a block of its own, allocated when the line is read.
 using ViewerLine = BoundedText<kViewerLineBound>;
-static_assert(sizeof(ViewerLine) == 81);
+static_assert(sizeof(ViewerLine) == 2 + 4 * 80);
 
 // Shows the text at `path` (its first 255 characters) in pages of `pageLines`.
 void ViewTextFile(std::string_view path, std::int16_t pageLines);
@@ -31,7 +31,7 @@ void ViewTextFile(std::string_view path, std::int16_t pageLines);
 void ResetTextViewer();
 
 // Writes the command bar from the cursor: the keys in reverse video, then
-// " Viewing " and the upper-cased bare file name cut to 12 characters.
+// " Viewing " and the upper-cased bare file name cut to 12 columns.
 void ShowCommandBar(std::string_view path);
 
 // What follows the last backslash of `path`, or all of it when it holds none.

@@ -44,6 +44,41 @@ std::vector<std::string> MakeLines() {
     return lines;
 }
 
+// One page of Cyrillic lines of mixed lengths, each beginning with a capital.
+std::vector<std::string> MakeCyrillicLines() {
+    const int lengths[] = {12, 79, 35, 20, 50, 34, 64, 5, 40, 71, 27, 38, 1, 45, 36};
+    std::vector<std::string> lines;
+    unsigned seed = 54321;
+    for (int i = 0; i < kPageLines; i++) {
+        int length = lengths[i % 15];
+        char32_t capital = 0x410 + char32_t(i % 32); // А to Я
+        std::string line = {char(0xC0 | (capital >> 6)), char(0x80 | (capital & 0x3F))};
+        for (int n = 1; n < length; n++) {
+            seed = seed * 1103515245u + 12345u;
+            bool blank = (seed >> 16) % 6 == 0 && line.back() != ' ' && n < length - 1;
+            char32_t c = blank ? U' ' : 0x430 + (seed >> 16) % 32; // а to я
+            if (c < 0x80)
+                line += char(c);
+            else
+                line += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The characters of a UTF-8 line, and its first one.
+int CharacterCount(const std::string& line) {
+    int count = 0;
+    for (char c : line) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+std::uint32_t FirstCodePoint(const std::string& line) {
+    auto lead = static_cast<unsigned char>(line[0]);
+    if (lead < 0x80) return lead;
+    return std::uint32_t((lead & 0x1F) << 6 | (static_cast<unsigned char>(line[1]) & 0x3F));
+}
+
 std::string WriteText(const std::vector<std::string>& lines) {
     char pattern[] = "/tmp/kelvarin-pacing-bench-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -101,7 +136,7 @@ PacingMeasure FollowPacing(PtyRun& run, TerminalStream& t, const std::vector<std
         for (const GlyphWrite& w : t.writes) {
             std::size_t k = m.lineStarts.size();
             if (k < lines.size() && w.column == 1 && w.row == int(k % kPageLines) + 1 &&
-                w.codepoint == static_cast<unsigned char>(lines[k][0])) {
+                w.codepoint == FirstCodePoint(lines[k])) {
                 m.lineStarts.push_back(chunk.atMs);
                 frame.lines.push_back(k);
             } else if (k > 0 && w.column == 5 && w.row == 25 && w.codepoint == '=') {
@@ -122,7 +157,7 @@ PacingFigures Evaluate(const PacingMeasure& m, const PtyRun& run,
     f.cpuPercent = 100 * run.cpuMs / (run.endMs - run.startMs);
     if (m.lineStarts.size() != lines.size() || m.pageEnds.empty()) return f;
     std::vector<int> lengths;
-    for (const std::string& line : lines) lengths.push_back(int(line.size()));
+    for (const std::string& line : lines) lengths.push_back(CharacterCount(line));
     std::vector<double> ideal = IdealLineStarts(lengths, kPacingPaceUnit);
     double origin = m.lineStarts[0];
     std::vector<double> errors;
@@ -140,7 +175,11 @@ PacingFigures Evaluate(const PacingMeasure& m, const PtyRun& run,
         bytes += m.lineFrameBytes[k];
         overhead += extra;
         f.largestOverhead = std::max(f.largestOverhead, double(extra));
+        f.largestBeyondTwoBytesACharacter =
+            std::max(f.largestBeyondTwoBytesACharacter,
+                     double(m.lineFrameBytes[k] - 2 * CharacterCount(lines[k])));
     }
+    for (const std::string& line : lines) f.characters += CharacterCount(line);
     f.bytesPerLine = double(bytes) / double(lines.size() - 1);
     f.overheadPerLine = double(overhead) / double(lines.size() - 1);
     return f;
@@ -183,6 +222,14 @@ PacingSideBySide MeasurePacing(const std::string& binary, const std::string& sel
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
     both.complete = both.kelvarin.linesPaced == kPacingLineCount && both.kelvarin.exitCode == 0;
     return both;
+}
+
+PacingFigures MeasureCyrillicPage(const std::string& binary) {
+    std::vector<std::string> lines = MakeCyrillicLines();
+    std::string path = WriteText(lines);
+    PacingFigures figures = RunProgram(binary, path, lines);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+    return figures;
 }
 
 bool RunNaivePacerIfAsked(int argc, char** argv, int& exitCode) {

@@ -22,6 +22,8 @@ struct PacingFigures {
     double runMs = 0;             // ideal first line to last line's end
     double cpuPercent = 0;
     double bytesPerLine = 0, overheadPerLine = 0, largestOverhead = 0;
+    double largestBeyondTwoBytesACharacter = 0; // the frame's bytes less 2 a character
+    int characters = 0;                         // of the text, all lines
     int exitCode = -1;
 };
 
@@ -33,6 +35,9 @@ struct PacingSideBySide {
 // Paces the generated text with `binary`, then with the naive pacer, which is
 // `self` run with the words --naive-pacer and a path (see RunNaivePacerIfAsked).
 PacingSideBySide MeasurePacing(const std::string& binary, const std::string& self);
+
+// Paces one page (23 lines) of Cyrillic text with `binary` the same way.
+PacingFigures MeasureCyrillicPage(const std::string& binary);
 
 // When the command line is that of the naive pacer, runs it and gives true
 // with its exit code.

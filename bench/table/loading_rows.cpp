@@ -44,6 +44,11 @@ LoadingFigures MeasureLoading(const std::string& binary) {
     MeasureBothSides(binary, oneLine, f.oneLine, f.oneLineWc);
     RemoveScratchFiles();
 
+    std::string cyrillic = MakeScratchFile("cyrillic-line.txt", kBigFileSize,
+                                           "Строка, которая никогда не кончается. ");
+    MeasureBothSides(binary, cyrillic, f.cyrillic, f.cyrillicWc);
+    RemoveScratchFiles();
+
     std::string shortLines =
         MakeScratchFile("short-lines.txt", kBigFileSize, "A short line of text to pace.\r\n");
     MeasureBothSides(binary, shortLines, f.shortLines, f.shortLinesWc);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pacing/ideal_schedule.h"
 #include "bench/pacing/pacing_measure.h"
 #include "bench/pty/pty_run.h"
 #include "bench/table/loading_rows.h"
@@ -53,8 +54,12 @@ void LoadingRows(const std::string& binary) {
     LoadingFigures f = MeasureLoading(binary);
     AddRow("load 1 GiB without a line end, ms", FormatStats(f.oneLine, 1),
            "wc -l " + FormatStats(f.oneLineWc, 1),
-           "<= 1.5 x wc -l = " + FormatNumber(1.5 * f.oneLineWc.median, 1),
-           f.oneLine.median <= 1.5 * f.oneLineWc.median);
+           "<= 1.0 x wc -l = " + FormatNumber(f.oneLineWc.median, 1),
+           f.oneLine.median <= f.oneLineWc.median);
+    AddRow("load 1 GiB of Cyrillic, no line end, ms", FormatStats(f.cyrillic, 1),
+           "wc -l " + FormatStats(f.cyrillicWc, 1),
+           "<= 1.0 x wc -l = " + FormatNumber(f.cyrillicWc.median, 1),
+           f.cyrillic.median <= f.cyrillicWc.median);
     AddRow("load 1 GiB of short lines, ms", FormatStats(f.shortLines, 2),
            "wc -l " + FormatStats(f.shortLinesWc, 1), "< 5", f.shortLines.median < 5);
     gNotes.push_back("loading: the program in a pty from Enter after the path to the rate prompt "
@@ -158,6 +163,23 @@ void PacingRows(const std::string& binary, const std::string& self) {
     AddRow("pacing: bytes a line beyond its text", FormatStats(overhead.program, 0),
            "naive pacer " + FormatStats(overhead.naive, 0), "<= 40",
            complete && overhead.program.median <= 40);
+
+    // A page of Cyrillic: two bytes of UTF-8 a character, and no more
+    // beyond them than a line of ASCII sends beyond its text.
+    std::vector<double> cyrillicBeyond;
+    bool cyrillicComplete = true;
+    int cyrillicCharacters = 0;
+    for (int i = 0; i < kPacingRuns; i++) {
+        PacingFigures f = MeasureCyrillicPage(binary);
+        cyrillicComplete = cyrillicComplete && f.linesPaced == kPageLines && f.exitCode == 0;
+        cyrillicBeyond.push_back(f.largestBeyondTwoBytesACharacter);
+        cyrillicCharacters = f.characters;
+    }
+    RunStats beyond = StatsOf(cyrillicBeyond);
+    AddRow("pacing Cyrillic: bytes a line beyond 2/char", FormatStats(beyond, 0),
+           "ASCII beyond text " + FormatStats(overhead.program, 0),
+           "<= ASCII = " + FormatNumber(overhead.program.median, 0),
+           cyrillicComplete && beyond.median <= overhead.program.median);
     const PacingFigures& first = runs.front().kelvarin;
     gNotes.push_back(
         "pacing: " + std::to_string(kPacingLineCount) + " lines at " + std::to_string(kPacingRate) +
@@ -169,8 +191,12 @@ void PacingRows(const std::string& binary, const std::string& self) {
         "); drift " + FormatNumber(100 * drift.program.median / first.runMs, 4) +
         " % of the run; " + FormatStats(bytes.program, 1) +
         " bytes a line in all, the largest "
-        "line-start error and the bytes beyond the text are those of the worst line" +
-        NoiseSince(mark));
+        "line-start error and the bytes beyond the text are those of the worst line; "
+        "Cyrillic: one page of " +
+        std::to_string(kPageLines) + " lines, " + std::to_string(cyrillicCharacters) +
+        " characters, " + std::to_string(kPacingRuns) +
+        " runs, the worst line's frame less 2 bytes a character; every line seen: " +
+        (cyrillicComplete ? "yes" : "NO") + NoiseSince(mark));
     WakeupNoise noise = WakeupNoiseSince(mark);
     if (error.program.median >= 2 && noise.largest >= error.program.median)
         gNotes.push_back(
