@@ -29,6 +29,13 @@
 [[noreturn]] void StopOnRuntimeError(int code,
                                      std::source_location place = std::source_location::current());
 
+// Closes the console with the terminal's cursor on the line below the screen,
+// the screen kept as it stands, writes "kelvarin: NAME: REASON" and a line
+// end to the standard error, REASON being the system's words for the error
+// `code`, and stops the program with exit code 1. A control character of the
+// name is written as '?', so that no name acts on the terminal.
+[[noreturn]] void StopOnOpenFailure(std::string_view name, int code);
+
 // The report text for `code` at `place`, without its line end.
 std::string RuntimeErrorReport(int code, const std::source_location& place);
 

@@ -4,6 +4,8 @@
 // terminal), and a ProgramStop carries the exit code to the entry.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 
@@ -36,9 +38,9 @@ int ModuleNumber(std::string_view fileName) {
     return 0;
 }
 
-void WriteToStandardOutput(std::string_view text) {
+void WriteToDescriptor(int fd, std::string_view text) {
     while (!text.empty()) {
-        ssize_t n = write(1, text.data(), text.size());
+        ssize_t n = write(fd, text.data(), text.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return; // nowhere to report to: the exit code still tells
         text.remove_prefix(std::size_t(n));
@@ -63,6 +65,21 @@ void StopProgram(int exitCode) {
 void StopOnRuntimeError(int code, std::source_location place) {
     CheckBreak();
     CloseConsoleBelowScreen();
-    WriteToStandardOutput(RuntimeErrorReport(code, place) + "\r\n");
+    WriteToDescriptor(1, RuntimeErrorReport(code, place) + "\r\n");
     throw ProgramStop{code};
+}
+
+void StopOnOpenFailure(std::string_view name, int code) {
+    CheckBreak();
+    CloseConsoleBelowScreen();
+    std::string message = "kelvarin: ";
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        message += byte < 32 || byte == 127 ? '?' : c;
+    }
+    message += ": ";
+    message += std::strerror(code);
+    message += "\n";
+    WriteToDescriptor(2, message);
+    throw ProgramStop{1};
 }

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "runtime/runtime.h"
 #include "tests/scenario.h"
+#include "tests/standard_output_capture.h"
 #include "viewer/file_opening.h"
 
 namespace {
@@ -57,9 +58,15 @@ TEST(FileOpening, CheckFileNameScreenShowsThePathInCapitals) {
     std::string path = "docs\\my file-1\x82\xE9книга.txt";
     std::int16_t resultCode = -1;
     TextFile* file = nullptr;
-    Outcome o = RunOnConsole(directory, [&] { OpenTextOrExplain(path, file, resultCode); });
+    Outcome o;
+    std::string said = CaptureOutput(2, [&] {
+        o = RunOnConsole(directory, [&] { OpenTextOrExplain(path, file, resultCode); });
+    });
 
-    EXPECT_EQ(o.exitCode, 0);
+    // The screen stays; below it the standard error says why; exit code 1.
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(ScriptedRecording().cursorBelowScreen);
+    EXPECT_EQ(said, "kelvarin: " + path + ": No such file or directory\n");
     EXPECT_EQ(resultCode, ENOENT) << "the result code is stored before it is tested";
     std::vector<std::string> rows(25);
     rows[9] = Blanks(14) + "Can't find file:  DOCS\\MY FILE-1\x82\xE9КНИГА.TXT";
@@ -77,9 +84,12 @@ TEST(FileOpening, ALongPathWrapsAndTheFixedLinesAreWrittenOverIt) {
     std::string shown(TextOf(UpperText(path)));
     std::int16_t resultCode = 0;
     TextFile* file = nullptr;
-    Outcome o = RunOnConsole(directory, [&] { OpenTextOrExplain(path, file, resultCode); });
+    Outcome o;
+    CaptureOutput(2, [&] {
+        o = RunOnConsole(directory, [&] { OpenTextOrExplain(path, file, resultCode); });
+    });
 
-    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.exitCode, 1);
     EXPECT_GT(resultCode, 0);
     // The path fills row 10 from column 33 (48 characters), rows 11 and 12,
     // and 22 characters of row 13; the fixed line of row 12 covers its columns
@@ -99,9 +109,12 @@ TEST(FileOpening, ALongPathWrapsAndTheFixedLinesAreWrittenOverIt) {
 TEST(FileOpening, MustBeInThisDirectoryScreen) {
     std::string directory = MakeTemporaryDirectory();
     TextFile* file = nullptr;
-    Outcome o = RunOnConsole(directory, [&] { OpenDocOrExplain("KELVARIN.DOC", file); });
+    Outcome o;
+    std::string said = CaptureOutput(
+        2, [&] { o = RunOnConsole(directory, [&] { OpenDocOrExplain("KELVARIN.DOC", file); }); });
 
-    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(said, "kelvarin: KELVARIN.DOC: No such file or directory\n");
     std::vector<std::string> rows(25);
     rows[9] = Blanks(14) + "Can't find file:  KELVARIN.DOC";
     rows[11] = Blanks(14) + "KELVARIN.DOC must be in this directory.";

@@ -76,7 +76,7 @@ TEST(MainSequence, TypedPathIsEchoedAtRow12AndKept) {
     ScenarioResult r = RunScenario({.words = {"q"},
                                     .keys = TypedKeys("docs/storyx\b.txt\r"),
                                     .directory = MakeTemporaryDirectory()});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1); // no such file
     EXPECT_EQ(TextOf(TypedPath), "docs/story.txt");
     EXPECT_EQ(
         ScreenDifference(FileNamePromptScreen("docs/story.txt", 24, 12), PromptBeforeEnter(r)), "");

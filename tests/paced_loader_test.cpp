@@ -187,7 +187,7 @@ TEST(PacedLoader, APathThatDoesNotExistGivesTheCheckFileNameScreen) {
     std::string directory = MakeTemporaryDirectory();
     ScenarioResult r = RunScenario(
         {.words = {"q"}, .keys = TypedKeys("notes/story.txt\r"), .directory = directory});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     std::vector<std::string> rows(25);
     rows[9] = Blanks(14) + "Can't find file:  NOTES/STORY.TXT";
     rows[11] = Blanks(14) + "Check File Name and Path and try again.";

@@ -191,7 +191,7 @@ TEST(ReadingRun, CutLinesAreCountedInTheSummary) {
 TEST(ReadingRun, NoSummaryAfterAMissingFileOrABreak) {
     Book book(NumberedLines(1, 5));
     ScenarioResult missing = book.Run({"q", "-r", "300", "nothing.txt"}, -1, {});
-    EXPECT_EQ(missing.exitCode, 0);
+    EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(TextAt(missing.LastScreen(), 15, 10, 16), "Can't find file:");
     EXPECT_EQ(missing.standardOutput, "");
 

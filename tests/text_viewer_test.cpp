@@ -331,9 +331,9 @@ TEST(TextViewer, FormFeedLinesCountButShowNothing) {
     EXPECT_EQ(ScreenDifference(ViewerScreen({"e"}, "KELVARIN.DOC"), run.WhileAwaiting(2)), "");
 }
 
-TEST(TextViewer, AMissingFileShowsTheMustBeInThisDirectoryScreenAndEndsWith0) {
+TEST(TextViewer, AMissingFileShowsTheMustBeInThisDirectoryScreenAndEndsWith1) {
     ViewerRun run = RunViewer(std::nullopt, {});
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     const Screen& s = run.recording.frames.back().screen;
     EXPECT_EQ(TextAt(s, 15, 10, 30), "Can't find file:  KELVARIN.DOC");
     EXPECT_EQ(TextAt(s, 15, 12, 39), "KELVARIN.DOC must be in this directory.");
@@ -376,9 +376,9 @@ TEST(DocumentationAtStartUp, IsShownInPagesOf22AndEscLeadsToTheFileNamePrompt) {
     EXPECT_EQ(TextAt(r.LastScreen(), 10, 10, 40), "Path and Name of text file to display : ");
 }
 
-TEST(DocumentationAtStartUp, AMissingDocEndsTheRunWith0BeforeTheFileNamePrompt) {
+TEST(DocumentationAtStartUp, AMissingDocEndsTheRunWith1BeforeTheFileNamePrompt) {
     ScenarioResult r = RunScenario({.keys = {Key(' ', 0)}, .directory = MakeTemporaryDirectory()});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     const Screen& s = r.LastScreen();
     EXPECT_EQ(TextAt(s, 15, 12, 39), "KELVARIN.DOC must be in this directory.");
     for (const RecordedFrame& frame : r.recording.frames)

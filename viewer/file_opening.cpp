@@ -10,13 +10,13 @@ void OpenTextOrExplain(std::string_view path, TextFile*& file, std::int16_t& res
     PathText ownPath;
     AssignText(ownPath, path);
     resultCode = std::int16_t(OpenTextForReading(file, TextOf(ownPath)));
-    if (resultCode > 0) ExplainMissingText(TextOf(ownPath));
+    if (resultCode > 0) ExplainMissingText(TextOf(ownPath), resultCode);
 }
 
 void OpenNamedTextOrExplain(const std::string& hostPath, TextFile*& file,
                             std::int16_t& resultCode) {
     resultCode = std::int16_t(OpenHostTextForReading(file, hostPath));
-    if (resultCode > 0) ExplainMissingText(hostPath);
+    if (resultCode > 0) ExplainMissingText(hostPath, resultCode);
 }
 
 void OpenDocOrExplain(std::string_view path, TextFile*& file) {
@@ -30,7 +30,7 @@ void OpenDocOrExplain(std::string_view path, TextFile*& file) {
             OpenHostTextForReading(file, folder + std::string(TextOf(ownPath))) == 0)
             resultCode = 0;
     }
-    if (resultCode > 0) ExplainMissingDoc(TextOf(ownPath));
+    if (resultCode > 0) ExplainMissingDoc(TextOf(ownPath), resultCode);
 }
 
 namespace {
@@ -45,7 +45,7 @@ void WriteCantFindFile(std::string_view upperPath) {
 
 } // namespace
 
-void ExplainMissingText(std::string_view path) {
+void ExplainMissingText(std::string_view path, int code) {
     PathText upperPath = UpperText(path);
     ClearWindow();
     WriteCantFindFile(TextOf(upperPath));
@@ -58,15 +58,15 @@ void ExplainMissingText(std::string_view path) {
     MoveCursor(17, 18);
     WriteText("MYDOC.TXT in the directory \\DOCS.");
     MoveCursor(1, 24);
-    StopProgram(0);
+    StopOnOpenFailure(path, code);
 }
 
-void ExplainMissingDoc(std::string_view path) {
+void ExplainMissingDoc(std::string_view path, int code) {
     PathText upperPath = UpperText(path);
     ClearWindow();
     WriteCantFindFile(TextOf(upperPath));
     MoveCursor(15, 12);
     WriteText(TextOf(upperPath));
     WriteText(" must be in this directory.");
-    StopProgram(0);
+    StopOnOpenFailure(path, code);
 }

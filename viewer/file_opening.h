@@ -1,6 +1,7 @@
 // Opening the texts the program reads. When a file cannot be opened these
 // routines do not return: they show a screen that names the file and says what
-// to do, and stop the program with exit code 0.
+// to do, and then say why below the screen on the standard error and stop
+// the program with exit code 1.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,9 @@ void OpenNamedTextOrExplain(const std::string& hostPath, TextFile*& file, std::i
 // in the installed program's data folder; returns only with the file open.
 void OpenDocOrExplain(std::string_view path, TextFile*& file);
 
-// The check-file-name and the must-be-in-this-directory screens; both stop
-// the program with exit code 0.
-[[noreturn]] void ExplainMissingText(std::string_view path);
-[[noreturn]] void ExplainMissingDoc(std::string_view path);
+// The check-file-name and the must-be-in-this-directory screens for `path`,
+// which could not be opened for the system's error `code`; both then stop
+// the program with "kelvarin: PATH: REASON" on the standard error, below the
+// screen, and exit code 1.
+[[noreturn]] void ExplainMissingText(std::string_view path, int code);
+[[noreturn]] void ExplainMissingDoc(std::string_view path, int code);

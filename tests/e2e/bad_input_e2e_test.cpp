@@ -160,8 +160,10 @@ TEST(BadInputE2e, ADirectoryOrAnOverlongPathEndsOnTheCheckFileNameScreen) {
     std::string overlong = "deep/" + std::string(250, 'x');
     std::string kept = "DEEP/" + std::string(121, 'X');
     struct Case {
-        std::string typed, shown;
-    } cases[] = {{"notes", "NOTES"}, {overlong, kept}};
+        std::string typed, shown, report;
+    } cases[] = {{"notes", "NOTES", "kelvarin: notes: Is a directory"},
+                 {overlong, kept,
+                  "kelvarin: deep/" + std::string(121, 'x') + ": No such file or directory"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         TmuxSession session({"q"});
@@ -169,9 +171,10 @@ TEST(BadInputE2e, ADirectoryOrAnOverlongPathEndsOnTheCheckFileNameScreen) {
         WaitForPrompt(session);
         session.Type(c.typed);
         session.Press({"Enter"});
-        ExpectEndsWith(session, 0);
-        EXPECT_EQ(ScreenRows(session), CheckFileNameScreen(c.shown));
-        EXPECT_EQ(session.Cursor(), (PaneCursor{1, 24}));
+        // The screen stays; below it the standard error says why; exit code 1.
+        ExpectEndsWith(session, 1);
+        EXPECT_EQ(ScreenRows(session), WithReportBelow(CheckFileNameScreen(c.shown), c.report));
+        EXPECT_EQ(session.Cursor(), (PaneCursor{1, 25}));
     }
 }
 

@@ -30,6 +30,18 @@ void ExpectEndsWith(TmuxSession& session, int exitCode) {
     EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
 }
 
+std::vector<std::string> WithReportBelow(const std::vector<std::string>& screen,
+                                         const std::string& report) {
+    std::vector<std::string> reportRows;
+    for (std::size_t at = 0; at < report.size(); at += 80)
+        reportRows.push_back(report.substr(at, 80));
+    std::vector<std::string> rows(screen.begin() + std::ptrdiff_t(1 + reportRows.size()),
+                                  screen.begin() + 25);
+    rows.insert(rows.end(), reportRows.begin(), reportRows.end());
+    rows.push_back("");
+    return rows;
+}
+
 namespace {
 
 std::string ReadAll(int fd) {

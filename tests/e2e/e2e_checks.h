@@ -17,6 +17,13 @@ void WaitForPrompt(TmuxSession& session);
 // reads the same as before it started.
 void ExpectEndsWith(TmuxSession& session, int exitCode);
 
+// The pane of 25 rows after a run that ended on `screen` (its 25 rows) with
+// `report` and a line end on the standard error below it: the cursor went to
+// the line below the screen, so the screen scrolled up a row, then one more
+// for each row the report takes (80 columns each) and its line end.
+std::vector<std::string> WithReportBelow(const std::vector<std::string>& screen,
+                                         const std::string& report);
+
 // Runs kelvarin with `words` in a session of its own, with no controlling
 // terminal and the standard input at /dev/null, and collects what it wrote.
 struct DetachedRun {

@@ -76,9 +76,9 @@ TEST(FileNamePrompt, ALongPathWrapsToRow13) {
     EXPECT_EQ(session.Cursor(), (PaneCursor{21, 13}));
 
     session.Press({"Enter"});
-    ExpectEndsWith(session, 0);
-    // No such file: the check-file-name screen leaves the cursor at (1, 24).
-    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 24}));
+    // No such file: the check-file-name screen, then the reason below it.
+    ExpectEndsWith(session, 1);
+    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 25}));
 }
 
 TEST(FileNamePrompt, EscErasesTheLineAndOtherKeysWithoutACharacterAreIgnored) {
@@ -98,7 +98,7 @@ TEST(FileNamePrompt, EscErasesTheLineAndOtherKeysWithoutACharacterAreIgnored) {
     EXPECT_EQ(session.Row(12), Blanks(9) + "\xc3\xa9!");
 
     session.Press({"Enter"});
-    ExpectEndsWith(session, 0);
+    ExpectEndsWith(session, 1); // no such file
 }
 
 TEST(FileNamePrompt, CtrlCShowsCaretCAndEndsWith255) {

@@ -165,9 +165,11 @@ TEST(HostileTerminalE2e, RunsOnTheTerminalWithStandardOutputInAFileAndNoUsableTe
             << session.Row(10);
         session.Type("missing.txt");
         session.Press({"Enter"});
-        ExpectEndsWith(session, 0);
-        EXPECT_EQ(session.Row(10), Blanks(14) + "Can't find file:  MISSING.TXT");
-        EXPECT_EQ(session.Cursor(), (PaneCursor{1, 24}));
+        ExpectEndsWith(session, 1);
+        // The screen scrolled up two rows for the reason below it.
+        EXPECT_EQ(session.Row(8), Blanks(14) + "Can't find file:  MISSING.TXT");
+        EXPECT_EQ(session.Row(24), "kelvarin: missing.txt: No such file or directory");
+        EXPECT_EQ(session.Cursor(), (PaneCursor{1, 25}));
         std::ifstream output(session.PathOf("standard-output"));
         ASSERT_TRUE(output.is_open());
         EXPECT_EQ(output.peek(), std::ifstream::traits_type::eof());

@@ -146,6 +146,13 @@ TEST(JobControlE2e, StartedInTheBackgroundItWaitsForFgBeforeTakingTheTerminal) {
     EXPECT_EQ(session.Row(10), "") << "it drew from the background";
     session.Resume();
     WaitForPrompt(session);
+    // The modes it found, and gives back at a suspend, are the shell's for
+    // the job, not those of the line editor while the job stood behind.
+    session.Press({"C-z"});
+    ASSERT_TRUE(session.WaitForStop(2));
+    EXPECT_EQ(session.ModesWhileStopped(2), session.ModesBefore());
+    session.Resume();
+    WaitForPrompt(session);
     ExpectTypingWorks(session, "");
     session.Press({"C-c"});
     ExpectEndsWith(session, 255);

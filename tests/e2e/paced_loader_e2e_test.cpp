@@ -1,5 +1,6 @@
-// Opening and loading the text in a real terminal: a path that names no file
-// ends on the check-file-name screen; an empty path reads the standard input.
+// Opening and loading the text in a real terminal: a path that cannot be
+// opened ends on the check-file-name screen and says why below it; an empty
+// path reads the standard input.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,25 +17,37 @@ namespace {
 
 const std::string kLoadingRow = Blanks(9) + "Loading the file...please wait.";
 
-TEST(PacedLoaderE2e, APathThatNamesNoFileEndsOnTheCheckFileNameScreen) {
-    TmuxSession session({"q"});
-    WaitForPrompt(session);
-    session.Type("notes/my story.txt");
-    ASSERT_TRUE(session.WaitForText(10, 12, "notes/my story.txt")) << session.Row(12);
-    session.Press({"Enter"});
-    ExpectEndsWith(session, 0);
+// A path that cannot be opened (no such file, a symbolic link that loops)
+// ends on the check-file-name screen, kept whole; below it the standard error
+// says why in the system's words, and the exit code is 1.
+TEST(PacedLoaderE2e, APathThatCannotBeOpenedEndsOnTheCheckFileNameScreenAndSaysWhy) {
+    struct Case {
+        std::string path, shown, reason;
+    } cases[] = {{"notes/my story.txt", "NOTES/MY STORY.TXT", "No such file or directory"},
+                 {"loop", "LOOP", "Too many levels of symbolic links"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TmuxSession session({"q"});
+        ASSERT_EQ(symlink("loop", session.PathOf("loop").c_str()), 0);
+        WaitForPrompt(session);
+        session.Type(c.path);
+        ASSERT_TRUE(session.WaitForText(10, 12, c.path)) << session.Row(12);
+        session.Press({"Enter"});
+        ExpectEndsWith(session, 1);
 
-    std::vector<std::string> expected(25);
-    expected[9] = Blanks(14) + "Can't find file:  NOTES/MY STORY.TXT";
-    expected[11] = Blanks(14) + "Check File Name and Path and try again.";
-    expected[13] = Blanks(14) + "If file is not in this directory, include its path:";
-    expected[15] = Blanks(14) + "For example, \\DOCS\\MYDOC.TXT is the file";
-    expected[17] = Blanks(16) + "MYDOC.TXT in the directory \\DOCS.";
-    std::vector<std::string> rows = session.Rows();
-    rows.resize(25);
-    for (int row = 1; row <= 25; row++)
-        EXPECT_EQ(rows[std::size_t(row - 1)], expected[std::size_t(row - 1)]) << "row " << row;
-    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 24}));
+        std::vector<std::string> expected(25);
+        expected[9] = Blanks(14) + "Can't find file:  " + c.shown;
+        expected[11] = Blanks(14) + "Check File Name and Path and try again.";
+        expected[13] = Blanks(14) + "If file is not in this directory, include its path:";
+        expected[15] = Blanks(14) + "For example, \\DOCS\\MYDOC.TXT is the file";
+        expected[17] = Blanks(16) + "MYDOC.TXT in the directory \\DOCS.";
+        expected = WithReportBelow(expected, "kelvarin: " + c.path + ": " + c.reason);
+        std::vector<std::string> rows = session.Rows();
+        rows.resize(25);
+        for (int row = 1; row <= 25; row++)
+            EXPECT_EQ(rows[std::size_t(row - 1)], expected[std::size_t(row - 1)]) << "row " << row;
+        EXPECT_EQ(session.Cursor(), (PaneCursor{1, 25}));
+    }
 }
 
 TEST(PacedLoaderE2e, AnEmptyPathReadsTheStandardInputFromAFile) {

@@ -61,7 +61,7 @@ TEST(TerminalDevice, AResizeRepaintsTheScreenOrTheNoticeThatStandsInForIt) {
     session.Type("d");
     ASSERT_TRUE(session.WaitFor([&] { return session.Row(12) == Blanks(9) + "abcd"; }));
     session.Press({"Enter"});
-    ASSERT_EQ(session.WaitForExit(), 0);
+    ASSERT_EQ(session.WaitForExit(), 1); // no such file
     EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
 }
 

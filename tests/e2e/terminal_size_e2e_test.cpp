@@ -97,17 +97,19 @@ TEST(TerminalSizeE2e, At80x24TheTitleGuidePromptAndMissingFileScreenShowAllTheir
                                       {2, Blanks(21) + std::string(CreditLine)},
                                       {10, kQuestionRow}}));
 
-    // The missing-file screen: row 25 left out, the cursor on row 24.
+    // The missing-file screen: row 25 left out; below it the reason, for
+    // which the screen scrolled up two rows.
     session.Type("missing.txt");
     session.Press({"Enter"});
-    ExpectEndsWith(session, 0);
+    ExpectEndsWith(session, 1);
     ExpectRows(
         session,
-        RowsWith(24, {{10, Blanks(14) + "Can't find file:  MISSING.TXT"},
-                      {12, Blanks(14) + "Check File Name and Path and try again."},
-                      {14, Blanks(14) + "If file is not in this directory, include its path:"},
-                      {16, Blanks(14) + "For example, \\DOCS\\MYDOC.TXT is the file"},
-                      {18, Blanks(16) + "MYDOC.TXT in the directory \\DOCS."}}));
+        RowsWith(24, {{8, Blanks(14) + "Can't find file:  MISSING.TXT"},
+                      {10, Blanks(14) + "Check File Name and Path and try again."},
+                      {12, Blanks(14) + "If file is not in this directory, include its path:"},
+                      {14, Blanks(14) + "For example, \\DOCS\\MYDOC.TXT is the file"},
+                      {16, Blanks(16) + "MYDOC.TXT in the directory \\DOCS."},
+                      {23, "kelvarin: missing.txt: No such file or directory"}}));
     EXPECT_EQ(session.Cursor(), (PaneCursor{1, 24}));
 }
 

@@ -191,17 +191,19 @@ TEST(TextViewerE2e, ThePagingKeysOfOtherTerminals) {
     }
 }
 
-TEST(TextViewerE2e, AMissingDocEndsTheRunWithItsScreenAndExitCode0) {
+// The screen stays whole; below it the standard error says why, and the
+// exit code is 1.
+TEST(TextViewerE2e, AMissingDocEndsTheRunWithItsScreenSaysWhyAndExitCode1) {
     TmuxSession session({}); // a fresh directory without KELVARIN.DOC
-    auto screenShown = [&] {
-        return session.Row(12) == std::string(14, ' ') + "KELVARIN.DOC must be in this directory.";
-    };
-    ASSERT_TRUE(WaitPastTheTitle(session, screenShown)) << session.Row(12);
+    const std::string report = "kelvarin: KELVARIN.DOC: No such file or directory";
+    auto reported = [&] { return session.Row(24) == report; };
+    ASSERT_TRUE(WaitPastTheTitle(session, reported)) << session.Row(24);
     std::optional<int> code = session.WaitForExit();
     ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 0);
-    EXPECT_EQ(session.Row(10), std::string(14, ' ') + "Can't find file:  KELVARIN.DOC");
-    EXPECT_EQ(session.Cursor(), (PaneCursor{54, 12}));
+    EXPECT_EQ(*code, 1);
+    EXPECT_EQ(session.Row(8), std::string(14, ' ') + "Can't find file:  KELVARIN.DOC");
+    EXPECT_EQ(session.Row(10), std::string(14, ' ') + "KELVARIN.DOC must be in this directory.");
+    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 25}));
     EXPECT_EQ(session.ModesAfter(), session.ModesBefore());
 }
 

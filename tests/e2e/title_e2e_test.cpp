@@ -89,9 +89,9 @@ TEST(TitleE2e, ItsTonesFallFrom860To500AndThenRiseFrom470To980) {
         TmuxSession session({});
         unsetenv("ALSA_CONFIG_PATH");
         WaitForTitlePrompt(session);
-        // Then, without KELVARIN.DOC here, the run ends with exit code 0.
+        // Then, without KELVARIN.DOC here, the run ends with exit code 1.
         session.Press({"Space"});
-        ASSERT_EQ(session.WaitForExit(), std::optional<int>(0));
+        ASSERT_EQ(session.WaitForExit(), std::optional<int>(1));
     }
 
     WavFile wav = ReadWavFile(wavPath);

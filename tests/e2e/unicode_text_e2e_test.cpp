@@ -119,8 +119,10 @@ TEST(UnicodeTextE2e, AMissingFileIsNamedInUpperCaseInItsOwnScript) {
     ASSERT_TRUE(session.WaitFor([&] { return session.Row(12) == Blanks(9) + "книга.txt"; }))
         << session.Row(12);
     session.Press({"Enter"});
-    ExpectEndsWith(session, 0);
-    EXPECT_EQ(session.Row(10), Blanks(14) + "Can't find file:  КНИГА.TXT");
+    ExpectEndsWith(session, 1);
+    // The screen scrolled up two rows for the reason below it.
+    EXPECT_EQ(session.Row(8), Blanks(14) + "Can't find file:  КНИГА.TXT");
+    EXPECT_EQ(session.Row(24), "kelvarin: книга.txt: No such file or directory");
 }
 
 } // namespace
