@@ -22,14 +22,23 @@ std::string ReadText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Writes the file whole under another name, then gives it its own, so that
+// a program waiting for it never reads it half written.
 void WriteText(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(path + ".part", std::ios::binary) << bytes;
+    std::filesystem::rename(path + ".part", path);
 }
 
 std::string Lines(int first, int last) {
     std::string text;
     for (int i = first; i <= last; i++) text += "line " + std::to_string(i) + "\r\n";
     return text;
+}
+
+// The session's text is written once the session has made its directory:
+// the program waits for it, however late the test gets to write it.
+SessionSetup WaitingFor(const std::string& name) {
+    return SessionSetup{.beforeStart = "until [ -e '" + name + "' ]; do sleep 0.02; done"};
 }
 
 // Waits for the start screen and starts the display.
@@ -86,7 +95,7 @@ TEST(CommandLineE2e, WrapPacesEveryCharacterOfAParagraphPerLineText) {
     std::string paragraph;
     for (int i = 1; i <= 25; i++) paragraph += "word" + std::to_string(i) + " ";
     paragraph += std::string(100, 'z');
-    TmuxSession session({"q", "no", "-r", "500", "--wrap", "text.txt"});
+    TmuxSession session({"q", "no", "-r", "500", "--wrap", "text.txt"}, WaitingFor("text.txt"));
     WriteText(session.PathOf("text.txt"), paragraph + "\r\nend\r\n");
     Start(session);
     std::vector<std::string> seen;
@@ -105,7 +114,7 @@ TEST(CommandLineE2e, WrapPacesEveryCharacterOfAParagraphPerLineText) {
 }
 
 TEST(CommandLineE2e, AKeyStopTellsHowToGoOnAndResumeGoesOnThere) {
-    TmuxSession first({"q", "-r", "100", "book.txt"});
+    TmuxSession first({"q", "-r", "100", "book.txt"}, WaitingFor("book.txt"));
     std::string directory = first.PathOf("");
     WriteText(first.PathOf("book.txt"), Lines(1, 50));
     Start(first);
