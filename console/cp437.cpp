@@ -34,8 +34,7 @@ char32_t Cp437Glyph(std::uint8_t code) {
     return kGlyphs[code];
 }
 
-int Cp437GlyphUtf8(std::uint8_t code, char* out) {
-    char32_t c = kGlyphs[code];
+int EncodeUtf8(char32_t c, char* out) {
     if (c < 0x80) {
         out[0] = char(c);
         return 1;
@@ -45,10 +44,21 @@ int Cp437GlyphUtf8(std::uint8_t code, char* out) {
         out[1] = char(0x80 | (c & 0x3F));
         return 2;
     }
-    out[0] = char(0xE0 | (c >> 12));
-    out[1] = char(0x80 | ((c >> 6) & 0x3F));
-    out[2] = char(0x80 | (c & 0x3F));
-    return 3;
+    if (c < 0x10000) {
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (c >> 18));
+    out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F));
+    out[3] = char(0x80 | (c & 0x3F));
+    return 4;
+}
+
+int Cp437GlyphUtf8(std::uint8_t code, char* out) {
+    return EncodeUtf8(kGlyphs[code], out);
 }
 
 int DecodeUtf8(const unsigned char* bytes, std::size_t n, char32_t& c, bool& incomplete) {

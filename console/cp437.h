@@ -16,6 +16,9 @@ char32_t Cp437Glyph(std::uint8_t code);
 // gives how many were written.
 int Cp437GlyphUtf8(std::uint8_t code, char* out);
 
+// Writes the UTF-8 of `c` (below 0x110000) to `out` and gives its length, 1-4.
+int EncodeUtf8(char32_t c, char* out);
+
 // Decodes one well-formed UTF-8 sequence of 2 to 4 bytes at `bytes` (n bytes
 // available). Gives its length and sets `c`, or 0 when the bytes do not start a
 // complete valid sequence (an ASCII byte also gives 0). Sets `incomplete` when

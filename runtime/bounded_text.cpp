@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/cp437.h"
 #include "runtime/host_text.h"
 
 std::size_t FittingBytes(std::string_view source, int columns, std::size_t capacity) {

@@ -47,29 +47,6 @@ int TakeHostCharacter(const unsigned char* bytes, std::size_t n, bool moreMayFol
     return 1;
 }
 
-int EncodeUtf8(char32_t c, char* out) {
-    if (c < 0x80) {
-        out[0] = char(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = char(0xC0 | (c >> 6));
-        out[1] = char(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = char(0xE0 | (c >> 12));
-        out[1] = char(0x80 | ((c >> 6) & 0x3F));
-        out[2] = char(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = char(0xF0 | (c >> 18));
-    out[1] = char(0x80 | ((c >> 12) & 0x3F));
-    out[2] = char(0x80 | ((c >> 6) & 0x3F));
-    out[3] = char(0x80 | (c & 0x3F));
-    return 4;
-}
-
 std::size_t FittingPrefix(std::string_view text, int columns, std::size_t bytes,
                           int& columnsTaken) {
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());

@@ -48,9 +48,6 @@ int ColumnsOf(CharacterKind kind);
 // again. At the very end a cut sequence's first byte is taken as cp437.
 int TakeHostCharacter(const unsigned char* bytes, std::size_t n, bool moreMayFollow, char32_t& c);
 
-// Writes the UTF-8 of `c` (below 0x110000) to `out` and gives its length, 1-4.
-int EncodeUtf8(char32_t c, char* out);
-
 // The bytes of the longest start of `text` (screen text) that is made of
 // whole graphemes and takes at most `columns` columns and `bytes` bytes; sets
 // `columnsTaken` to its columns. A byte that is not UTF-8 counts as one column.

@@ -65,12 +65,7 @@ bool WaitUntil(const struct timespec& deadline) {
     struct itimerspec setting = {{0, 0}, deadline};
     timerfd_settime(gTimer, TFD_TIMER_ABSTIME, &setting, nullptr);
 
-    sigset_t noted, unblocked;
-    sigemptyset(&noted);
-    sigaddset(&noted, SIGINT);
-    sigaddset(&noted, SIGWINCH);
-    sigaddset(&noted, SIGCONT);
-    sigprocmask(SIG_BLOCK, &noted, &unblocked);
+    sigset_t unblocked = BlockNotedSignals();
     struct pollfd timer {
         gTimer, POLLIN, 0
     };

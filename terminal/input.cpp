@@ -40,12 +40,7 @@ enum class Input { kByteRead, kTimedOut, kSignal, kGone };
 // Waits for one byte (at most `timeout`, or without end when it is null) and
 // reads it into gBytes. kSignal when a break, a resize or a resume is noted.
 Input ReadOneByte(const struct timespec* timeout) {
-    sigset_t noted, unblocked;
-    sigemptyset(&noted);
-    sigaddset(&noted, SIGINT);
-    sigaddset(&noted, SIGWINCH);
-    sigaddset(&noted, SIGCONT);
-    sigprocmask(SIG_BLOCK, &noted, &unblocked);
+    sigset_t unblocked = BlockNotedSignals();
     struct pollfd terminal {
         gTerminal, POLLIN, 0
     };

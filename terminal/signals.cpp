@@ -61,6 +61,16 @@ void InstallSignalHandler(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
+sigset_t BlockNotedSignals() {
+    sigset_t noted, before;
+    sigemptyset(&noted);
+    sigaddset(&noted, SIGINT);
+    sigaddset(&noted, SIGWINCH);
+    sigaddset(&noted, SIGCONT);
+    sigprocmask(SIG_BLOCK, &noted, &before);
+    return before;
+}
+
 void InstallSignalHandlers() {
     gBreakNoted = 0;
     gResizeNoted = 0;

@@ -30,6 +30,11 @@ void InstallSignalHandlers();
 // Installs one handler (no signal blocked while it runs).
 void InstallSignalHandler(int signal, void (*handler)(int), int flags);
 
+// Blocks the signals the device only notes (SIGINT, SIGWINCH, SIGCONT) and
+// gives the mask from before, for a ppoll that lets them in atomically: a
+// signal noted between the check of its flag and the wait cannot be missed.
+sigset_t BlockNotedSignals();
+
 // Job control (job_control.cpp). The handlers of SIGTSTP and SIGCONT: a
 // suspend (Ctrl-Z or SIGTSTP) gives the terminal back as it was found, with
 // the cursor below the screen, and stops the program; a SIGCONT, after any
