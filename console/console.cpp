@@ -142,6 +142,12 @@ void PutMark(std::string_view mark) {
     gScreenChanged = true;
 }
 
+// Shows the code page 437 glyph of `c` in one cell.
+void PutCp437Glyph(unsigned char c) {
+    char glyph[4];
+    PutGlyph(std::string_view(glyph, std::size_t(Cp437GlyphUtf8(c, glyph))), false);
+}
+
 // Writes a code page 437 code: 7, 8, 10 and 13 act, every other code shows
 // its glyph.
 void PutCharacter(unsigned char c) {
@@ -152,11 +158,7 @@ void PutCharacter(unsigned char c) {
         break;
     case 10: LineFeed(); break;
     case 13: gScreen.cursorColumn = gWindow.left; break;
-    default: {
-        char glyph[4];
-        PutGlyph(std::string_view(glyph, std::size_t(Cp437GlyphUtf8(c, glyph))), false);
-        return;
-    }
+    default: PutCp437Glyph(c); return;
     }
     ForgetMarkCell();
     gScreenChanged = true;
@@ -165,14 +167,11 @@ void PutCharacter(unsigned char c) {
 // Writes one character of screen text; a code below 128 is obeyed as
 // PutCharacter does, or with `asGlyph` shown as its glyph whatever it is.
 void PutScreenCharacter(char32_t c, bool asGlyph = false) {
-    if (c < 128 && asGlyph) {
-        char glyph[4];
-        PutGlyph(std::string_view(glyph, std::size_t(Cp437GlyphUtf8(std::uint8_t(c), glyph))),
-                 false);
-        return;
-    }
     if (c < 128) {
-        PutCharacter(static_cast<unsigned char>(c));
+        if (asGlyph)
+            PutCp437Glyph(static_cast<unsigned char>(c));
+        else
+            PutCharacter(static_cast<unsigned char>(c));
         return;
     }
     char utf8[4];

@@ -16,6 +16,19 @@ std::string Blanks(int n) {
     return std::string(std::size_t(n), ' ');
 }
 
+testing::AssertionResult OpenAtRate(TmuxSession& session, const std::string& path,
+                                    const std::string& rate) {
+    session.Type(path);
+    session.Press({"Enter"});
+    if (!session.WaitForText(10, 10, "Words per minute for pacing:"))
+        return testing::AssertionFailure() << "no rate prompt: " << session.Row(10);
+    session.Type(rate);
+    session.Press({"Enter"});
+    if (!session.WaitForText(10, 8, "When you tap the space bar"))
+        return testing::AssertionFailure() << "no start screen: " << session.Row(8);
+    return testing::AssertionSuccess();
+}
+
 void WaitForPrompt(TmuxSession& session) {
     ASSERT_TRUE(session.WaitForText(10, 10, "Path and Name of text file to display :"))
         << session.Row(10);

@@ -2,6 +2,8 @@
 // the run ended with an exit code and the terminal's modes as they were.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,12 @@ std::string Blanks(int n);
 // Waits for the file-name prompt with the cursor at (10, 12), where the path is
 // typed; a fatal failure when it does not come.
 void WaitForPrompt(TmuxSession& session);
+
+// From the file-name prompt: types `path` and Enter, answers the rate prompt
+// with `rate`, and waits for the start screen, leaving its key to the caller.
+// False, with the screen row that did not come, when a wait fails.
+testing::AssertionResult OpenAtRate(TmuxSession& session, const std::string& path,
+                                    const std::string& rate);
 
 // Waits for the program's end and checks its exit code and that `stty -g`
 // reads the same as before it started.

@@ -88,12 +88,7 @@ void StartSlowPacing(TmuxSession& session, const std::vector<std::string>& lines
     for (const std::string& line : lines) file << line << "\r\n";
     file.close();
     ASSERT_TRUE(session.WaitForText(10, 10, "Path and Name of text file to display :"));
-    session.Type("text.txt");
-    session.Press({"Enter"});
-    ASSERT_TRUE(session.WaitForText(10, 10, "Words per minute for pacing:")) << session.Row(10);
-    session.Type("100");
-    session.Press({"Enter"});
-    ASSERT_TRUE(session.WaitForText(10, 8, "When you tap the space bar")) << session.Row(8);
+    ASSERT_TRUE(OpenAtRate(session, "text.txt", "100"));
     session.Type(" ");
     ASSERT_TRUE(session.WaitFor([&] { return session.Row(1) == lines[0]; })) << session.Row(1);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
@@ -119,12 +120,7 @@ void ExpectEndsWithZero(TmuxSession& session) {
 void PaceAtFullSpeed(TmuxSession& session, const std::string& path) {
     ASSERT_TRUE(session.WaitForText(10, 10, "Path and Name of text file to display :"))
         << session.Row(10);
-    session.Type(path);
-    session.Press({"Enter"});
-    ASSERT_TRUE(session.WaitForText(10, 10, "Words per minute for pacing:")) << session.Row(10);
-    session.Type("2000");
-    session.Press({"Enter"});
-    ASSERT_TRUE(session.WaitForText(10, 8, "When you tap the space bar")) << session.Row(8);
+    ASSERT_TRUE(OpenAtRate(session, path, "2000"));
     session.Type(" ");
 }
 

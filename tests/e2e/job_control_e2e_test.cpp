@@ -109,12 +109,7 @@ TEST(JobControlE2e, AfterAStopTheLineOnTheScreenGetsTheRestOfItsTime) {
     TmuxSession session({"q", "no"}, SessionSetup{.jobControl = true});
     std::ofstream(session.PathOf("lines.txt"), std::ios::binary) << "one\r\ntwo\r\nthree\r\n";
     WaitForPrompt(session);
-    session.Type("lines.txt");
-    session.Press({"Enter"});
-    ASSERT_TRUE(session.WaitForText(10, 10, "Words per minute for pacing:")) << session.Row(10);
-    session.Type("150");
-    session.Press({"Enter"});
-    ASSERT_TRUE(session.WaitForText(10, 8, "When you tap the space bar")) << session.Row(8);
+    ASSERT_TRUE(OpenAtRate(session, "lines.txt", "150"));
     Clock::time_point started = Clock::now(); // the first line comes after this
     session.Type(" ");
     ASSERT_TRUE(session.WaitForText(1, 1, "one")) << session.Row(1);

@@ -115,12 +115,7 @@ TEST(TerminalDevice, CtrlCEndsAPacedLineAtOnce) {
     std::ofstream(session.PathOf("long.txt"), std::ios::binary)
         << std::string(79, 'L') << "\r\nnext\r\n";
     WaitForPrompt(session);
-    session.Type("long.txt");
-    session.Press({"Enter"});
-    ASSERT_TRUE(session.WaitForText(10, 10, "Words per minute for pacing:")) << session.Row(10);
-    session.Type("100");
-    session.Press({"Enter"});
-    ASSERT_TRUE(session.WaitForText(10, 8, "When you tap the space bar")) << session.Row(8);
+    ASSERT_TRUE(OpenAtRate(session, "long.txt", "100"));
     session.Type(" ");
     ASSERT_TRUE(session.WaitForText(1, 1, std::string(79, 'L'))) << session.Row(1);
     session.Press({"C-c"});
