@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/time_text.h"
+
 namespace {
 
 // The length of a control character at `at` of `text` (a C0 code, DEL, or a
@@ -16,8 +18,9 @@ std::size_t ControlLength(const std::string& text, std::size_t at) {
     return 0;
 }
 
-// A name as it may be shown on the terminal: a control character as '?'.
-std::string Shown(const std::string& name) {
+} // namespace
+
+std::string ShownName(const std::string& name) {
     std::string shown;
     for (std::size_t at = 0; at < name.size();) {
         std::size_t control = ControlLength(name, at);
@@ -27,20 +30,10 @@ std::string Shown(const std::string& name) {
     return shown;
 }
 
-// "9 min 12 s", "42 s", "1 h 3 min 5 s": the time rounded to the second.
-std::string Duration(std::int64_t ms) {
-    std::int64_t seconds = (ms + 500) / 1000;
-    std::int64_t hours = seconds / 3600;
-    std::int64_t minutes = seconds / 60 % 60;
-    seconds %= 60;
-    std::string text;
-    if (hours > 0) text += std::to_string(hours) + " h ";
-    if (hours > 0 || minutes > 0) text += std::to_string(minutes) + " min ";
-    return text + std::to_string(seconds) + " s";
-}
+namespace {
 
 std::string WhatWasRead(const ReadingSummary& s) {
-    std::string name = s.standardInput ? "the standard input" : Shown(s.name);
+    std::string name = s.standardInput ? "the standard input" : ShownName(s.name);
     if (s.linesShown == 0) return "kelvarin: read no lines of " + name + "\n";
     std::int32_t last = s.firstLine + s.linesShown - 1;
     std::string lines =
@@ -50,8 +43,8 @@ std::string WhatWasRead(const ReadingSummary& s) {
     std::string rates = endRate == s.startRate ? "at " + std::to_string(s.startRate)
                                                : "from " + std::to_string(s.startRate) + " to " +
                                                      std::to_string(endRate);
-    return "kelvarin: read " + lines + " of " + name + " in " + Duration(s.pacedMs) + ", " + rates +
-           " words a minute\n";
+    return "kelvarin: read " + lines + " of " + name + " in " + DurationText(s.pacedMs) + ", " +
+           rates + " words a minute\n";
 }
 
 std::string GoOnCommand(const ReadingSummary& s) {

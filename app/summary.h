@@ -34,6 +34,9 @@ std::int16_t RateToGoOnWith(const ReadingSummary& summary);
 // The lines of the summary, each with its line end.
 std::string SummaryText(const ReadingSummary& summary);
 
+// A name as it may be shown on the terminal: a control character as '?'.
+std::string ShownName(const std::string& name);
+
 // `text` quoted for a shell: in single quotes, a quote as '\''; a text with
 // control characters as $'...' with those characters in octal, so that none
 // reaches the terminal. The name in the first line shows them as '?'.

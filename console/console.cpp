@@ -472,6 +472,10 @@ void CheckBreak() {
     throw ProgramStop{255};
 }
 
+bool BreakNoted() {
+    return DeviceBreakRequested();
+}
+
 const Screen& ConsoleScreen() {
     return gScreen;
 }

@@ -97,6 +97,10 @@ void PresentConsole();
 // "^C" and a line end, and stops the program with exit code 255.
 void CheckBreak();
 
+// True once a break has been noted, acted on or not: for a wait outside the
+// console (the reading log's lock) that must give up at once.
+bool BreakNoted();
+
 // The model itself, for the device and for tests.
 const Screen& ConsoleScreen();
 // The current window and colours, for tests and for the stop routines.

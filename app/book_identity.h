@@ -1,0 +1,21 @@
+// A book's identity for the reading log: the file's own (runtime/
+// file_identity.h) and a fingerprint of its first bytes, so that a file moved
+// or renamed is still known as the same book.
+#pragma once
+
+#include <string>
+
+#include "app/reading_log.h"
+#include "runtime/runtime.h"
+
+// How many bytes from the start make the fingerprint.
+constexpr int kFingerprintBytes = 4096;
+
+// The fingerprint of the open regular file `fd`: 16 hexadecimal digits of the
+// FNV-1a hash of its first kFingerprintBytes bytes, read without moving the
+// file's offset; "" when they cannot be read.
+std::string BookFingerprint(int fd);
+
+// The identity of `file`, a text opened by name that is a regular file;
+// false for the standard input and anything else.
+bool IdentifyBook(const TextFile* file, BookIdentity& book);

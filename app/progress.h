@@ -1,0 +1,28 @@
+// How far a reader is through a book and how long the rest would take: the
+// lines read (up to the resume point) of the book's lines worth pacing, and
+// the words left, at the words a line read so far, at a rate.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/resume_rule.h"
+
+struct Progress {
+    bool known = false;      // the book's lines are counted
+    bool finished = false;   // the last sitting read it to its end
+    int percent = 0;         // of its lines, read; rounded down
+    std::int64_t msLeft = 0; // the rest at `rate`; 0 when not known
+    std::int32_t rate = 0;
+};
+
+// `point` from ResumeRule over `sittings` (the book's, since its identity
+// holds), `totalLines` the book's lines for the point's --wrap (-1 unknown),
+// `rate` the rate to tell the time left at.
+Progress ProgressOf(const std::vector<Sitting>& sittings, const ResumePoint& point,
+                    std::int32_t totalLines, std::int32_t rate);
+
+// "42 % of the text read; about 3 h 10 min left at 450 words a minute", or
+// "the text is read to its end"; "" when not known.
+std::string ProgressLine(const Progress& progress);

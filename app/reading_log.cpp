@@ -1,0 +1,491 @@
+// The reading log through SQLite's C interface: a statement is prepared, bound,
+// stepped and finalized in one routine; every write is one IMMEDIATE
+// transaction, so that the lock is taken (or waited for) before anything is
+// read for it.
+#include "app/reading_log.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+
+#include "app/position_import.h"
+#include "app/state_folder.h"
+#include "console/console.h"
+
+namespace {
+
+// PRAGMA application_id of the program's logs: "kelv".
+constexpr int kApplicationId = 0x6b656c76;
+
+// The steps from each schema version to the next: step k makes version k + 1
+// of version k (version 0 is an empty database).
+const char* const kSchemaSteps[kReadingLogVersion] = {
+    R"(CREATE TABLE books (
+         id INTEGER PRIMARY KEY,
+         path TEXT NOT NULL,
+         size INTEGER NOT NULL,
+         changed_sec INTEGER NOT NULL,
+         changed_nsec INTEGER NOT NULL,
+         fingerprint TEXT NOT NULL,
+         title TEXT,
+         since_ms INTEGER NOT NULL);
+       CREATE INDEX books_by_path ON books(path);
+       CREATE INDEX books_by_content ON books(size, fingerprint);
+       CREATE TABLE sittings (
+         id INTEGER PRIMARY KEY,
+         book_id INTEGER NOT NULL REFERENCES books(id),
+         started_ms INTEGER NOT NULL,
+         ended_ms INTEGER NOT NULL,
+         first_line INTEGER NOT NULL,
+         last_line INTEGER NOT NULL,
+         lines INTEGER NOT NULL,
+         words INTEGER NOT NULL,
+         paced_ms INTEGER NOT NULL,
+         start_rate INTEGER NOT NULL,
+         end_rate INTEGER NOT NULL,
+         constant_pace INTEGER NOT NULL,
+         wrap INTEGER NOT NULL,
+         ending TEXT NOT NULL);
+       CREATE INDEX sittings_by_book ON sittings(book_id, started_ms);
+       CREATE TABLE line_counts (
+         book_id INTEGER NOT NULL REFERENCES books(id),
+         wrap INTEGER NOT NULL,
+         lines INTEGER NOT NULL,
+         PRIMARY KEY (book_id, wrap));)",
+};
+
+const char* const kEndingWords[] = {"end", "bound", "key", "break", "imported"};
+
+std::int64_t MonotonicMs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// SQLite's busy handler: waits in steps of 10 ms while another run holds the
+// lock, for at most kLogLockWaitMs, and not at all once a break is noted.
+int WaitForLock(void* data, int count) {
+    auto* log = static_cast<ReadingLog*>(data);
+    std::int64_t now = MonotonicMs();
+    if (count == 0) log->busySinceMs = now;
+    if (BreakNoted() || now - log->busySinceMs >= kLogLockWaitMs) return 0;
+    timespec step{0, 10 * 1000 * 1000};
+    nanosleep(&step, nullptr);
+    return BreakNoted() ? 0 : 1;
+}
+
+// One prepared statement, finalized when it goes.
+struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    int result = SQLITE_OK; // of the prepare, then of the last step
+    Statement(ReadingLog& log, const char* sql) {
+        result = sqlite3_prepare_v2(log.db, sql, -1, &handle, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(handle); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    void Bind(int at, std::int64_t value) { sqlite3_bind_int64(handle, at, value); }
+    void Bind(int at, const std::string& text) {
+        sqlite3_bind_text(handle, at, text.data(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    // True while a row comes; result then holds SQLITE_DONE or the error.
+    bool Row() {
+        if (handle == nullptr) return false;
+        result = sqlite3_step(handle);
+        return result == SQLITE_ROW;
+    }
+    bool Done() {
+        Row();
+        return result == SQLITE_DONE;
+    }
+    std::int64_t Number(int column) { return sqlite3_column_int64(handle, column); }
+    std::string Text(int column) {
+        const unsigned char* text = sqlite3_column_text(handle, column);
+        return text == nullptr ? "" : reinterpret_cast<const char*>(text);
+    }
+};
+
+// The words for the last failure on the log: "it is locked by another run"
+// after the wait, SQLite's own words otherwise.
+std::string FailureWords(ReadingLog& log) {
+    int code = sqlite3_errcode(log.db);
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return BreakNoted() ? "the wait for another run's lock was broken off"
+                            : "it stayed locked by another run for " +
+                                  std::to_string(kLogLockWaitMs / 1000) + " s";
+    return sqlite3_errmsg(log.db);
+}
+
+// The one number a pragma or a count gives; false with the failure.
+bool NumberOf(ReadingLog& log, const char* sql, std::int64_t& value) {
+    Statement statement(log, sql);
+    if (!statement.Row()) return false;
+    value = statement.Number(0);
+    return true;
+}
+
+// How a file beside the log may stand: missing, or a regular file of its own.
+// Gives "" or what is wrong with it.
+std::string CheckLogFile(const std::string& path, bool& missing) {
+    struct stat status;
+    missing = false;
+    if (lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) {
+            missing = true;
+            return "";
+        }
+        return path + ": " + std::strerror(errno);
+    }
+    if (S_ISLNK(status.st_mode)) return path + " is a symbolic link; it is not followed";
+    if (S_ISDIR(status.st_mode)) return path + " is a folder";
+    if (!S_ISREG(status.st_mode)) return path + " is not a regular file";
+    return "";
+}
+
+std::string Refused(const std::string& what) {
+    return "kelvarin: warning: the reading log is not used: " + what;
+}
+
+// What the log's header says of it; "" when it is the program's own and not
+// newer than this program, or empty.
+struct LogHeader {
+    std::int64_t applicationId = 0, version = 0, tables = 0;
+};
+std::string ReadHeader(ReadingLog& log, LogHeader& header) {
+    // In one read transaction, so that a run making the log meanwhile is seen
+    // before or after, never half-way.
+    bool own = sqlite3_get_autocommit(log.db) != 0;
+    bool read = (!own || RunOnLog(log, "BEGIN").empty()) &&
+                NumberOf(log, "PRAGMA application_id", header.applicationId) &&
+                NumberOf(log, "PRAGMA user_version", header.version) &&
+                NumberOf(log, "SELECT count(*) FROM sqlite_schema", header.tables);
+    int code = sqlite3_errcode(log.db);
+    if (own && sqlite3_get_autocommit(log.db) == 0) RunOnLog(log, "COMMIT");
+    if (!read) {
+        if (code == SQLITE_NOTADB)
+            return log.path + " is not a SQLite database; it is left as it is";
+        return log.path + ": " + FailureWords(log);
+    }
+    if (header.tables > 0 && header.applicationId != kApplicationId)
+        return log.path + " is not a kelvarin reading log; it is left as it is";
+    if (header.applicationId == kApplicationId && header.version > kReadingLogVersion)
+        return log.path + " was written by a newer kelvarin (schema " +
+               std::to_string(header.version) + "; this one knows up to " +
+               std::to_string(kReadingLogVersion) + "); it is left as it is";
+    return "";
+}
+
+std::int64_t AddBook(ReadingLog& log, const BookIdentity& book, std::int64_t sinceMs) {
+    Statement add(log, "INSERT INTO books (path, size, changed_sec, changed_nsec, fingerprint, "
+                       "since_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    add.Bind(1, book.file.path);
+    add.Bind(2, book.file.size);
+    add.Bind(3, book.file.changedSec);
+    add.Bind(4, book.file.changedNsec);
+    add.Bind(5, book.fingerprint);
+    add.Bind(6, sinceMs);
+    return add.Done() ? sqlite3_last_insert_rowid(log.db) : 0;
+}
+
+// Brings book `id` up to `book` (where it now is, its time of change, its
+// fingerprint); when it changed, its identity starts anew at `sinceMs` and
+// its line counts go.
+bool RenewBook(ReadingLog& log, std::int64_t id, const BookIdentity& book, bool changed,
+               std::int64_t sinceMs) {
+    Statement renew(log, "UPDATE books SET path = ?2, size = ?3, changed_sec = ?4, "
+                         "changed_nsec = ?5, fingerprint = ?6, "
+                         "since_ms = CASE WHEN ?7 THEN ?8 ELSE since_ms END WHERE id = ?1");
+    renew.Bind(1, id);
+    renew.Bind(2, book.file.path);
+    renew.Bind(3, book.file.size);
+    renew.Bind(4, book.file.changedSec);
+    renew.Bind(5, book.file.changedNsec);
+    renew.Bind(6, book.fingerprint);
+    renew.Bind(7, changed ? 1 : 0);
+    renew.Bind(8, sinceMs);
+    if (!renew.Done()) return false;
+    if (!changed) return true;
+    Statement forget(log, "DELETE FROM line_counts WHERE book_id = ?1");
+    forget.Bind(1, id);
+    return forget.Done();
+}
+
+bool AddSitting(ReadingLog& log, std::int64_t bookId, const Sitting& s) {
+    Statement add(log, "INSERT INTO sittings (book_id, started_ms, ended_ms, first_line, "
+                       "last_line, lines, words, paced_ms, start_rate, end_rate, constant_pace, "
+                       "wrap, ending) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+                       "?13)");
+    add.Bind(1, bookId);
+    add.Bind(2, s.startedMs);
+    add.Bind(3, s.endedMs);
+    add.Bind(4, s.firstLine);
+    add.Bind(5, s.lastLine);
+    add.Bind(6, s.lines);
+    add.Bind(7, s.words);
+    add.Bind(8, s.pacedMs);
+    add.Bind(9, s.startRate);
+    add.Bind(10, s.endRate);
+    add.Bind(11, s.constantPace ? 1 : 0);
+    add.Bind(12, s.wrap ? 1 : 0);
+    add.Bind(13, std::string(SittingEndWord(s.ending)));
+    return add.Done();
+}
+
+bool KeepLineCount(ReadingLog& log, std::int64_t bookId, bool wrap, std::int32_t lines) {
+    Statement keep(log, "INSERT OR REPLACE INTO line_counts (book_id, wrap, lines) "
+                        "VALUES (?1, ?2, ?3)");
+    keep.Bind(1, bookId);
+    keep.Bind(2, wrap ? 1 : 0);
+    keep.Bind(3, lines);
+    return keep.Done();
+}
+
+// The book found or added, and the sitting added; inside a transaction.
+bool AddSittingOfBook(ReadingLog& log, const BookIdentity& book, const Sitting& sitting,
+                      std::int32_t textLines) {
+    BookMatch match = FindBook(log, book);
+    std::int64_t id = match.id;
+    if (id == 0) {
+        id = AddBook(log, book, sitting.startedMs);
+        if (id == 0) return false;
+    } else if (!RenewBook(log, id, book, match.changed, sitting.startedMs)) {
+        return false;
+    }
+    if (!AddSitting(log, id, sitting)) return false;
+    return textLines < 0 || KeepLineCount(log, id, sitting.wrap, textLines);
+}
+
+// Brings the log from the version in `header` to kReadingLogVersion in one
+// transaction; a new log takes over the old positions file first.
+std::string UpgradeLog(ReadingLog& log, const std::string& folder, std::string& importWarning) {
+    if (!RunOnLog(log, "BEGIN IMMEDIATE").empty()) return log.path + ": " + FailureWords(log);
+    // Another run may have made or upgraded it meanwhile.
+    LogHeader header;
+    std::string problem = ReadHeader(log, header);
+    for (std::int64_t v = header.version; problem.empty() && v < kReadingLogVersion; v++) {
+        std::string failed = RunOnLog(log, kSchemaSteps[v]);
+        if (!failed.empty()) problem = log.path + ": " + failed;
+    }
+    if (problem.empty() && header.version == 0) {
+        for (const ImportedPosition& p : PositionsToImport(folder, NowMs(), importWarning)) {
+            if (!AddSittingOfBook(log, p.book, p.sitting, -1)) {
+                problem = log.path + ": " + FailureWords(log);
+                break;
+            }
+        }
+    }
+    std::string stamp = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                        "; PRAGMA user_version = " + std::to_string(kReadingLogVersion);
+    if (problem.empty() && !RunOnLog(log, stamp.c_str()).empty())
+        problem = log.path + ": " + FailureWords(log);
+    if (problem.empty() && !RunOnLog(log, "COMMIT").empty())
+        problem = log.path + ": " + FailureWords(log);
+    if (!problem.empty()) RunOnLog(log, "ROLLBACK");
+    return problem;
+}
+
+Sitting SittingOfRow(Statement& row, int from) {
+    Sitting s;
+    s.startedMs = row.Number(from);
+    s.endedMs = row.Number(from + 1);
+    s.firstLine = std::int32_t(row.Number(from + 2));
+    s.lastLine = std::int32_t(row.Number(from + 3));
+    s.lines = std::int32_t(row.Number(from + 4));
+    s.words = row.Number(from + 5);
+    s.pacedMs = row.Number(from + 6);
+    s.startRate = std::int32_t(row.Number(from + 7));
+    s.endRate = std::int32_t(row.Number(from + 8));
+    s.constantPace = row.Number(from + 9) != 0;
+    s.wrap = row.Number(from + 10) != 0;
+    if (!SittingEndOfWord(row.Text(from + 11), s.ending)) s.ending = SittingEnd::kKey;
+    return s;
+}
+
+constexpr const char* kSittingColumns =
+    "started_ms, ended_ms, first_line, last_line, lines, words, paced_ms, start_rate, end_rate, "
+    "constant_pace, wrap, ending";
+
+} // namespace
+
+const char* SittingEndWord(SittingEnd ending) {
+    return kEndingWords[int(ending)];
+}
+
+bool SittingEndOfWord(const std::string& word, SittingEnd& ending) {
+    for (int i = 0; i < int(std::size(kEndingWords)); i++) {
+        if (word != kEndingWords[i]) continue;
+        ending = SittingEnd(i);
+        return true;
+    }
+    return false;
+}
+
+std::string ReadingLogPath(const std::string& folder) {
+    return folder + "/kelvarin.sqlite3";
+}
+
+std::int64_t NowMs() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::string RunOnLog(ReadingLog& log, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(log.db, sql, nullptr, nullptr, &error) == SQLITE_OK) return "";
+    std::string words = error != nullptr ? error : sqlite3_errmsg(log.db);
+    sqlite3_free(error);
+    return words;
+}
+
+LogOpening OpenReadingLog(ReadingLog& log, const std::string& folder, bool create,
+                          std::string& warning) {
+    CloseReadingLog(log);
+    log.path = ReadingLogPath(folder);
+    std::string problem = create ? PrepareStateFolder(folder) : CheckStateFolder(folder);
+    if (problem == "missing") return LogOpening::kMissing;
+    bool missing = false;
+    // The database and the files SQLite keeps beside it: none may lead out of
+    // the folder or block a read.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        bool absent = false;
+        if (problem.empty()) problem = CheckLogFile(log.path + suffix, absent);
+        if (*suffix == '\0') missing = absent;
+    }
+    if (!problem.empty()) {
+        warning = Refused(problem);
+        return LogOpening::kFailed;
+    }
+    if (missing && !create) return LogOpening::kMissing;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(log.path.c_str(), &log.db, flags, nullptr) != SQLITE_OK) {
+        warning = Refused(log.path + ": " + (log.db ? sqlite3_errmsg(log.db) : "out of memory"));
+        CloseReadingLog(log);
+        return LogOpening::kFailed;
+    }
+    sqlite3_busy_handler(log.db, WaitForLock, &log);
+    LogHeader header;
+    problem = ReadHeader(log, header);
+    if (problem.empty() && header.tables == 0 && !create) {
+        CloseReadingLog(log);
+        return LogOpening::kMissing;
+    }
+    if (problem.empty()) {
+        // Only a log known to be the program's own (or empty) is switched to WAL.
+        RunOnLog(log, "PRAGMA journal_mode = WAL");
+        RunOnLog(log, "PRAGMA synchronous = NORMAL");
+    }
+    std::string importWarning;
+    if (problem.empty() && header.version < kReadingLogVersion)
+        problem = UpgradeLog(log, folder, importWarning);
+    if (!problem.empty()) {
+        warning = Refused(problem);
+        CloseReadingLog(log);
+        return LogOpening::kFailed;
+    }
+    warning = importWarning;
+    return LogOpening::kOpened;
+}
+
+void CloseReadingLog(ReadingLog& log) {
+    if (log.db != nullptr) sqlite3_close_v2(log.db);
+    log.db = nullptr;
+}
+
+BookMatch FindBook(ReadingLog& log, const BookIdentity& book) {
+    BookMatch match;
+    if (!book.fingerprint.empty()) {
+        // The same content: the same book, wherever it is now.
+        Statement same(log, "SELECT id, since_ms FROM books WHERE size = ?1 AND fingerprint = ?2 "
+                            "ORDER BY path = ?3 DESC, id DESC LIMIT 1");
+        same.Bind(1, book.file.size);
+        same.Bind(2, book.fingerprint);
+        same.Bind(3, book.file.path);
+        if (same.Row()) {
+            match.id = same.Number(0);
+            match.sinceMs = same.Number(1);
+            return match;
+        }
+    }
+    Statement there(log, "SELECT id, since_ms, size, changed_sec, changed_nsec, fingerprint "
+                         "FROM books WHERE path = ?1 ORDER BY id DESC LIMIT 1");
+    there.Bind(1, book.file.path);
+    if (!there.Row()) return match;
+    match.id = there.Number(0);
+    match.sinceMs = there.Number(1);
+    std::string fingerprint = there.Text(5);
+    match.changed = there.Number(2) != book.file.size || there.Number(3) != book.file.changedSec ||
+                    there.Number(4) != book.file.changedNsec ||
+                    (!fingerprint.empty() && fingerprint != book.fingerprint);
+    return match;
+}
+
+std::vector<Sitting> SittingsOfBook(ReadingLog& log, std::int64_t id, std::int64_t sinceMs) {
+    std::vector<Sitting> sittings;
+    std::string sql = std::string("SELECT ") + kSittingColumns +
+                      " FROM sittings WHERE book_id = ?1 AND started_ms >= ?2 "
+                      "ORDER BY started_ms, id";
+    Statement rows(log, sql.c_str());
+    rows.Bind(1, id);
+    rows.Bind(2, sinceMs);
+    while (rows.Row()) sittings.push_back(SittingOfRow(rows, 0));
+    return sittings;
+}
+
+std::int32_t CachedLineCount(ReadingLog& log, const BookIdentity& book, bool wrap) {
+    BookMatch match = FindBook(log, book);
+    if (match.id == 0 || match.changed) return -1;
+    Statement count(log, "SELECT lines FROM line_counts WHERE book_id = ?1 AND wrap = ?2");
+    count.Bind(1, match.id);
+    count.Bind(2, wrap ? 1 : 0);
+    return count.Row() ? std::int32_t(count.Number(0)) : -1;
+}
+
+bool RecordSitting(ReadingLog& log, const BookIdentity& book, const Sitting& sitting,
+                   std::int32_t textLines, std::string& warning) {
+    std::string cannot = "kelvarin: warning: this sitting was not recorded in " + log.path + ": ";
+    if (log.db == nullptr) {
+        warning = cannot + "the log is not open";
+        return false;
+    }
+    if (!RunOnLog(log, "BEGIN IMMEDIATE").empty()) {
+        warning = cannot + FailureWords(log);
+        return false;
+    }
+    if (!AddSittingOfBook(log, book, sitting, textLines) || !RunOnLog(log, "COMMIT").empty()) {
+        warning = cannot + FailureWords(log);
+        RunOnLog(log, "ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+bool ReadLogContents(ReadingLog& log, LogContents& contents, std::string& warning) {
+    contents = LogContents{};
+    Statement books(log, "SELECT id, path, coalesce(title, ''), since_ms, "
+                         "(SELECT lines FROM line_counts WHERE book_id = id AND wrap = 0), "
+                         "(SELECT lines FROM line_counts WHERE book_id = id AND wrap = 1) "
+                         "FROM books ORDER BY id");
+    while (books.Row()) {
+        LoggedBook book;
+        book.id = books.Number(0);
+        book.path = books.Text(1);
+        book.title = books.Text(2);
+        book.sinceMs = books.Number(3);
+        book.lines = sqlite3_column_type(books.handle, 4) == SQLITE_NULL ? -1 : books.Number(4);
+        book.wrapLines = sqlite3_column_type(books.handle, 5) == SQLITE_NULL ? -1 : books.Number(5);
+        contents.books.push_back(book);
+    }
+    std::string sql = std::string("SELECT book_id, ") + kSittingColumns +
+                      " FROM sittings ORDER BY book_id, started_ms";
+    Statement sittings(log, sql.c_str());
+    while (sittings.Row())
+        contents.sittings.push_back({sittings.Number(0), SittingOfRow(sittings, 1)});
+    if (books.result == SQLITE_DONE && sittings.result == SQLITE_DONE) return true;
+    warning =
+        "kelvarin: warning: the reading log " + log.path + " cannot be read: " + FailureWords(log);
+    return false;
+}

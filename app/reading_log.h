@@ -1,0 +1,144 @@
+// The reading log: one SQLite database, kelvarin.sqlite3 in the state folder
+// (state_folder.h), that keeps every sitting of every book, for --resume, the
+// summary's progress and --history. Its tables (the manual page shows them):
+//
+//   books        a book by its identity: the absolute path it was last read
+//                at, its size, its time of last change and a fingerprint of
+//                its first bytes, so that a moved or renamed file is still the
+//                same book; since_ms, when that identity was first seen (a
+//                book that changed starts anew from then)
+//   sittings     one row for each display that showed at least one line: when
+//                it started and ended, lines, words, paced time, rates, NO,
+//                --wrap and how it ended
+//   line_counts  how many lines worth pacing a book has, with and without
+//                --wrap, counted once
+//
+// The database is marked as the program's own (PRAGMA application_id) and
+// carries its schema's version (PRAGMA user_version): an older one is brought
+// up to date step by step, a newer one is refused, and a file that is not
+// such a database (junk, another program's database, a directory, a FIFO, a
+// symbolic link) is refused and never written. It runs in WAL mode with
+// synchronous=NORMAL, so that runs that end together all record; a lock held
+// by another run is waited for at most 2 s, and a break noted meanwhile
+// (Ctrl-C) ends the wait at once. Every failure is one warning line, and the
+// reading goes on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/file_identity.h"
+
+struct sqlite3;
+
+// The schema version this program writes.
+constexpr int kReadingLogVersion = 1;
+
+// How long a lock held by another run is waited for.
+constexpr int kLogLockWaitMs = 2000;
+
+struct ReadingLog {
+    sqlite3* db = nullptr;
+    std::string path;             // the database file
+    std::int64_t busySinceMs = 0; // when the current wait for a lock began
+};
+
+// A book as the log knows it.
+struct BookIdentity {
+    FileIdentity file;
+    std::string fingerprint; // of the first bytes (book_identity.h); "" unknown
+};
+
+// How a sitting ended: the text used up to its last line, the display's bound
+// of lines reached with text left, a key, Ctrl-C; or a position taken over
+// from the old positions file.
+enum class SittingEnd { kEndOfText, kBound, kKey, kBreak, kImported };
+
+struct Sitting {
+    std::int64_t startedMs = 0; // milliseconds since the epoch
+    std::int64_t endedMs = 0;
+    std::int32_t firstLine = 1; // paced lines, as --from counts them
+    std::int32_t lastLine = 0;  // the last line shown
+    std::int32_t lines = 0;     // lines shown
+    std::int64_t words = 0;
+    std::int64_t pacedMs = 0;
+    std::int32_t startRate = 0; // words a minute
+    std::int32_t endRate = 0;   // the rate in force on the last line shown
+    bool constantPace = false;  // the word NO
+    bool wrap = false;          // --wrap
+    SittingEnd ending = SittingEnd::kKey;
+};
+
+// The word the log keeps for `ending` ("end", "bound", "key", "break",
+// "imported"), and back (false for a word it does not know).
+const char* SittingEndWord(SittingEnd ending);
+bool SittingEndOfWord(const std::string& word, SittingEnd& ending);
+
+// The database's path in `folder`.
+std::string ReadingLogPath(const std::string& folder);
+
+enum class LogOpening {
+    kOpened,  // `log` is open and up to date
+    kMissing, // there is no log yet, and none was to be made
+    kFailed,  // a warning tells why
+};
+
+// Opens the log in `folder`. With `create`, a missing folder or log is made
+// (an old positions file beside it is then taken over once, see
+// position_import.h); without, a missing one gives kMissing. A log that
+// cannot be used gives kFailed and `warning` ("kelvarin: warning: ..."),
+// and is left as it is.
+LogOpening OpenReadingLog(ReadingLog& log, const std::string& folder, bool create,
+                          std::string& warning);
+void CloseReadingLog(ReadingLog& log);
+
+// What the log knows of a book.
+struct BookMatch {
+    std::int64_t id = 0;      // 0: a book never read
+    bool changed = false;     // the same path, but the file changed since
+    std::int64_t sinceMs = 0; // when the book's identity was first seen
+};
+BookMatch FindBook(ReadingLog& log, const BookIdentity& book);
+
+// The sittings of book `id` that started at `sinceMs` or later, oldest first.
+std::vector<Sitting> SittingsOfBook(ReadingLog& log, std::int64_t id, std::int64_t sinceMs);
+
+// The lines worth pacing of `book` (with or without --wrap) when they were
+// counted before; -1 when not.
+std::int32_t CachedLineCount(ReadingLog& log, const BookIdentity& book, bool wrap);
+
+// Records `sitting` of `book` in one transaction: the book found by its
+// identity (its path and time brought up to date when it moved; its identity
+// renewed when it changed) or added, and the sitting added. `textLines`, when
+// 0 or more, is kept as the book's count of lines for the sitting's --wrap.
+// False with `warning` when it could not be recorded.
+bool RecordSitting(ReadingLog& log, const BookIdentity& book, const Sitting& sitting,
+                   std::int32_t textLines, std::string& warning);
+
+// The whole log, for --history: every book and every sitting (with its
+// book's id), books by id, sittings by book and time.
+struct LoggedBook {
+    std::int64_t id = 0;
+    std::string path;
+    std::string title; // "" when the book has none of its own
+    std::int64_t sinceMs = 0;
+    std::int32_t lines = -1;     // lines worth pacing without --wrap; -1 unknown
+    std::int32_t wrapLines = -1; // with --wrap
+};
+struct LoggedSitting {
+    std::int64_t bookId = 0;
+    Sitting sitting;
+};
+struct LogContents {
+    std::vector<LoggedBook> books;
+    std::vector<LoggedSitting> sittings;
+};
+bool ReadLogContents(ReadingLog& log, LogContents& contents, std::string& warning);
+
+// Runs `sql` (statements without results) on the log; "" or SQLite's words.
+// For the log's own steps and for tests that set a log up.
+std::string RunOnLog(ReadingLog& log, const char* sql);
+
+// Milliseconds since the epoch, now.
+std::int64_t NowMs();

@@ -1,0 +1,92 @@
+// Days are counted in the proleptic Gregorian calendar with the civil-from-days
+// rule (eras of 400 years), so that dates need no time zone once the local day
+// is known.
+#include "app/time_text.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+struct CivilDate {
+    int year, month, day;
+};
+
+CivilDate CivilFromDays(std::int32_t days) {
+    std::int64_t z = std::int64_t(days) + 719468;
+    std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    std::int64_t doe = z - era * 146097;
+    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    std::int64_t mp = (5 * doy + 2) / 153;
+    int day = int(doy - (153 * mp + 2) / 5 + 1);
+    int month = int(mp < 10 ? mp + 3 : mp - 9);
+    int year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    return {year, month, day};
+}
+
+std::int32_t DaysFromCivil(int year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    std::int64_t yoe = year - era * 400;
+    std::int64_t doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return std::int32_t(era * 146097 + doe - 719468);
+}
+
+std::tm LocalTime(std::int64_t ms) {
+    std::time_t seconds = std::time_t(ms / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return local;
+}
+
+} // namespace
+
+std::string DurationText(std::int64_t ms) {
+    std::int64_t seconds = (ms + 500) / 1000;
+    std::int64_t hours = seconds / 3600;
+    std::int64_t minutes = seconds / 60 % 60;
+    seconds %= 60;
+    std::string text;
+    if (hours > 0) text += std::to_string(hours) + " h ";
+    if (hours > 0 || minutes > 0) text += std::to_string(minutes) + " min ";
+    return text + std::to_string(seconds) + " s";
+}
+
+std::string RoughDurationText(std::int64_t ms) {
+    std::int64_t minutes = (ms + 30000) / 60000;
+    if (minutes < 1) minutes = 1;
+    std::string hours = minutes >= 60 ? std::to_string(minutes / 60) + " h" : "";
+    if (minutes % 60 == 0) return hours;
+    std::string rest = std::to_string(minutes % 60) + " min";
+    return hours.empty() ? rest : hours + " " + rest;
+}
+
+std::int32_t LocalDay(std::int64_t ms) {
+    std::tm local = LocalTime(ms);
+    return DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+std::string LocalClockText(std::int64_t ms) {
+    std::tm local = LocalTime(ms);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour % 100, local.tm_min % 100);
+    return text;
+}
+
+std::string DayText(std::int32_t day) {
+    CivilDate date = CivilFromDays(day);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
+}
+
+int Weekday(std::int32_t day) {
+    // 1970-01-01 was a Thursday.
+    return int(((std::int64_t(day) + 3) % 7 + 7) % 7);
+}
+
+int DayOfMonth(std::int32_t day) {
+    return CivilFromDays(day).day;
+}

@@ -1,0 +1,382 @@
+// The reading log on a real SQLite file in a temporary folder: sittings kept
+// and books known again when moved or changed, the old positions file taken
+// over once, files that are not a usable log refused and left as they are,
+// a lock held too long, and runs that end at the same moment.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/reading_log.h"
+#include "app/state_folder.h"
+#include "tests/scenario.h"
+#include "tests/scripted_device.h"
+
+namespace {
+
+BookIdentity Book(const std::string& path, const std::string& fingerprint = "00000000000000aa",
+                  std::int64_t size = 1000) {
+    BookIdentity book;
+    book.file.path = path;
+    book.file.size = size;
+    book.file.changedSec = 1700000000;
+    book.file.changedNsec = 7;
+    book.fingerprint = fingerprint;
+    return book;
+}
+
+Sitting SittingOf(std::int32_t first, std::int32_t last, std::int64_t startedMs = 1000,
+                  SittingEnd ending = SittingEnd::kKey) {
+    Sitting s;
+    s.startedMs = startedMs;
+    s.endedMs = startedMs + 60000;
+    s.firstLine = first;
+    s.lastLine = last;
+    s.lines = last - first + 1;
+    s.words = 12 * s.lines;
+    s.pacedMs = 60000;
+    s.startRate = 300;
+    s.endRate = 312;
+    s.ending = ending;
+    return s;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Opens (making it) the log in `folder` and records one sitting; "" or the warning.
+std::string RecordOne(const std::string& folder, const BookIdentity& book, const Sitting& s) {
+    ReadingLog log;
+    std::string warning;
+    if (OpenReadingLog(log, folder, true, warning) != LogOpening::kOpened) return warning;
+    RecordSitting(log, book, s, -1, warning);
+    CloseReadingLog(log);
+    return warning;
+}
+
+std::int64_t SittingCount(const std::string& folder) {
+    ReadingLog log;
+    std::string warning;
+    if (OpenReadingLog(log, folder, false, warning) != LogOpening::kOpened) return -1;
+    LogContents contents;
+    ReadLogContents(log, contents, warning);
+    CloseReadingLog(log);
+    return std::int64_t(contents.sittings.size());
+}
+
+TEST(ReadingLog, SittingsAreKeptAndBooksKnownAgainWhenMovedOrChanged) {
+    std::string folder = MakeTemporaryDirectory() + "/state/kelvarin";
+    ASSERT_EQ(RecordOne(folder, Book("/books/a.txt"), SittingOf(1, 33)), "");
+    struct stat status;
+    ASSERT_EQ(stat(folder.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+    ReadingLog log;
+    std::string warning;
+    ASSERT_EQ(OpenReadingLog(log, folder, false, warning), LogOpening::kOpened) << warning;
+    struct Case {
+        const char* what;
+        BookIdentity book;
+        bool known, changed;
+    } cases[] = {
+        {"the same file", Book("/books/a.txt"), true, false},
+        {"moved: same size and first bytes", Book("/elsewhere/b.txt"), true, false},
+        {"changed where it was", Book("/books/a.txt", "00000000000000bb"), true, true},
+        {"grown where it was", Book("/books/a.txt", "00000000000000aa", 2000), true, true},
+        {"another book", Book("/books/c.txt", "00000000000000cc"), false, false},
+    };
+    for (const Case& c : cases) {
+        BookMatch match = FindBook(log, c.book);
+        EXPECT_EQ(match.id != 0, c.known) << c.what;
+        EXPECT_EQ(match.changed, c.changed) << c.what;
+    }
+    std::int64_t id = FindBook(log, Book("/books/a.txt")).id;
+    std::vector<Sitting> kept = SittingsOfBook(log, id, 0);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].lastLine, 33);
+    EXPECT_EQ(kept[0].endRate, 312);
+    EXPECT_EQ(kept[0].ending, SittingEnd::kKey);
+
+    // A moved book keeps its sittings and is found at its new place after.
+    Sitting second = SittingOf(34, 40, 200000, SittingEnd::kBreak);
+    second.wrap = true;
+    ASSERT_TRUE(RecordSitting(log, Book("/elsewhere/b.txt"), second, 900, warning)) << warning;
+    EXPECT_EQ(FindBook(log, Book("/elsewhere/b.txt", "")).id, id);
+    EXPECT_EQ(SittingsOfBook(log, id, 0).size(), 2u);
+    EXPECT_EQ(CachedLineCount(log, Book("/elsewhere/b.txt"), true), 900);
+    EXPECT_EQ(CachedLineCount(log, Book("/elsewhere/b.txt"), false), -1);
+
+    // A changed book starts anew: its count goes, its earlier sittings stay
+    // but are before the time its new identity holds from.
+    BookIdentity changed = Book("/elsewhere/b.txt", "00000000000000dd", 1500);
+    ASSERT_TRUE(RecordSitting(log, changed, SittingOf(1, 5, 300000), -1, warning)) << warning;
+    BookMatch match = FindBook(log, changed);
+    EXPECT_EQ(match.id, id);
+    EXPECT_FALSE(match.changed);
+    EXPECT_EQ(match.sinceMs, 300000);
+    EXPECT_EQ(SittingsOfBook(log, id, match.sinceMs).size(), 1u);
+    EXPECT_EQ(CachedLineCount(log, changed, true), -1);
+    CloseReadingLog(log);
+}
+
+TEST(ReadingLog, AMissingLogIsMadeOnlyWhenAskedFor) {
+    std::string folder = MakeTemporaryDirectory() + "/kelvarin";
+    ReadingLog log;
+    std::string warning;
+    EXPECT_EQ(OpenReadingLog(log, folder, false, warning), LogOpening::kMissing);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(warning, "");
+}
+
+TEST(ReadingLog, TheOldPositionsFileIsTakenOverOnceAndLeftAsItIs) {
+    std::string folder = MakeTemporaryDirectory() + "/kelvarin";
+    std::filesystem::create_directories(folder);
+    std::string positions = "# kelvarin positions 1\n"
+                            "413\t410\t1234\t1700000000.000000005\t/books/one.txt\n"
+                            "not an entry\n"
+                            "1\t300\t99\t1700000001.000000000\t/books/two.txt\n";
+    WriteFile(folder + "/positions", positions);
+    ReadingLog log;
+    std::string warning;
+    ASSERT_EQ(OpenReadingLog(log, folder, true, warning), LogOpening::kOpened);
+    EXPECT_NE(warning.find("1 line of " + folder + "/positions"), std::string::npos) << warning;
+
+    BookIdentity one = Book("/books/one.txt", "", 1234);
+    one.file.changedNsec = 5;
+    std::int64_t id = FindBook(log, one).id;
+    ASSERT_NE(id, 0);
+    EXPECT_FALSE(FindBook(log, one).changed);
+    std::vector<Sitting> sittings = SittingsOfBook(log, id, 0);
+    ASSERT_EQ(sittings.size(), 1u);
+    EXPECT_EQ(sittings[0].lastLine, 412);
+    EXPECT_EQ(sittings[0].endRate, 410);
+    EXPECT_EQ(sittings[0].ending, SittingEnd::kImported);
+    CloseReadingLog(log);
+
+    // Once: a later opening takes nothing more, and the file stays as it was.
+    WriteFile(folder + "/positions",
+              positions + "5\t300\t99\t1700000001.000000000\t/books/three.txt\n");
+    ASSERT_EQ(OpenReadingLog(log, folder, true, warning), LogOpening::kOpened);
+    EXPECT_EQ(FindBook(log, Book("/books/three.txt", "", 99)).id, 0);
+    CloseReadingLog(log);
+    EXPECT_EQ(SittingCount(folder), 2);
+}
+
+// A file in the log's place, or beside it, that is no usable log: one warning
+// that says what and where, the file left as it is, nothing written outside
+// the folder, and (where there was one) no earlier sitting lost.
+TEST(ReadingLog, ALogThatCannotBeUsedIsRefusedAndLeftAsItIs) {
+    struct Case {
+        const char* what;
+        // Sets up the folder (with a log of one sitting already in it when
+        // `earlier`); gives the file that must stay as it is.
+        std::string (*setUp)(const std::string& folder, const std::string& outside);
+        const char* words; // in the warning
+        bool earlier;      // one earlier sitting is still there afterwards
+    };
+    const Case cases[] = {
+        {"junk",
+         [](const std::string& folder, const std::string&) {
+             WriteFile(ReadingLogPath(folder), std::string(3000, 'x') + "junk");
+             return ReadingLogPath(folder);
+         },
+         "is not a SQLite database", false},
+        {"a folder",
+         [](const std::string& folder, const std::string&) {
+             std::filesystem::create_directories(ReadingLogPath(folder));
+             return std::string();
+         },
+         "is a folder", false},
+        {"a FIFO",
+         [](const std::string& folder, const std::string&) {
+             mkfifo(ReadingLogPath(folder).c_str(), 0600);
+             return std::string();
+         },
+         "is not a regular file", false},
+        {"a symbolic link elsewhere",
+         [](const std::string& folder, const std::string& outside) {
+             RecordOne(outside, Book("/b.txt"), SittingOf(1, 2));
+             std::filesystem::create_symlink(ReadingLogPath(outside), ReadingLogPath(folder));
+             return ReadingLogPath(outside);
+         },
+         "is a symbolic link", false},
+        {"a symbolic link as its WAL",
+         [](const std::string& folder, const std::string& outside) {
+             RecordOne(folder, Book("/b.txt"), SittingOf(1, 2));
+             WriteFile(outside + "/target", "keep");
+             std::filesystem::create_symlink(outside + "/target", ReadingLogPath(folder) + "-wal");
+             return outside + "/target";
+         },
+         "-wal is a symbolic link", true},
+        {"the state folder a symbolic link",
+         [](const std::string& folder, const std::string& outside) {
+             std::filesystem::remove(folder);
+             std::filesystem::create_symlink(outside, folder);
+             return std::string();
+         },
+         "is a symbolic link", false},
+        {"another program's database",
+         [](const std::string& folder, const std::string&) {
+             sqlite3* db = nullptr;
+             sqlite3_open(ReadingLogPath(folder).c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE notes (x)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             return ReadingLogPath(folder);
+         },
+         "is not a kelvarin reading log", false},
+        {"a newer schema",
+         [](const std::string& folder, const std::string&) {
+             RecordOne(folder, Book("/b.txt"), SittingOf(1, 2));
+             sqlite3* db = nullptr;
+             sqlite3_open(ReadingLogPath(folder).c_str(), &db);
+             sqlite3_exec(db, "PRAGMA user_version = 9", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             return ReadingLogPath(folder);
+         },
+         "was written by a newer kelvarin (schema 9; this one knows up to 1)", true},
+        {"read-only",
+         [](const std::string& folder, const std::string&) {
+             RecordOne(folder, Book("/b.txt"), SittingOf(1, 2));
+             chmod(ReadingLogPath(folder).c_str(), 0400);
+             return ReadingLogPath(folder);
+         },
+         "readonly", true},
+    };
+    for (const Case& c : cases) {
+        // The superuser writes a file whatever its mode says.
+        if (std::string(c.what) == "read-only" && geteuid() == 0) continue;
+        std::string top = MakeTemporaryDirectory();
+        std::string folder = top + "/kelvarin", outside = top + "/outside";
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(outside);
+        std::string kept = c.setUp(folder, outside);
+        std::string before = kept.empty() ? "" : FileBytes(kept);
+        auto outsideFiles = [&] {
+            int n = 0;
+            for ([[maybe_unused]] auto& f : std::filesystem::directory_iterator(outside)) n++;
+            return n;
+        };
+        int filesOutside = outsideFiles();
+
+        std::string warning = RecordOne(folder, Book("/c.txt", "cc"), SittingOf(1, 9));
+        EXPECT_NE(warning.find(c.words), std::string::npos) << c.what << ": " << warning;
+        EXPECT_EQ(warning.rfind("kelvarin: warning: ", 0), 0u) << c.what << ": " << warning;
+        EXPECT_EQ(warning.find('\n'), std::string::npos) << c.what;
+        if (!kept.empty()) {
+            EXPECT_EQ(FileBytes(kept), before) << c.what;
+        }
+        EXPECT_EQ(outsideFiles(), filesOutside) << c.what;
+        if (c.earlier) {
+            chmod(ReadingLogPath(folder).c_str(), 0600);
+            std::filesystem::remove(ReadingLogPath(folder) + "-wal");
+            sqlite3* db = nullptr;
+            sqlite3_open(ReadingLogPath(folder).c_str(), &db);
+            sqlite3_stmt* count = nullptr;
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM sittings", -1, &count, nullptr);
+            ASSERT_EQ(sqlite3_step(count), SQLITE_ROW) << c.what;
+            EXPECT_EQ(sqlite3_column_int(count, 0), 1) << c.what;
+            sqlite3_finalize(count);
+            sqlite3_close(db);
+        }
+    }
+}
+
+TEST(ReadingLog, AFullDiskLosesNoEarlierSitting) {
+    std::string folder = MakeTemporaryDirectory() + "/kelvarin";
+    ASSERT_EQ(RecordOne(folder, Book("/a.txt"), SittingOf(1, 2)), "");
+    ReadingLog log;
+    std::string warning;
+    ASSERT_EQ(OpenReadingLog(log, folder, true, warning), LogOpening::kOpened);
+    // No page may be added: as a disk with no room left.
+    std::int64_t pages = 0;
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(log.db, "PRAGMA page_count", -1, &count, nullptr);
+    sqlite3_step(count);
+    pages = sqlite3_column_int64(count, 0);
+    sqlite3_finalize(count);
+    ASSERT_EQ(RunOnLog(log, ("PRAGMA max_page_count = " + std::to_string(pages)).c_str()), "");
+    Sitting big = SittingOf(1, 2);
+    bool recorded = true;
+    // Books with long paths until the pages run out.
+    for (int i = 0; i < 200 && recorded; i++)
+        recorded = RecordSitting(
+            log, Book("/" + std::string(3000, 'a' + i % 26) + std::to_string(i), std::to_string(i)),
+            big, -1, warning);
+    EXPECT_FALSE(recorded);
+    EXPECT_NE(warning.find("database or disk is full"), std::string::npos) << warning;
+    CloseReadingLog(log);
+    EXPECT_GE(SittingCount(folder), 1);
+    ASSERT_EQ(OpenReadingLog(log, folder, false, warning), LogOpening::kOpened);
+    EXPECT_EQ(SittingsOfBook(log, FindBook(log, Book("/a.txt")).id, 0).size(), 1u);
+    CloseReadingLog(log);
+}
+
+// Another run that holds the log's lock: waited for 2 s, then a warning; a
+// break noted ends the wait at once.
+TEST(ReadingLog, ALockHeldTooLongGivesAWarningAndABreakEndsTheWait) {
+    std::string folder = MakeTemporaryDirectory() + "/kelvarin";
+    ASSERT_EQ(RecordOne(folder, Book("/a.txt"), SittingOf(1, 2)), "");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(ReadingLogPath(folder).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    for (bool broken : {false, true}) {
+        ScriptDevice(broken ? std::vector<ScriptedKey>{Key(kScriptedBreak, 0)}
+                            : std::vector<ScriptedKey>{});
+        std::string warning = RecordOne(folder, Book("/a.txt"), SittingOf(3, 4));
+        EXPECT_NE(warning.find(broken ? "the wait for another run's lock was broken off"
+                                      : "it stayed locked by another run for 2 s"),
+                  std::string::npos)
+            << warning;
+        EXPECT_NE(warning.find(ReadingLogPath(folder)), std::string::npos) << warning;
+    }
+    ScriptDevice({});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(SittingCount(folder), 1);
+}
+
+// Twenty runs that end at the same moment, as processes of their own, each
+// with its own connection, the first of them making the log.
+TEST(ReadingLog, TwentyRunsEndingTogetherRecordTwentySittings) {
+    std::string folder = MakeTemporaryDirectory() + "/kelvarin";
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> runs;
+    for (int i = 0; i < 20; i++) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(gate[1]);
+            char byte;
+            while (read(gate[0], &byte, 1) < 0) {
+            }
+            std::string warning =
+                RecordOne(folder, Book("/book" + std::to_string(i % 3)), SittingOf(1, i + 1));
+            if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
+            _exit(warning.empty() ? 0 : 1);
+        }
+        runs.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]); // all go at once
+    int failed = 0;
+    for (pid_t pid : runs) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        failed += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+    }
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(SittingCount(folder), 20);
+}
+
+} // namespace
