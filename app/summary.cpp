@@ -1,8 +1,11 @@
 #include "app/summary.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "app/time_text.h"
+#include "runtime/host_text.h"
 
 namespace {
 
@@ -47,12 +50,21 @@ std::string WhatWasRead(const ReadingSummary& s) {
            rates + " words a minute\n";
 }
 
+// The program's name as a shell word: as it stands when it needs no quotes.
+std::string ProgramWord(const std::string& program) {
+    for (char c : program)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && std::strchr("/._-+", c) == nullptr)
+            return ShellQuoted(program);
+    return program;
+}
+
 std::string GoOnCommand(const ReadingSummary& s) {
-    std::string command = "go on with: kelvarin q";
+    std::string command = "go on with: " + ProgramWord(s.program) + " q";
     if (s.constantPace) command += " no";
     if (s.wrap) command += " --wrap";
-    command += " --from " + std::to_string(s.firstLine + s.linesShown);
-    command += " --rate " + std::to_string(RateToGoOnWith(s));
+    command +=
+        " --from " + std::to_string(s.goOnLine > 0 ? s.goOnLine : s.firstLine + s.linesShown);
+    command += " --rate " + std::to_string(s.goOnRate > 0 ? s.goOnRate : RateToGoOnWith(s));
     if (s.standardInput) return command + " -\n";
     // A name that starts with a dash is no option after "--".
     if (!s.commandFile.empty() && s.commandFile[0] == '-') command += " --";
@@ -73,16 +85,54 @@ std::int16_t RateToGoOnWith(const ReadingSummary& s) {
 }
 
 std::string SummaryText(const ReadingSummary& s) {
-    std::string text = WhatWasRead(s);
+    std::string text = LinesFitted(WhatWasRead(s), s.width);
+    if (!s.progress.empty()) text += LinesFitted("kelvarin: " + s.progress + "\n", s.width);
+    // The go-on command stays one line, so that it can be pasted whole.
     if (s.textRemains) text += GoOnCommand(s);
     if (s.cutLines > 0) {
-        text += "kelvarin: " + std::to_string(s.cutLines) +
-                (s.cutLines == 1 ? " line was longer than 79 characters and was cut"
-                                 : " lines were longer than 79 characters and were cut") +
-                "; --wrap keeps them whole\n";
+        text += LinesFitted("kelvarin: " + std::to_string(s.cutLines) +
+                                (s.cutLines == 1
+                                     ? " line was longer than 79 characters and was cut"
+                                     : " lines were longer than 79 characters and were cut") +
+                                "; --wrap keeps them whole\n",
+                            s.width);
     }
-    if (!s.note.empty()) text += s.note + "\n";
+    if (!s.note.empty()) text += LinesFitted(s.note + "\n", s.width);
     return text;
+}
+
+std::string LinesFitted(const std::string& text, int width) {
+    std::string fitted;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        // Word by word: a word goes on the row when it fits, else starts the
+        // next one (a word wider than the width stands alone on its row).
+        std::string row;
+        int columns = 0;
+        for (std::size_t at = start; at < end;) {
+            std::size_t blank = text.find(' ', at);
+            if (blank == std::string::npos || blank > end) blank = end;
+            std::string word = text.substr(at, blank - at);
+            int wordColumns = ColumnsOfText(word);
+            if (columns > 0 && columns + 1 + wordColumns > width) {
+                fitted += row + "\n";
+                row.clear();
+                columns = 0;
+            }
+            if (columns > 0) {
+                row += ' ';
+                columns++;
+            }
+            row += word;
+            columns += wordColumns;
+            at = blank + 1;
+        }
+        fitted += row + (end < text.size() ? "\n" : "");
+        start = end + 1;
+    }
+    return fitted;
 }
 
 std::string ShellQuoted(const std::string& text) {

@@ -18,10 +18,15 @@ struct ReadingSummary {
     std::int32_t endPaceUnit = 0; // PaceUnit when the display ended
     bool textRemains = false;     // a key stopped it, or the bound was reached
     std::int32_t cutLines = 0;
-    bool wrap = false;         // --wrap was given
-    bool constantPace = false; // the word NO was given
-    std::string commandFile;   // the FILE of the go-on command (host text)
-    std::string note;          // one more line, e.g. about --resume; may be empty
+    bool wrap = false;                // the go-on command's --wrap
+    bool constantPace = false;        // the word NO was given
+    std::string commandFile;          // the FILE of the go-on command (host text)
+    std::string note;                 // one more line, e.g. about --resume; may be empty
+    std::string progress;             // how far through the text, from progress.h; may be empty
+    std::string program = "kelvarin"; // the go-on command's program (go_on_words.h)
+    std::int32_t goOnLine = 0; // where the go-on command goes on; 0: after the last line shown
+    std::int32_t goOnRate = 0; // at what rate; 0: RateToGoOnWith
+    int width = 80;            // columns the lines are fitted to, but the go-on command's
 };
 
 // The rate the display ended at, 180000 div the last PaceUnit (the start rate
@@ -31,8 +36,13 @@ std::int32_t EndRate(const ReadingSummary& summary);
 // The same, kept from 100 to 2000, as --rate takes it.
 std::int16_t RateToGoOnWith(const ReadingSummary& summary);
 
-// The lines of the summary, each with its line end.
+// The lines of the summary, each with its line end, broken at blanks to fit
+// its width; the go-on command is one line however long.
 std::string SummaryText(const ReadingSummary& summary);
+
+// `text` with each of its lines broken at blanks into rows of at most `width`
+// columns (a word wider than that stands alone on its row).
+std::string LinesFitted(const std::string& text, int width);
 
 // A name as it may be shown on the terminal: a control character as '?'.
 std::string ShownName(const std::string& name);

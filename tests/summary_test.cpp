@@ -21,7 +21,7 @@ ReadingSummary Stopped() {
 
 TEST(Summary, TellsWhatWasReadAndHowToGoOn) {
     EXPECT_EQ(SummaryText(Stopped()),
-              "kelvarin: read lines 1 to 412 of book.txt in 9 min 12 s, from 300 to 410 words a "
+              "kelvarin: read lines 1 to 412 of book.txt in 9 min 12 s, from 300 to 410 words a\n"
               "minute\ngo on with: kelvarin q --from 413 --rate 410 'book.txt'\n");
 
     ReadingSummary s = Stopped();
@@ -31,7 +31,7 @@ TEST(Summary, TellsWhatWasReadAndHowToGoOn) {
     s.wrap = true;
     s.commandFile = "-rare 'name'.txt";
     EXPECT_EQ(SummaryText(s), "kelvarin: read lines 1 to 412 of book.txt in 1 h 2 min 5 s, from "
-                              "300 to 7500 words a minute\ngo on with: kelvarin q no --wrap "
+                              "300 to 7500\nwords a minute\ngo on with: kelvarin q no --wrap "
                               "--from 413 --rate 2000 -- '-rare '\\''name'\\''.txt'\n");
 }
 
@@ -42,6 +42,39 @@ TEST(Summary, ControlCharactersNeverReachTheTerminal) {
     EXPECT_NE(text.find(" of a?]0;x??.txt in "), std::string::npos) << text;
     EXPECT_NE(text.find(" $'a\\033]0;x\\007\\302\\233.txt'\n"), std::string::npos) << text;
     for (char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 32) << text;
+}
+
+// Each line but the go-on command breaks at blanks to fit the width; the
+// command stays one line to paste, and names the program as it was started.
+TEST(Summary, LinesFitTheWidthButTheGoOnCommandStaysWhole) {
+    ReadingSummary s = Stopped();
+    s.name = s.commandFile = "a rather long name of a book.txt";
+    s.progress = "42 % of the text read; about 3 h 10 min left at 450 words a minute";
+    s.program = "./build/kelvarin";
+    s.goOnLine = 400;
+    s.goOnRate = 390;
+    struct Case {
+        int width;
+        const char* text;
+    } cases[] = {
+        {80, "kelvarin: read lines 1 to 412 of a rather long name of a book.txt in 9 min 12 s,\n"
+             "from 300 to 410 words a minute\n"
+             "kelvarin: 42 % of the text read; about 3 h 10 min left at 450 words a minute\n"
+             "go on with: ./build/kelvarin q --from 400 --rate 390 "
+             "'a rather long name of a book.txt'\n"},
+        {30, "kelvarin: read lines 1 to 412\nof a rather long name of a\nbook.txt in 9 min 12 s, "
+             "from\n300 to 410 words a minute\nkelvarin: 42 % of the text\nread; about 3 h 10 min "
+             "left at\n450 words a minute\n"
+             "go on with: ./build/kelvarin q --from 400 --rate 390 "
+             "'a rather long name of a book.txt'\n"},
+    };
+    for (const Case& c : cases) {
+        s.width = c.width;
+        EXPECT_EQ(SummaryText(s), c.text) << c.width;
+    }
+    EXPECT_EQ(LinesFitted("ab cdefgh ij\n", 4), "ab\ncdefgh\nij\n");
+    s.program = "/opt/my kelvarin";
+    EXPECT_NE(SummaryText(s).find("go on with: '/opt/my kelvarin' q "), std::string::npos);
 }
 
 } // namespace
