@@ -463,12 +463,33 @@ bool RecordSitting(ReadingLog& log, const BookIdentity& book, const Sitting& sit
     return true;
 }
 
+namespace {
+
+// The two queries of the whole log.
+constexpr const char* kAllBooks =
+    "SELECT id, path, coalesce(title, ''), since_ms, "
+    "(SELECT lines FROM line_counts WHERE book_id = id AND wrap = 0), "
+    "(SELECT lines FROM line_counts WHERE book_id = id AND wrap = 1) "
+    "FROM books ORDER BY id";
+std::string AllSittings() {
+    return std::string("SELECT book_id, ") + kSittingColumns +
+           " FROM sittings ORDER BY book_id, started_ms";
+}
+
+} // namespace
+
+std::string LogContentsQueryPlan(ReadingLog& log) {
+    std::string plan;
+    for (const std::string& sql : {std::string(kAllBooks), AllSittings()}) {
+        Statement explain(log, ("EXPLAIN QUERY PLAN " + sql).c_str());
+        while (explain.Row()) plan += explain.Text(3) + "\n";
+    }
+    return plan;
+}
+
 bool ReadLogContents(ReadingLog& log, LogContents& contents, std::string& warning) {
     contents = LogContents{};
-    Statement books(log, "SELECT id, path, coalesce(title, ''), since_ms, "
-                         "(SELECT lines FROM line_counts WHERE book_id = id AND wrap = 0), "
-                         "(SELECT lines FROM line_counts WHERE book_id = id AND wrap = 1) "
-                         "FROM books ORDER BY id");
+    Statement books(log, kAllBooks);
     while (books.Row()) {
         LoggedBook book;
         book.id = books.Number(0);
@@ -479,8 +500,7 @@ bool ReadLogContents(ReadingLog& log, LogContents& contents, std::string& warnin
         book.wrapLines = sqlite3_column_type(books.handle, 5) == SQLITE_NULL ? -1 : books.Number(5);
         contents.books.push_back(book);
     }
-    std::string sql = std::string("SELECT book_id, ") + kSittingColumns +
-                      " FROM sittings ORDER BY book_id, started_ms";
+    std::string sql = AllSittings();
     Statement sittings(log, sql.c_str());
     while (sittings.Row())
         contents.sittings.push_back({sittings.Number(0), SittingOfRow(sittings, 1)});

@@ -136,6 +136,10 @@ struct LogContents {
 };
 bool ReadLogContents(ReadingLog& log, LogContents& contents, std::string& warning);
 
+// How SQLite runs ReadLogContents' queries (EXPLAIN QUERY PLAN), one step a
+// line: for checking that a larger log keeps the same plan.
+std::string LogContentsQueryPlan(ReadingLog& log);
+
 // Runs `sql` (statements without results) on the log; "" or SQLite's words.
 // For the log's own steps and for tests that set a log up.
 std::string RunOnLog(ReadingLog& log, const char* sql);

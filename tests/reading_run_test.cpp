@@ -99,7 +99,7 @@ TEST(ReadingRun, FromPassesOverTheLinesBeforeAndTheBoundCountsFromThere) {
     EXPECT_TRUE(TextLeftUnread);
     EXPECT_EQ(ShownLines(r), (std::vector<std::string>{"line 2000", "line 2001", "line 2002"}));
     EXPECT_EQ(r.standardOutput,
-              "kelvarin: read lines 2000 to 2002 of book.txt in 1 s, from 2000 to 2068 words a "
+              "kelvarin: read lines 2000 to 2002 of book.txt in 1 s, from 2000 to 2068 words a\n"
               "minute\ngo on with: kelvarin q --from 2003 --rate 2000 'book.txt'\n");
 }
 
@@ -183,7 +183,7 @@ TEST(ReadingRun, CutLinesAreCountedInTheSummary) {
     ScenarioResult r = book.Run({"q", "no", "-r", "2000", "book.txt"}, -1);
     EXPECT_EQ(CutLineCount, 2);
     EXPECT_NE(r.standardOutput.find("kelvarin: 2 lines were longer than 79 characters and were "
-                                    "cut; --wrap keeps them whole\n"),
+                                    "cut; --wrap keeps them\nwhole\n"),
               std::string::npos)
         << r.standardOutput;
 }

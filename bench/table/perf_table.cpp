@@ -18,6 +18,7 @@
 #include "bench/pty/pty_run.h"
 #include "bench/table/loading_rows.h"
 #include "bench/table/memory_row.h"
+#include "bench/table/reading_log_rows.h"
 #include "bench/table/run_stats.h"
 #include "bench/table/startup_row.h"
 #include "bench/table/viewer_rows.h"
@@ -206,6 +207,26 @@ void PacingRows(const std::string& binary, const std::string& self) {
             " ms at worst): those lines waited for a busy machine to wake the program");
 }
 
+void ReadingLogRows() {
+    int mark = Progress("the reading log");
+    ReadingLogFigures f = MeasureReadingLog();
+    AddRow("recording a sitting at the end, ms", FormatStats(f.record, 2), "-", "<= 10",
+           f.record.median <= 10);
+    AddRow("--history over 10,000 sittings, ms", FormatStats(f.history10k, 1),
+           "100,000: " + FormatStats(f.history100k, 1), "< 100, the same plan",
+           f.history10k.median < 100 && f.samePlan);
+    std::string plan = f.plan;
+    for (char& c : plan)
+        if (c == '\n') c = ';';
+    gNotes.push_back("reading log: a log on disk in WAL mode with synchronous=NORMAL; recording "
+                     "opens it, records one sitting (a book among 300, 10,000 sittings) and "
+                     "closes it; --history opens it, reads every book and sitting and makes the "
+                     "text, at 10,000 sittings of 300 books and at 100,000; " +
+                     std::to_string(kReadingLogRuns) + " runs each in turns; the query plan (" +
+                     plan + ") is the same at 100,000: " + (f.samePlan ? "yes" : "NO") +
+                     NoiseSince(mark));
+}
+
 bool PrintTable(const std::string& loadBefore, const std::string& loadAfter,
                 const std::string& wakeups, bool realTime, double seconds) {
     const char* format = "%-42s %-22s %-32s %-28s %s\n";
@@ -242,6 +263,7 @@ int main(int argc, char** argv) {
 
     LoadingRows(binary);
     MemoryRow(binary, KELVARIN_HELLO);
+    ReadingLogRows();
     StartupRow(binary, KELVARIN_SOURCE_DIR);
     ViewerRows(binary, KELVARIN_SOURCE_DIR);
     PacingRows(binary, self);

@@ -1,0 +1,110 @@
+// Logs are filled by SQL in one transaction each (a recursive count), so that
+// filling 100,000 sittings takes a moment; each book gets its own name and
+// size, each sitting a time over the last year.
+#include "bench/table/reading_log_rows.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/history.h"
+#include "app/reading_log.h"
+
+namespace {
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void FillLog(const std::string& folder, int books, int sittings) {
+    ReadingLog log;
+    std::string warning;
+    OpenReadingLog(log, folder, true, warning);
+    std::string sql =
+        "BEGIN;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(books) +
+        ") INSERT INTO books (path, size, changed_sec, changed_nsec, fingerprint, since_ms) "
+        "SELECT '/books/book ' || i || '.txt', 100000 + i, 1700000000, 0, printf('%016x', i), 0 "
+        "FROM n;"
+        "INSERT INTO line_counts SELECT id, 0, 5000 FROM books;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(sittings) +
+        ") INSERT INTO sittings (book_id, started_ms, ended_ms, first_line, last_line, lines, "
+        "words, paced_ms, start_rate, end_rate, constant_pace, wrap, ending) "
+        "SELECT 1 + i % " +
+        std::to_string(books) +
+        ", 1700000000000 + i * 3000000, 1700000000000 + i * 3000000 + 600000, "
+        "1 + (i / " +
+        std::to_string(books) + ") * 40, 40 + (i / " + std::to_string(books) +
+        ") * 40, 40, 400, 600000, 300, 300 + i % 500, 0, 0, 'key' FROM n;"
+        "COMMIT;";
+    RunOnLog(log, sql.c_str());
+    CloseReadingLog(log);
+}
+
+double HistoryMs(const std::string& folder, std::string& plan) {
+    auto start = std::chrono::steady_clock::now();
+    ReadingLog log;
+    std::string warning;
+    OpenReadingLog(log, folder, false, warning);
+    LogContents contents;
+    ReadLogContents(log, contents, warning);
+    std::string text = HistoryText(contents, {NowMs(), 80, false});
+    double ms = MsSince(start);
+    plan = LogContentsQueryPlan(log);
+    CloseReadingLog(log);
+    return text.empty() ? -1 : ms;
+}
+
+} // namespace
+
+ReadingLogFigures MeasureReadingLog() {
+    ReadingLogFigures f;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kelvarin-bench-log-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return f;
+    std::string scratch = pattern;
+    std::string small = scratch + "/log-10k", large = scratch + "/log-100k",
+                record = scratch + "/log-record";
+    FillLog(small, 300, 10000);
+    FillLog(large, 300, 100000);
+    FillLog(record, 300, 10000);
+
+    std::vector<double> recordMs, smallMs, largeMs;
+    std::string smallPlan, largePlan;
+    for (int i = 0; i < kReadingLogRuns; i++) {
+        BookIdentity book;
+        book.file.path = "/books/book 7.txt";
+        book.file.size = 100007;
+        book.file.changedSec = 1700000000;
+        book.fingerprint = "0000000000000007";
+        Sitting s;
+        s.startedMs = NowMs() - 60000;
+        s.endedMs = NowMs();
+        s.firstLine = 1;
+        s.lastLine = s.lines = 40;
+        s.words = 400;
+        s.pacedMs = 60000;
+        s.startRate = s.endRate = 300;
+        auto start = std::chrono::steady_clock::now();
+        ReadingLog log;
+        std::string warning;
+        OpenReadingLog(log, record, true, warning);
+        bool recorded = RecordSitting(log, book, s, 5000, warning);
+        CloseReadingLog(log);
+        recordMs.push_back(recorded ? MsSince(start) : 1e9);
+        smallMs.push_back(HistoryMs(small, smallPlan));
+        largeMs.push_back(HistoryMs(large, largePlan));
+    }
+    f.record = StatsOf(recordMs);
+    f.history10k = StatsOf(smallMs);
+    f.history100k = StatsOf(largeMs);
+    f.samePlan = !smallPlan.empty() && smallPlan == largePlan;
+    f.plan = smallPlan;
+    std::filesystem::remove_all(small);
+    std::filesystem::remove_all(large);
+    std::filesystem::remove_all(scratch);
+    return f;
+}

@@ -1,0 +1,22 @@
+// The reading log's figures: what recording a sitting adds to a run's end
+// (open the log on disk, record, close), and --history's reading and text over
+// a log of 10,000 sittings of 300 books beside one of 100,000, with the
+// query plan of each.
+#pragma once
+
+#include <string>
+
+#include "bench/table/run_stats.h"
+
+struct ReadingLogFigures {
+    RunStats record;     // ms to open, record one sitting and close
+    RunStats history10k; // ms to open, read and write the history's text
+    RunStats history100k;
+    bool samePlan = false; // the query plan at 100,000 is that at 10,000
+    std::string plan;      // at 10,000, one step a line
+};
+
+constexpr int kReadingLogRuns = 21;
+
+// Logs in a temporary folder of their own (under TMPDIR), removed afterwards.
+ReadingLogFigures MeasureReadingLog();
