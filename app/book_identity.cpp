@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::string BookFingerprint(int fd) {
@@ -32,4 +35,30 @@ bool IdentifyBook(const TextFile* file, BookIdentity& book) {
     if (!IdentifyTextFile(file, book.file)) return false;
     book.fingerprint = BookFingerprint(TextFileDescriptor(file));
     return true;
+}
+
+bool IdentifyBookAt(const std::string& path, BookIdentity& book) {
+    char* absolute = realpath(path.c_str(), nullptr);
+    if (absolute != nullptr) {
+        book.file.path = absolute;
+        std::free(absolute);
+    } else if (!path.empty() && path[0] == '/') {
+        book.file.path = path;
+    } else {
+        char* here = getcwd(nullptr, 0);
+        book.file.path = std::string(here != nullptr ? here : "") + "/" + path;
+        std::free(here);
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat status;
+    bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (regular) {
+        book.file.size = std::int64_t(status.st_size);
+        book.file.changedSec = std::int64_t(status.st_mtim.tv_sec);
+        book.file.changedNsec = std::int64_t(status.st_mtim.tv_nsec);
+        book.fingerprint = BookFingerprint(fd);
+    }
+    close(fd);
+    return regular;
 }

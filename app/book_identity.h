@@ -19,3 +19,8 @@ std::string BookFingerprint(int fd);
 // The identity of `file`, a text opened by name that is a regular file;
 // false for the standard input and anything else.
 bool IdentifyBook(const TextFile* file, BookIdentity& book);
+
+// The identity of the file at `path`, opened without waiting (a FIFO is no
+// book); false when it is not a regular file that can be read. Its absolute
+// path is set all the same, from the current folder when `path` is relative.
+bool IdentifyBookAt(const std::string& path, BookIdentity& book);

@@ -472,6 +472,11 @@ void CheckBreak() {
     throw ProgramStop{255};
 }
 
+int StandardOutputColumns() {
+    int columns = DeviceStandardOutputColumns();
+    return columns > 0 ? columns : 80;
+}
+
 bool BreakNoted() {
     return DeviceBreakRequested();
 }

@@ -97,6 +97,10 @@ void PresentConsole();
 // "^C" and a line end, and stops the program with exit code 255.
 void CheckBreak();
 
+// The columns that text written to the standard output should fit: its
+// terminal's width, or 80 when it goes to no terminal.
+int StandardOutputColumns();
+
 // True once a break has been noted, acted on or not: for a wait outside the
 // console (the reading log's lock) that must give up at once.
 bool BreakNoted();

@@ -53,6 +53,10 @@ void DeviceCursorBelowScreen();
 // path such as /dev/tty that names it. A text read from it is typed.
 bool DeviceIsTerminal(int fd);
 
+// The columns of the terminal that the standard output writes to, or 0 when
+// it writes to no terminal (a file, a pipe). Touches no mode.
+int DeviceStandardOutputColumns();
+
 // On: lends the terminal its line mode with echo, for reading a text typed
 // at it (DeviceIsTerminal): the terminal edits and echoes each typed line and
 // gives it whole at Enter, Ctrl-D ends the input, Ctrl-C still breaks and

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -149,6 +150,12 @@ bool DeviceIsTerminal(int fd) {
     if (gTerminal < 0) return false;
     pid_t session = tcgetsid(gTerminal);
     return session != -1 && tcgetsid(fd) == session;
+}
+
+int DeviceStandardOutputColumns() {
+    winsize size;
+    if (!isatty(1) || ioctl(1, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
 }
 
 void DeviceLineInput(bool on) {

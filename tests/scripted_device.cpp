@@ -106,6 +106,11 @@ bool DeviceIsTerminal(int) {
 }
 void DeviceLineInput(bool) {}
 
+// The standard output of a test is a pipe or a file.
+int DeviceStandardOutputColumns() {
+    return 0;
+}
+
 void DeviceClose() {
     gRecording.closed = true;
 }

@@ -1,0 +1,10 @@
+// The words of the paced lines shown, for the reading log: runs of characters
+// that are not blanks.
+#pragma once
+
+#include <cstdint>
+
+#include "pacing/paced_text.h"
+
+// The words of entries 1 to `count` of `text`.
+std::int64_t WordsOfPacedLines(const PacedText& text, int count);
