@@ -21,16 +21,16 @@
 // synchronous=NORMAL, so that runs that end together all record; a lock held
 // by another run is waited for at most 2 s, and a break noted meanwhile
 // (Ctrl-C) ends the wait at once. Every failure is one warning line, and the
-// reading goes on.
+// reading goes on. A ReadingLog stays where it is while it is open (SQLite's
+// busy handler holds its address).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/sqlite_library.h"
 #include "runtime/file_identity.h"
-
-struct sqlite3;
 
 // The schema version this program writes.
 constexpr int kReadingLogVersion = 1;
@@ -39,6 +39,7 @@ constexpr int kReadingLogVersion = 1;
 constexpr int kLogLockWaitMs = 2000;
 
 struct ReadingLog {
+    SqliteLibrary sql; // SQLite's routines, loaded when the log is first opened
     sqlite3* db = nullptr;
     std::string path;             // the database file
     std::int64_t busySinceMs = 0; // when the current wait for a lock began

@@ -198,8 +198,13 @@ TmuxSession::TmuxSession(const std::vector<std::string>& arguments, const Sessio
     std::string sanitizerLog = "log_path=" + PathOf(kSanitizerLogName);
     std::string script;
     script += "cd " + ShellQuoted(cd) + " || exit 1\n";
-    // Positions are kept in the session's directory, never the user's own.
+    // The reading log is kept in the session's directory, never the user's own.
     script += "export XDG_STATE_HOME=" + ShellQuoted(PathOf("state")) + "\n";
+    // The program is found on PATH as kelvarin, as an installed copy is, so
+    // that the commands it tells name it so.
+    std::filesystem::create_directories(PathOf("bin"));
+    std::filesystem::create_symlink(KELVARIN_BINARY, PathOf("bin/kelvarin"));
+    script += "export PATH=" + ShellQuoted(PathOf("bin")) + ":\"$PATH\"\n";
     // A sanitized program reports into files of its own (the name gets the
     // process id), kept apart from the screen under test.
     script += "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}\"" +
