@@ -13,11 +13,17 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/program_stop.h"
 #include "runtime/bounded_text.h"
 
 // --- Stopping -------------------------------------------------------------
+
+// The run-time error codes the program reports by name (a failed read or close
+// reports the system's error number instead).
+constexpr int kInvalidNumericFormat = 106; // a typed number that is not one
+constexpr int kOutOfMemory = 203;          // no memory for a line's block
 
 // Closes the console and stops the program with `exitCode`.
 [[noreturn]] void StopProgram(int exitCode);
@@ -41,16 +47,12 @@ std::string RuntimeErrorReport(int code, const std::source_location& place);
 
 // --- Command line -----------------------------------------------------------
 
-// Keeps the program's arguments for CommandWord.
-void SetCommandLine(int argc, const char* const* argv);
+// The words of `text`: the runs of characters above code 32, in order.
+std::vector<std::string_view> WordsOfText(std::string_view text);
 
-// Word n (from 1) of the command line, empty when there are fewer. The
-// arguments are joined by blanks and split at characters up to code 32.
-PathText CommandWord(int n);
-
-// True when word 1 or word 2 of the command line, made upper case with
-// UpperText, is `upperWord` (Q, NO); later words are not looked at.
-bool FirstTwoWordsInclude(std::string_view upperWord);
+// Word n (from 1) of the command line argv[1..argc-1], empty when there are
+// fewer. The arguments are joined by blanks and split as WordsOfText does.
+PathText CommandWord(int argc, const char* const* argv, int n);
 
 // --- Typed numbers ----------------------------------------------------------
 
@@ -128,3 +130,7 @@ bool AtEndOfText(TextFile* file, std::source_location place = std::source_locati
 
 // Closes the text and frees its reader.
 void CloseText(TextFile*& file, std::source_location place = std::source_location::current());
+
+// The same on the way out of a run that is stopping already: a failure to
+// close is not reported.
+void CloseTextAfterStop(TextFile*& file);

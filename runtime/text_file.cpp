@@ -30,7 +30,6 @@ namespace {
 // A typed path holds at most 255 columns of screen text.
 constexpr int kPathBound = 255;
 constexpr unsigned char kEndOfText = 26;
-constexpr int kOutOfMemory = 203;
 
 } // namespace
 
@@ -313,12 +312,26 @@ bool AtEndOfText(TextFile* file, std::source_location place) {
     return !NextByteReady(file, place) || file->buffer[file->start] == kEndOfText;
 }
 
-void CloseText(TextFile*& file, std::source_location place) {
-    if (!file) return;
+namespace {
+
+// Frees the reader, gives the terminal's line mode back, and closes the file
+// if it was opened by name; gives the close's result (0 when none was due).
+int ReleaseText(TextFile*& file) {
     int fd = file->fd;
     bool closeAtEnd = file->closeAtEnd;
     if (file->typedText) DeviceLineInput(false);
     delete file;
     file = nullptr;
-    if (closeAtEnd && TextFileClose(fd) != 0 && errno != EINTR) StopOnRuntimeError(errno, place);
+    return closeAtEnd ? TextFileClose(fd) : 0;
+}
+
+} // namespace
+
+void CloseText(TextFile*& file, std::source_location place) {
+    if (!file) return;
+    if (ReleaseText(file) != 0 && errno != EINTR) StopOnRuntimeError(errno, place);
+}
+
+void CloseTextAfterStop(TextFile*& file) {
+    if (file) ReleaseText(file);
 }

@@ -72,7 +72,7 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
         if (inputFd >= 0) close(inputFd);
         if (!options.directory.empty()) std::filesystem::current_path(options.directory);
         try {
-            result.exitCode = RunKelvarin(int(arguments.size()), argv.data());
+            result.exitCode = RunKelvarin(int(arguments.size()), argv.data(), result.reading);
         } catch (...) {
             std::filesystem::current_path(previousDirectory);
             throw;

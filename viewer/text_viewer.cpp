@@ -8,11 +8,6 @@
 #include "runtime/runtime.h"
 #include "viewer/file_opening.h"
 
-// The viewer's file, open only while its text is loaded. Kept here rather than
-// on the stack so that a run stopped while loading (a failed read, no memory)
-// can be closed by ResetTextViewer before the next run in the same process.
-TextFile* ViewerFile = nullptr;
-
 namespace {
 
 constexpr int kEscape = 27;
@@ -45,20 +40,33 @@ ViewerLine* AllocateViewerLine() {
     return new (std::nothrow) ViewerLine;
 }
 
-// Reads the whole text, up to its end or its 1000th line, and closes it. The
-// end is tested before each read, so the last line is kept like the others.
-void LoadViewerLines(std::string_view path, LineStore& store) {
-    OpenDocOrExplain(path, ViewerFile);
+// Reads the lines of the open `file` into `store`, up to its end or its
+// 1000th line. The end is tested before each read, so the last line is kept
+// like the others.
+void ReadViewerLines(TextFile* file, LineStore& store) {
     int n = 1;
-    while (!AtEndOfText(ViewerFile) && n <= kViewerSlots) {
+    while (!AtEndOfText(file) && n <= kViewerSlots) {
         ViewerLine* line = AllocateViewerLine();
-        if (line == nullptr) StopOnRuntimeError(203);
+        if (line == nullptr) StopOnRuntimeError(kOutOfMemory);
         store.slots[n] = line;
-        ReadTextLine(ViewerFile, *line);
+        ReadTextLine(file, *line);
         n++;
     }
     store.count = std::int16_t(n - 1);
-    CloseText(ViewerFile);
+}
+
+// Reads the whole text and closes it. The file is the viewer's own: a run
+// stopped while reading (a failed read, no memory) closes it on its way out.
+void LoadViewerLines(std::string_view path, LineStore& store) {
+    TextFile* file = nullptr;
+    OpenDocOrExplain(path, file);
+    try {
+        ReadViewerLines(file, store);
+    } catch (const ProgramStop&) {
+        CloseTextAfterStop(file);
+        throw;
+    }
+    CloseText(file);
 }
 
 bool IsFormFeedLine(const ViewerLine& line) {
@@ -143,8 +151,4 @@ void ViewTextFile(std::string_view path, std::int16_t pageLines) {
         if (code == 0) top = std::int16_t(TopAfterKey(NextKeyCode(), top, store.count, pageLines));
     }
     ClearWindow();
-}
-
-void ResetTextViewer() {
-    if (ViewerFile != nullptr) CloseText(ViewerFile);
 }

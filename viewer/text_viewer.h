@@ -27,9 +27,6 @@ static_assert(sizeof(ViewerLine) == 2 + 4 * 80);
 // Shows the text at `path` (its first 255 characters) in pages of `pageLines`.
 void ViewTextFile(std::string_view path, std::int16_t pageLines);
 
-// Closes a file that a stopped run left open while loading; nothing else.
-void ResetTextViewer();
-
 // Writes the command bar from the cursor: the keys in reverse video, then
 // " Viewing " and the upper-cased bare file name cut to 12 columns.
 void ShowCommandBar(std::string_view path);
