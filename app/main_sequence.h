@@ -12,7 +12,7 @@
 #include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"
 #include "pacing/paced_text.h"
-#include "runtime/bounded_text.h"
+#include "text/bounded_text.h"
 
 // The path typed at the file-name prompt.
 extern PathText TypedPath;

@@ -1,16 +1,16 @@
 // The console model: an 80x25 screen of cells, a window, a cursor, the current
 // colours and the pending second code of an extended key. Text is screen text
-// (runtime/host_text.h): a cell takes a grapheme, a wide character two cells. Every operation
+// (text/host_text.h): a cell takes a grapheme, a wide character two cells. Every operation
 // changes only the model; the device shows it before every wait and at the end.
 #include "console/console.h"
 
 #include <cstring>
 #include <string>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/device.h"
 #include "console/program_stop.h"
-#include "runtime/host_text.h"
+#include "text/host_text.h"
 
 namespace {
 

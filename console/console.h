@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "console/screen.h"
-#include "runtime/bounded_text.h"
+#include "text/bounded_text.h"
 
 // Sets up the console: the whole screen as the window, the start-up colours,
 // the cursor at (1, 1), no pending key code; opens the device.
@@ -47,7 +47,7 @@ void RestoreNormalVideo();
 // Black on light grey, not blinking.
 void ReverseVideo();
 
-// Write screen text (runtime/host_text.h) at the cursor in the current colours.
+// Write screen text (text/host_text.h) at the cursor in the current colours.
 // Of the codes below 128, 7 sounds the bell, 8 moves left (not past the
 // window's left edge, erasing nothing), 13 goes to the left edge, 10 one row
 // down, and every other is shown as its code page 437 glyph. A character takes

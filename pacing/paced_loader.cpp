@@ -9,7 +9,7 @@
 #include "pacing/headings.h"
 #include "pacing/line_blocks.h"
 #include "pacing/line_wrap.h"
-#include "runtime/host_text.h"
+#include "text/host_text.h"
 #include "viewer/file_opening.h"
 
 PacedLine LineBuffer;

@@ -8,13 +8,13 @@
 
 #include <cstdint>
 
-#include "runtime/bounded_text.h"
+#include "text/bounded_text.h"
 
 constexpr int kPacedTableSize = 2000; // entries 1 to 2000
 constexpr int kMostPacedLines = 1999; // entry 2000 is never filled
 
 // A line as the loader reads it: at most 79 columns of screen text
-// (runtime/bounded_text.h).
+// (text/bounded_text.h).
 using PacedLine = BoundedText<79>;
 
 // A stored line: a block of its own, allocated when the line is stored and

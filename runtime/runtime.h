@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/program_stop.h"
-#include "runtime/bounded_text.h"
+#include "text/bounded_text.h"
 
 // --- Stopping -------------------------------------------------------------
 

@@ -18,7 +18,7 @@
 
 #include "console/console.h"
 #include "console/device.h"
-#include "runtime/host_text.h"
+#include "text/host_text.h"
 #include "runtime/runtime.h"
 #include "runtime/text_file_seam.h"
 

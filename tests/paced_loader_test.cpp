@@ -13,7 +13,7 @@
 #include "pacing/headings.h"
 #include "pacing/line_blocks.h"
 #include "pacing/paced_loader.h"
-#include "runtime/host_text.h"
+#include "text/host_text.h"
 #include "runtime/line_allocation_seam.h"
 #include "runtime/text_file_seam.h"
 #include "tests/scenario.h"

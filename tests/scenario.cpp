@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "app/main_sequence.h"
-#include "console/cp437.h"
-#include "runtime/host_text.h"
+#include "text/cp437.h"
+#include "text/host_text.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/bounded_text.h"
+#include "text/bounded_text.h"
 
 constexpr int kViewerSlots = 1000;   // lines kept, numbered 1 to 1000
 constexpr int kViewerLineBound = 80; // columns kept of each line

@@ -23,7 +23,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/screen.h"
+// The bytes a screen cell keeps of one grapheme: its base and marks; marks
+// beyond it are dropped.
+constexpr int kCellGlyphBytes = 12;
 
 // How a character stands on the screen.
 enum class CharacterKind : std::uint8_t {
