@@ -9,6 +9,7 @@
 #include "app/title.h"
 #include "app/usage.h"
 #include "console/console.h"
+#include "console/line_editor.h"
 #include "pacing/headings.h"
 #include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"

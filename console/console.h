@@ -2,11 +2,13 @@
 // memory. Its data: a Screen of cells (a Unicode character or grapheme and an
 // attribute, screen.h), a window that cursor positions are relative to, a
 // current attribute, and a keyboard that gives a character code or 0 and a
-// pending scan code. Here too are the line editor, delays and tones as the
+// pending scan code. Here too are delays and tones as the
 // program asks for them, and the break. Nothing in this folder touches the
 // terminal: a device (device.h) presents the model, reads keys, waits and
 // sounds tones, and is chosen at link time (terminal/ for the program, the
 // scripted device for the tests).
+//
+// The line editor is beside it (line_editor.h).
 //
 // The console's routines. Every screen of the program is made with them; the
 // device presents the model before every wait and at the end.
@@ -80,18 +82,20 @@ bool KeyWaiting();
 // its scan code kept for the next call.
 int NextKeyCode();
 
-// The line editor: echoes at the cursor, at most 126 columns of typed
-// characters (a wide one takes two; Backspace takes away one whole character
-// with its marks). Gives the line, as UTF-8, without its end. Remembers it as
-// the previous line for Ctrl-D/Ctrl-F. A pending second code left from before
-// the line began is dropped.
-constexpr int kTypedLineBound = 126;
-using TypedLine = BoundedText<kTypedLineBound>;
-TypedLine ReadTypedLine();
+// Drops the pending second code of an extended key, if there is one.
+void DropPendingKeyCode();
 
 // Makes the device show the model now, if it changed. The console does this by
 // itself before every wait; the run time calls it before a read that may block.
 void PresentConsole();
+
+// True when `fd` reads from the console's terminal (the standard input, or a
+// path such as /dev/tty that names it): a text read from it is typed there.
+bool ReadsFromConsoleTerminal(int fd);
+
+// Lends the terminal's line mode with echo while a text is typed at it (on),
+// and takes it back (off); see DeviceLineInput.
+void LendLineInput(bool on);
 
 // Acts on a noted break, if there is one: empties the keyboard queue, writes
 // "^C" and a line end, and stops the program with exit code 255.

@@ -17,10 +17,9 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "console/device.h"
-#include "text/host_text.h"
 #include "runtime/runtime.h"
 #include "runtime/text_file_seam.h"
+#include "text/host_text.h"
 
 ssize_t (*TextFileRead)(int fd, void* buffer, std::size_t size) = read;
 int (*TextFileClose)(int fd) = close;
@@ -70,7 +69,7 @@ bool ReadMore(TextFile* file, const std::source_location& place) {
         // Lines typed at the terminal are edited and echoed by the terminal
         // in its line mode, held from the open to the text's end (and put
         // back here after a suspend).
-        if (file->typedText) DeviceLineInput(true);
+        if (file->typedText) LendLineInput(true);
         ssize_t n =
             TextFileRead(file->fd, file->buffer + file->end, kTextFileBufferSize - file->end);
         int error = n < 0 ? errno : 0;
@@ -81,13 +80,13 @@ bool ReadMore(TextFile* file, const std::source_location& place) {
         }
         if (n == 0) {
             file->inputEnded = true;
-            if (file->typedText) DeviceLineInput(false);
+            if (file->typedText) LendLineInput(false);
             return false;
         }
         if (error == EINTR) {
             CheckBreak();
         } else if (error != 0) {
-            if (file->typedText) DeviceLineInput(false);
+            if (file->typedText) LendLineInput(false);
             StopOnRuntimeError(error, place);
         } // else readable now: read again
     }
@@ -202,8 +201,8 @@ TextFile* NewTextFile(int fd, bool named) {
     file->closeAtEnd = named;
     // A text typed at the terminal (the standard input, or a path that names
     // the terminal) is read in the terminal's line mode from now on.
-    file->typedText = DeviceIsTerminal(fd);
-    if (file->typedText) DeviceLineInput(true);
+    file->typedText = ReadsFromConsoleTerminal(fd);
+    if (file->typedText) LendLineInput(true);
     file->inputEnded = false;
     file->startLooked = false;
     file->lineEndedAtCr = false;
@@ -319,7 +318,7 @@ namespace {
 int ReleaseText(TextFile*& file) {
     int fd = file->fd;
     bool closeAtEnd = file->closeAtEnd;
-    if (file->typedText) DeviceLineInput(false);
+    if (file->typedText) LendLineInput(false);
     delete file;
     file = nullptr;
     return closeAtEnd ? TextFileClose(fd) : 0;

@@ -2,6 +2,7 @@
 // read as an optional sign and then decimal digits or $ and hexadecimal
 // digits. The value is checked against the 16-bit range, never wrapped.
 #include "console/console.h"
+#include "console/line_editor.h"
 #include "runtime/runtime.h"
 
 namespace {
