@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/runtime.h"
+#include "text/whole_number.h"
 
 namespace {
 
@@ -35,17 +36,6 @@ CommandLineVerdict Refuse(const std::string& fault) {
     std::fprintf(stderr, "kelvarin: %s\nTry 'kelvarin --help'.\n", fault.c_str());
     std::fflush(stderr);
     return CommandLineVerdict::Refused;
-}
-
-// A whole decimal number, digits only, from `min` to `max`.
-bool WholeNumber(const char* text, long min, long max, long& value) {
-    if (text == nullptr || *text == '\0' || std::strlen(text) > 10) return false;
-    value = 0;
-    for (const char* c = text; *c != '\0'; c++) {
-        if (*c < '0' || *c > '9') return false;
-        value = value * 10 + (*c - '0');
-    }
-    return value >= min && value <= max;
 }
 
 // True when `word`, made upper case, is exactly `upper` or `orUpper`.
@@ -135,14 +125,16 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
         int index = optind;
         int code = getopt_long(count, arguments.data(), kShortOptions, kLongOptions, nullptr);
         if (code == -1) break;
-        long value = 0;
+        std::int64_t value = 0;
         switch (code) {
         case 'r':
-            if (!WholeNumber(optarg, 100, 2000, value)) return Refuse(kRateFault);
+            if (optarg == nullptr || !ParseWholeNumber(optarg, 100, 2000, value))
+                return Refuse(kRateFault);
             options.rate = std::int16_t(value);
             break;
         case 'f':
-            if (!WholeNumber(optarg, 1, INT32_MAX, value)) return Refuse(kFromFault);
+            if (optarg == nullptr || !ParseWholeNumber(optarg, 1, INT32_MAX, value))
+                return Refuse(kFromFault);
             options.fromLine = std::int32_t(value);
             break;
         case 1:

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "runtime/runtime.h"
+#include "text/write_all.h"
 
 namespace {
 
@@ -38,15 +39,6 @@ int ModuleNumber(std::string_view fileName) {
     return 0;
 }
 
-void WriteToDescriptor(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t n = write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return; // nowhere to report to: the exit code still tells
-        text.remove_prefix(std::size_t(n));
-    }
-}
-
 } // namespace
 
 std::string RuntimeErrorReport(int code, const std::source_location& place) {
@@ -65,7 +57,7 @@ void StopProgram(int exitCode) {
 void StopOnRuntimeError(int code, std::source_location place) {
     CheckBreak();
     CloseConsoleBelowScreen();
-    WriteToDescriptor(1, RuntimeErrorReport(code, place) + "\r\n");
+    WriteAll(1, RuntimeErrorReport(code, place) + "\r\n"); // nowhere else to report to
     throw ProgramStop{code};
 }
 
@@ -80,6 +72,6 @@ void StopOnOpenFailure(std::string_view name, int code) {
     message += ": ";
     message += std::strerror(code);
     message += "\n";
-    WriteToDescriptor(2, message);
+    WriteAll(2, message);
     throw ProgramStop{1};
 }

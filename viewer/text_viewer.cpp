@@ -4,22 +4,14 @@
 #include <new>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "runtime/line_allocation_seam.h"
 #include "runtime/runtime.h"
 #include "viewer/file_opening.h"
 
 namespace {
 
-constexpr int kEscape = 27;
 constexpr int kFormFeed = 12;
-
-// Scan codes of the paging keys.
-constexpr int kHome = 71;
-constexpr int kUp = 72;
-constexpr int kPageUp = 73;
-constexpr int kEnd = 79;
-constexpr int kDown = 80;
-constexpr int kPageDown = 81;
 
 constexpr char kUpArrow = 24;
 constexpr char kDownArrow = 25;
@@ -147,7 +139,7 @@ void ViewTextFile(std::string_view path, std::int16_t pageLines) {
     for (;;) {
         DrawPage(store, top, pageLines);
         int code = NextKeyCode();
-        if (code == kEscape) break;
+        if (code == kEscapeKey) break;
         if (code == 0) top = std::int16_t(TopAfterKey(NextKeyCode(), top, store.count, pageLines));
     }
     ClearWindow();
