@@ -30,6 +30,8 @@ TEST(WholeNumber, DigitsOnlyWithinTheRangeAndNeverOverflowing) {
     for (const Case& c : cases) {
         std::int64_t value = -7;
         EXPECT_EQ(ParseWholeNumber(c.text, c.min, c.max, value), c.taken) << c.text;
-        if (c.taken) EXPECT_EQ(value, c.value) << c.text;
+        if (c.taken) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 }
