@@ -15,6 +15,7 @@
 #include "pacing/paced_loader.h"
 #include "runtime/file_identity.h"
 #include "runtime/runtime.h"
+#include "text/terminal_safe_name.h"
 #include "viewer/text_viewer.h"
 
 PathText TypedPath;
@@ -37,7 +38,7 @@ struct RunRecord {
 
 void WriteWarning(const std::string& warning) {
     if (warning.empty()) return;
-    std::fprintf(stderr, "%s\n", warning.c_str());
+    std::fprintf(stderr, "%s\n", NameSafeForTerminal(warning).c_str());
     std::fflush(stderr);
 }
 

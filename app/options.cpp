@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/runtime.h"
+#include "text/terminal_safe_name.h"
 #include "text/whole_number.h"
 
 namespace {
@@ -33,7 +34,10 @@ constexpr const char* kRateFault = "the rate must be a whole number from 100 to 
 constexpr const char* kFromFault = "the line to start from must be a whole number of 1 or more";
 
 CommandLineVerdict Refuse(const std::string& fault) {
-    std::fprintf(stderr, "kelvarin: %s\nTry 'kelvarin --help'.\n", fault.c_str());
+    // The fault may quote a FILE or an option as typed: nothing of it may act
+    // on the terminal.
+    std::string said = NameSafeForTerminal(fault);
+    std::fprintf(stderr, "kelvarin: %s\nTry 'kelvarin --help'.\n", said.c_str());
     std::fflush(stderr);
     return CommandLineVerdict::Refused;
 }

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "runtime/runtime.h"
+#include "text/terminal_safe_name.h"
 #include "text/write_all.h"
 
 namespace {
@@ -65,10 +66,7 @@ void StopOnOpenFailure(std::string_view name, int code) {
     CheckBreak();
     CloseConsoleBelowScreen();
     std::string message = "kelvarin: ";
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        message += byte < 32 || byte == 127 ? '?' : c;
-    }
+    message += NameSafeForTerminal(name);
     message += ": ";
     message += std::strerror(code);
     message += "\n";
