@@ -2,6 +2,11 @@
 // animation, and --help and --version. It calls pacing/ and viewer/, which
 // never call back up.
 //
+// It owns two of the six program-wide variables, TypedPath and ThePacedText;
+// everything else of a run is the main sequence's own: the options, read once
+// into a ProgramOptions value, and the ReadingRecord below, whose settings flow
+// down to the loader and the display and whose reports they fill.
+//
 // The program's one thread of control: the command line read (options.h),
 // set-up, the title and the documentation unless Q was given, the file-name
 // prompt unless a FILE was named, loading, pacing, the stop; after a display

@@ -2,13 +2,16 @@
 // memory. Its data: a Screen of cells (a Unicode character or grapheme and an
 // attribute, screen.h), a window that cursor positions are relative to, a
 // current attribute, and a keyboard that gives a character code or 0 and a
-// pending scan code. Here too are delays and tones as the
-// program asks for them, and the break. Nothing in this folder touches the
+// pending scan code. Here too are delays and tones as the program
+// asks for them, and the break. Nothing in this folder touches the
 // terminal: a device (device.h) presents the model, reads keys, waits and
 // sounds tones, and is chosen at link time (terminal/ for the program, the
-// scripted device for the tests).
+// scripted device for the tests). It builds on text/ only, never on
+// runtime/, which is above it. The model's state is the console's own; nothing
+// of a reading is kept here.
 //
-// The line editor is beside it (line_editor.h).
+// The line editor is beside it (line_editor.h), and the PC key codes
+// (key_codes.h).
 //
 // The console's routines. Every screen of the program is made with them; the
 // device presents the model before every wait and at the end.

@@ -2,6 +2,12 @@
 // the line-time rule, and the two heading lines of the prompt screens. Built
 // on console/ and runtime/, and on viewer/ for opening the text.
 //
+// Program-wide here: the loader's LineBuffer and PacedFile, and the display's
+// WordsPerMinute and PaceUnit; the PacedText it fills and reads is passed in.
+// What a loading or a display is asked for comes down as LoadSettings and
+// DisplaySettings; what they found goes back up in a LoadReport and a
+// DisplayReport, filled as they go.
+//
 // The text to be paced: one instance for the whole run, filled once by the
 // loader and then only read by the pacing display.
 #pragma once

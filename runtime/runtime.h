@@ -1,10 +1,12 @@
-// runtime/: what the program relies on from the run time, beside the console:
-// text files read line by line through a buffered reader (text_file.cpp) with
-// host text decoded from UTF-8 or taken as code page 437 (host_text.cpp),
-// typed numbers, the words of the command line, stopping the program and the
-// run-time error report, and bounded texts (bounded_text.h). The seams
-// (text_file_seam.h, line_allocation_seam.h) let tests make a read, a close or
-// a line's allocation fail; the program never uses them.
+// runtime/: what the program relies on from the run time, over the console:
+// text files read line by line through a buffered reader (text_file.cpp) as
+// host text (text/host_text.h), typed numbers, the words of the command line,
+// stopping the program and the run-time error report with its named codes.
+// It keeps no state of a reading: what it needs comes down as arguments. It
+// reaches the terminal only through console routines (presenting the screen,
+// lending line mode), never the device. The seams (text_file_seam.h,
+// line_allocation_seam.h) let tests make a read, a close or a line's
+// allocation fail; the program never uses them.
 //
 // The run time's routines.
 #pragma once

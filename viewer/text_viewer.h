@@ -1,5 +1,8 @@
 // viewer/: text files opened for the system, with the missing-file screens
 // (file_opening.h), and the paging viewer. Built on console/ and runtime/.
+// It keeps nothing between calls: a file to open comes down as a path, the
+// opening routines give the opened file back to their caller, and the
+// viewer's own file and lines live only while it runs.
 //
 // The paging text viewer. ViewTextFile reads a whole text file, at most 1000
 // lines of at most 80 columns, before it shows anything, then shows it a
