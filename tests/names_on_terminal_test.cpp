@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/summary.h"
 #include "tests/scenario.h"
 #include "text/terminal_safe_name.h"
 
@@ -90,4 +91,25 @@ TEST(NamesOnTerminal, TheResumeNoteShowsTheNameHarmlessly) {
               std::string::npos)
         << r.standardOutput;
     for (char c : r.standardOutput) EXPECT_NE(c, '\x1b');
+}
+
+TEST(NamesOnTerminal, TheGoOnCommandEscapesEveryObeyedCharacter) {
+    struct Case {
+        std::string name, quoted;
+    } cases[] = {
+        {"a\x1b"
+         "b",
+         "$'a\\033b'"},
+        {"a\xc2\x9b"
+         "b",
+         "$'a\\302\\233b'"},
+        {"a\x9b"
+         "b",
+         "$'a\\233b'"},
+        {"a\xe2\x80\xae"
+         "b.txt",
+         "$'a\\342\\200\\256b.txt'"},
+        {"it's \xc4\x9b", "'it'\\''s \xc4\x9b'"}, // nothing obeyed: plain quotes
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShellQuoted(c.name), c.quoted) << c.name;
 }
