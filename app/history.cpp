@@ -5,9 +5,9 @@
 
 #include "app/progress.h"
 #include "app/resume_rule.h"
-#include "app/summary.h"
 #include "app/time_text.h"
-#include "runtime/host_text.h"
+#include "text/host_text.h"
+#include "text/terminal_safe_name.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ struct BookRow {
 
 BookRow RowOfBook(const LoggedBook& book, const std::vector<Sitting>& all) {
     BookRow row;
-    row.name = ShownName(BookName(book));
+    row.name = NameSafeForTerminal(BookName(book));
     std::vector<Sitting> current;
     for (const Sitting& s : all) {
         if (Counted(s)) {
@@ -198,7 +198,7 @@ std::string HistoryText(const LogContents& log, const HistoryView& view) {
 std::string BookHistoryText(const LogContents& log, std::int64_t bookId, const HistoryView&) {
     std::string text;
     for (const LoggedBook& book : log.books)
-        if (book.id == bookId) text = "Sittings of " + ShownName(book.path) + "\n";
+        if (book.id == bookId) text = "Sittings of " + NameSafeForTerminal(book.path) + "\n";
     for (const LoggedSitting& logged : log.sittings)
         if (logged.bookId == bookId) text += SittingLine(logged.sitting);
     return text;

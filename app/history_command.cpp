@@ -11,7 +11,7 @@
 #include "app/reading_log.h"
 #include "app/standard_output.h"
 #include "app/state_folder.h"
-#include "app/summary.h"
+#include "text/terminal_safe_name.h"
 #include "console/console.h"
 
 namespace {
@@ -40,7 +40,7 @@ int ShowHistory(const std::string& file, bool stateOn) {
     if (opening == LogOpening::kFailed) return Fault(warning);
     std::string nothingYet = "kelvarin: nothing is recorded yet: every display that shows a line "
                              "is kept in " +
-                             ShownName(ReadingLogPath(folder)) + "\n";
+                             NameSafeForTerminal(ReadingLogPath(folder)) + "\n";
     if (opening == LogOpening::kMissing) return Answer(nothingYet);
     LogContents contents;
     bool read = ReadLogContents(log, contents, warning);
@@ -57,6 +57,6 @@ int ShowHistory(const std::string& file, bool stateOn) {
     HistoryView view{NowMs(), StandardOutputColumns(),
                      isatty(1) && (noColour == nullptr || *noColour == '\0')};
     if (file.empty()) return Answer(HistoryText(contents, view));
-    if (bookId == 0) return Answer("kelvarin: no sitting of " + ShownName(file) + " is recorded\n");
+    if (bookId == 0) return Answer("kelvarin: no sitting of " + NameSafeForTerminal(file) + " is recorded\n");
     return Answer(BookHistoryText(contents, bookId, view));
 }

@@ -5,38 +5,13 @@
 #include <cstring>
 
 #include "app/time_text.h"
-#include "runtime/host_text.h"
-
-namespace {
-
-// The length of a control character at `at` of `text` (a C0 code, DEL, or a
-// C1 code in UTF-8), or 0: a terminal would obey it rather than show it.
-std::size_t ControlLength(const std::string& text, std::size_t at) {
-    auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 32 || byte == 127) return 1;
-    if (byte == 0xC2 && at + 1 < text.size()) {
-        auto next = static_cast<unsigned char>(text[at + 1]);
-        if (next >= 0x80 && next <= 0x9F) return 2;
-    }
-    return 0;
-}
-
-} // namespace
-
-std::string ShownName(const std::string& name) {
-    std::string shown;
-    for (std::size_t at = 0; at < name.size();) {
-        std::size_t control = ControlLength(name, at);
-        shown += control > 0 ? std::string("?") : std::string(1, name[at]);
-        at += control > 0 ? control : 1;
-    }
-    return shown;
-}
+#include "text/host_text.h"
+#include "text/terminal_safe_name.h"
 
 namespace {
 
 std::string WhatWasRead(const ReadingSummary& s) {
-    std::string name = s.standardInput ? "the standard input" : ShownName(s.name);
+    std::string name = s.standardInput ? "the standard input" : NameSafeForTerminal(s.name);
     if (s.linesShown == 0) return "kelvarin: read no lines of " + name + "\n";
     std::int32_t last = s.firstLine + s.linesShown - 1;
     std::string lines =
@@ -46,8 +21,8 @@ std::string WhatWasRead(const ReadingSummary& s) {
     std::string rates = endRate == s.startRate ? "at " + std::to_string(s.startRate)
                                                : "from " + std::to_string(s.startRate) + " to " +
                                                      std::to_string(endRate);
-    return "kelvarin: read " + lines + " of " + name + " in " + DurationText(s.pacedMs) + ", " +
-           rates + " words a minute\n";
+    return "kelvarin: read " + lines + " of " + name + " in " + DurationText(s.pacedMs) + ", " + rates +
+           " words a minute\n";
 }
 
 // The program's name as a shell word: as it stands when it needs no quotes.
@@ -90,14 +65,14 @@ std::string SummaryText(const ReadingSummary& s) {
     // The go-on command stays one line, so that it can be pasted whole.
     if (s.textRemains) text += GoOnCommand(s);
     if (s.cutLines > 0) {
-        text += LinesFitted("kelvarin: " + std::to_string(s.cutLines) +
-                                (s.cutLines == 1
-                                     ? " line was longer than 79 characters and was cut"
-                                     : " lines were longer than 79 characters and were cut") +
-                                "; --wrap keeps them whole\n",
-                            s.width);
+        text += LinesFitted(
+            "kelvarin: " + std::to_string(s.cutLines) +
+                (s.cutLines == 1 ? " line was longer than 79 characters and was cut"
+                                 : " lines were longer than 79 characters and were cut") +
+                "; --wrap keeps them whole\n",
+            s.width);
     }
-    if (!s.note.empty()) text += LinesFitted(s.note + "\n", s.width);
+    if (!s.note.empty()) text += LinesFitted(NameSafeForTerminal(s.note) + "\n", s.width);
     return text;
 }
 
@@ -137,28 +112,29 @@ std::string LinesFitted(const std::string& text, int width) {
 
 std::string ShellQuoted(const std::string& text) {
     bool controls = false;
-    for (std::size_t at = 0; at < text.size(); at++) controls = controls || ControlLength(text, at);
+    for (std::size_t at = 0; at < text.size() && !controls;) {
+        NameCharacter character = NameCharacterAt(text, at);
+        controls = character.obeyed;
+        at += character.length;
+    }
     if (controls) {
-        // $'...' with every control byte as an octal escape, so that none
-        // reaches the terminal.
+        // $'...' with every byte of an obeyed character as an octal escape,
+        // so that none reaches the terminal.
         std::string quoted = "$'";
-        for (std::size_t at = 0; at < text.size(); at++) {
-            auto byte = static_cast<unsigned char>(text[at]);
-            std::size_t control = ControlLength(text, at);
-            if (byte == '\\' || byte == '\'') {
-                quoted += '\\';
-                quoted += char(byte);
-            } else if (control > 0) {
-                for (std::size_t i = 0; i < control; i++) {
+        for (std::size_t at = 0; at < text.size();) {
+            NameCharacter character = NameCharacterAt(text, at);
+            for (std::size_t i = at; i < at + character.length; i++) {
+                auto byte = static_cast<unsigned char>(text[i]);
+                if (character.obeyed) {
                     char octal[8];
-                    std::snprintf(octal, sizeof octal, "\\%03o",
-                                  unsigned(static_cast<unsigned char>(text[at + i])));
+                    std::snprintf(octal, sizeof octal, "\\%03o", unsigned(byte));
                     quoted += octal;
+                } else {
+                    if (byte == '\\' || byte == '\'') quoted += '\\';
+                    quoted += char(byte);
                 }
-                at += control - 1;
-            } else {
-                quoted += char(byte);
             }
+            at += character.length;
         }
         return quoted + "'";
     }

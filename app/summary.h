@@ -44,10 +44,8 @@ std::string SummaryText(const ReadingSummary& summary);
 // columns (a word wider than that stands alone on its row).
 std::string LinesFitted(const std::string& text, int width);
 
-// A name as it may be shown on the terminal: a control character as '?'.
-std::string ShownName(const std::string& name);
-
 // `text` quoted for a shell: in single quotes, a quote as '\''; a text with
-// control characters as $'...' with those characters in octal, so that none
-// reaches the terminal. The name in the first line shows them as '?'.
+// characters a terminal obeys (text/terminal_safe_name.h) as $'...' with
+// their bytes in octal, so that none reaches the terminal. The name in the
+// first line shows them as '?'.
 std::string ShellQuoted(const std::string& text);
