@@ -11,8 +11,8 @@
 #include "app/reading_log.h"
 #include "app/standard_output.h"
 #include "app/state_folder.h"
-#include "text/terminal_safe_name.h"
 #include "console/console.h"
+#include "text/terminal_safe_name.h"
 
 namespace {
 
@@ -57,6 +57,7 @@ int ShowHistory(const std::string& file, bool stateOn) {
     HistoryView view{NowMs(), StandardOutputColumns(),
                      isatty(1) && (noColour == nullptr || *noColour == '\0')};
     if (file.empty()) return Answer(HistoryText(contents, view));
-    if (bookId == 0) return Answer("kelvarin: no sitting of " + NameSafeForTerminal(file) + " is recorded\n");
+    if (bookId == 0)
+        return Answer("kelvarin: no sitting of " + NameSafeForTerminal(file) + " is recorded\n");
     return Answer(BookHistoryText(contents, bookId, view));
 }

@@ -3,9 +3,15 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "app/book_identity.h"
+#include "app/go_on_words.h"
+#include "app/history_command.h"
 #include "app/options.h"
-#include "app/positions.h"
-#include "app/summary.h"
+#include "app/reading_end.h"
+#include "app/reading_log.h"
+#include "app/resume_rule.h"
+#include "app/standard_output.h"
+#include "app/state_folder.h"
 #include "app/title.h"
 #include "app/usage.h"
 #include "console/console.h"
@@ -13,7 +19,6 @@
 #include "pacing/headings.h"
 #include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"
-#include "runtime/file_identity.h"
 #include "runtime/runtime.h"
 #include "text/terminal_safe_name.h"
 #include "viewer/text_viewer.h"
@@ -23,24 +28,15 @@ PacedText ThePacedText;
 
 namespace {
 
-// What the run learns about the text beside the PacedText, for the summary
-// and the remembered position.
+// What the run learns about the text beside the PacedText, for the reading
+// log, the summary and --resume.
 struct RunRecord {
     explicit RunRecord(ReadingRecord& r) : reading(r) {}
     ReadingRecord& reading;
     bool displayEnded = false; // the pacing display returned: a summary is due
-    bool identified = false;   // the text is a regular file opened by name
-    FileIdentity identity;
-    std::string positionFile; // "" when positions are neither read nor kept
-    std::vector<PositionEntry> positions;
-    std::string note; // a line about --resume for the summary
+    ReadingEnd end;            // what the end needs: the book, the names, the note
+    ReadingLog log;            // open with --resume, for the book's sittings
 };
-
-void WriteWarning(const std::string& warning) {
-    if (warning.empty()) return;
-    std::fprintf(stderr, "%s\n", NameSafeForTerminal(warning).c_str());
-    std::fflush(stderr);
-}
 
 // The file-name prompt: the two headings, the question, and the typed path.
 void AskForTextPath() {
@@ -62,29 +58,50 @@ std::string TextName(const ProgramOptions& options) {
     return options.fileGiven ? options.file : std::string(TextOf(TypedPath));
 }
 
-// With --resume: the line and the rate where the last run on this file
-// ended, unless the file changed since.
-void ApplyRememberedPosition(RunRecord& run) {
+// With --resume: the sittings of the book in the reading log say where to go
+// on (resume_rule.h), unless the file changed since.
+void ApplyResumePoint(RunRecord& run) {
     ReadingRecord& reading = run.reading;
-    if (!run.identified) {
-        run.note =
+    ReadingEnd& end = run.end;
+    if (!end.identified) {
+        end.note =
             "kelvarin: the standard input has no remembered position; it started from line 1";
         return;
     }
-    const PositionEntry* entry = FindPosition(run.positions, run.identity.path);
-    std::string name = TextName(reading.options);
-    if (entry == nullptr) {
-        run.note = "kelvarin: no position is remembered for " + name + "; it started from line 1";
+    BookMatch match = run.log.db != nullptr ? FindBook(run.log, end.book) : BookMatch{};
+    if (match.id == 0) {
+        end.note =
+            "kelvarin: no position is remembered for " + end.name + "; it started from line 1";
         return;
     }
-    if (reading.options.rate == 0) reading.displaySettings.givenRate = entry->rate;
-    if (entry->file.size != run.identity.size ||
-        entry->file.changedSec != run.identity.changedSec ||
-        entry->file.changedNsec != run.identity.changedNsec) {
-        run.note = "kelvarin: " + name + " has changed since the last run; it started from line 1";
+    // The rate goes on also after a change.
+    ResumePoint all = ResumeRule(SittingsOfBook(run.log, match.id, 0));
+    if (reading.options.rate == 0 && all.rate >= 100 && all.rate <= 2000)
+        reading.displaySettings.givenRate = std::int16_t(all.rate);
+    if (match.changed) {
+        end.note =
+            "kelvarin: " + end.name + " has changed since the last run; it started from line 1";
         return;
     }
-    reading.loadSettings.firstLine = entry->nextLine;
+    ResumePoint point = ResumeRule(SittingsOfBook(run.log, match.id, match.sinceMs));
+    if (!point.known) return;
+    reading.loadSettings.firstLine = point.nextLine;
+    if (reading.options.wrap && !point.wrap)
+        end.note = "kelvarin: --resume went on without --wrap, as the sitting it went on from";
+    reading.loadSettings.wrap = point.wrap;
+}
+
+// --from (or --resume) past the end of the text: said before the start
+// screen, and the run ends with exit code 1.
+[[noreturn]] void StopPastTheEnd(const RunRecord& run) {
+    const ReadingEnd& end = run.end;
+    std::string name = end.standardInput ? "the standard input" : end.name;
+    std::int32_t lines = run.reading.loaded.passedOver;
+    CloseConsoleBelowScreen();
+    WriteWarning("kelvarin: " + name + " has only " + std::to_string(lines) +
+                 (lines == 1 ? " line" : " lines") + " worth pacing; line " +
+                 std::to_string(run.reading.loadSettings.firstLine) + " is past its end");
+    StopProgram(1);
 }
 
 void RunMainSequence(RunRecord& run) {
@@ -104,9 +121,16 @@ void RunMainSequence(RunRecord& run) {
     } else {
         StartLoadingNamed(options.file, ThePacedText);
     }
-    run.identified = IdentifyTextFile(PacedFile, run.identity);
-    if (options.resume) ApplyRememberedPosition(run);
+    ReadingEnd& end = run.end;
+    end.identified = IdentifyBook(PacedFile, end.book);
+    end.name = TextName(options);
+    end.standardInput = options.fileGiven ? options.file == "-" : TypedPath.length == 0;
+    end.commandFile =
+        PathToPaste(NamedOnCommandLine(options) || !end.identified ? end.name : end.book.file.path);
+    if (options.resume) ApplyResumePoint(run);
+    CloseReadingLog(run.log);
     ReadPacedLines(ThePacedText, reading.loadSettings, reading.loaded);
+    if (ThePacedText.LineCount == 0 && reading.loadSettings.firstLine > 1) StopPastTheEnd(run);
     RunPacedDisplay(ThePacedText, reading.displaySettings, reading.shown);
     // The summary goes below the screen, after the terminal is given back;
     // written elsewhere, it leaves the screen as the classic end does.
@@ -116,63 +140,19 @@ void RunMainSequence(RunRecord& run) {
     StopProgram(0);
 }
 
-ReadingSummary SummaryOfRun(const RunRecord& run) {
-    const ReadingRecord& reading = run.reading;
-    const ProgramOptions& options = reading.options;
-    ReadingSummary s;
-    s.standardInput = options.fileGiven ? options.file == "-" : TypedPath.length == 0;
-    s.name = TextName(options);
-    s.firstLine = reading.loadSettings.firstLine;
-    s.linesShown = reading.shown.linesShown;
-    s.pacedMs = reading.shown.pacedMs;
-    s.startRate = reading.shown.startRate;
-    s.endPaceUnit = PaceUnit;
-    s.textRemains =
-        reading.shown.linesShown < ThePacedText.LineCount || reading.loaded.textLeftUnread;
-    s.cutLines = reading.loaded.cutLines;
-    s.wrap = reading.loadSettings.wrap;
-    s.constantPace = reading.displaySettings.constantPace;
-    s.commandFile =
-        NamedOnCommandLine(options) || !run.identified ? TextName(options) : run.identity.path;
-    s.note = run.note;
-    return s;
-}
-
-// After the display: the summary on the standard output, and the position
-// kept for --resume.
-void EndOfReading(const RunRecord& run) {
-    ReadingSummary summary = SummaryOfRun(run);
-    std::string text = SummaryText(summary);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-    if (!run.identified || !run.reading.options.rememberPositions || run.positionFile.empty())
-        return;
-    PositionEntry entry;
-    entry.file = run.identity;
-    // A text read to its end is read from the start next time.
-    entry.nextLine = summary.textRemains ? summary.firstLine + summary.linesShown : 1;
-    entry.rate = RateToGoOnWith(summary);
-    WriteWarning(RecordPosition(run.positionFile, entry));
-}
-
-// Sets the loader and the display from the options, and reads the positions
-// for --resume, before the terminal is touched, so that a warning is seen.
-void ApplyOptions(RunRecord& run) {
+// Sets the loader and the display from the options, and with --resume opens
+// the reading log, before the terminal is touched, so that a warning is seen.
+void ApplyOptions(RunRecord& run, const char* programName) {
     ReadingRecord& reading = run.reading;
     const ProgramOptions& options = reading.options;
     reading.displaySettings.givenRate = options.rate;
     reading.displaySettings.constantPace = options.constantPace;
     reading.loadSettings.firstLine = options.fromLine > 0 ? options.fromLine : 1;
     reading.loadSettings.wrap = options.wrap;
-    if (!options.resume && !options.rememberPositions) return;
-    run.positionFile = PositionFilePath();
-    if (run.positionFile.empty()) {
-        WriteWarning("kelvarin: warning: no home folder to keep positions in");
-        return;
-    }
-    if (!options.resume) return;
+    run.end.program = GoOnProgramName(programName != nullptr ? programName : "kelvarin");
+    if (!options.resume || !options.rememberPositions) return;
     std::string warning;
-    run.positions = ReadPositions(run.positionFile, true, warning);
+    OpenReadingLog(run.log, StateFolderPath(), false, warning);
     WriteWarning(warning);
 }
 
@@ -195,12 +175,20 @@ int RunKelvarin(int argc, const char* const* argv, ReadingRecord& reading) {
     case CommandLineVerdict::Refused: return kUsageExitCode;
     case CommandLineVerdict::Run: break;
     }
-    ApplyOptions(run);
+    if (reading.options.history)
+        return ShowHistory(reading.options.fileGiven ? reading.options.file : "",
+                           reading.options.rememberPositions);
+    ApplyOptions(run, argc > 0 ? argv[0] : nullptr);
     try {
         RunMainSequence(run);
     } catch (const ProgramStop& stop) {
         CloseConsole();
-        if (stop.exitCode == 0 && run.displayEnded) EndOfReading(run);
+        CloseReadingLog(run.log);
+        // A display that showed a line is recorded however it ended; after
+        // Ctrl-C it is told in one line.
+        bool broken = stop.exitCode == kBreakExitCode && reading.shown.linesShown > 0;
+        if ((stop.exitCode == 0 && run.displayEnded) || broken)
+            EndOfReading(reading, ThePacedText, run.end, broken);
         return stop.exitCode;
     }
     return 0;

@@ -1,8 +1,10 @@
 // The options are read by getopt_long from kLongOptions and kShortOptions.
 // Before that, the arguments that make up the classic words Q and NO (within
 // the first two words of the command line) are set aside, so that they are
-// never taken for a FILE. getopt_long's own messages are off: the faults are
-// told in the program's own words.
+// never taken for a FILE. The words of the KELVARIN variable go before the
+// command line's, so that a later option (the command line's) wins.
+// getopt_long's own messages are off: the faults are told in the program's
+// own words.
 #include "app/options.h"
 
 #include <cstdio>
@@ -11,27 +13,38 @@
 #include <string_view>
 #include <vector>
 
+#include "app/environment_options.h"
+#include "pacing/paced_text.h"
 #include "runtime/runtime.h"
 #include "text/terminal_safe_name.h"
 #include "text/whole_number.h"
 
 namespace {
 
-enum LongOnly { kResume = 1000, kNoState };
+enum LongOnly { kResume = 1000, kNoState, kHistory };
 
 // '-' first: every other argument comes back in its place, as code 1, so that
 // options may follow FILE whatever POSIXLY_CORRECT says; ':' next: a missing
 // value is told apart from an unknown option.
 constexpr const char* kShortOptions = "-:r:f:whV";
 const option kLongOptions[] = {
-    {"rate", required_argument, nullptr, 'r'},    {"from", required_argument, nullptr, 'f'},
-    {"wrap", no_argument, nullptr, 'w'},          {"resume", no_argument, nullptr, kResume},
-    {"no-state", no_argument, nullptr, kNoState}, {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0},
+    {"rate", required_argument, nullptr, 'r'},
+    {"from", required_argument, nullptr, 'f'},
+    {"wrap", no_argument, nullptr, 'w'},
+    {"resume", no_argument, nullptr, kResume},
+    {"no-state", no_argument, nullptr, kNoState},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"history", no_argument, nullptr, kHistory},
+    {nullptr, 0, nullptr, 0},
 };
 
 constexpr const char* kRateFault = "the rate must be a whole number from 100 to 2000";
-constexpr const char* kFromFault = "the line to start from must be a whole number of 1 or more";
+// The last line --from takes: the last line a loading then stores still
+// has a number that fits 32 bits.
+constexpr std::int64_t kLastFromLine = INT32_MAX - kMostPacedLines;
+const std::string kFromFault =
+    "the line to start from must be a whole number from 1 to " + std::to_string(kLastFromLine);
 
 CommandLineVerdict Refuse(const std::string& fault) {
     // The fault may quote a FILE or an option as typed: nothing of it may act
@@ -56,8 +69,10 @@ bool FirstTwoWordsInclude(int argc, const char* const* argv, std::string_view up
 
 // The arguments other than those that make up the words Q and NO among the
 // first two words, with argv[0] first.
-std::vector<char*> ArgumentsForOptions(int argc, const char* const* argv) {
+std::vector<char*> ArgumentsForOptions(int argc, const char* const* argv,
+                                       std::vector<std::string>& environmentWords) {
     std::vector<char*> kept{const_cast<char*>(argv[0])};
+    for (std::string& word : environmentWords) kept.push_back(word.data());
     int wordsBefore = 0;
     for (int i = 1; i < argc; i++) {
         std::vector<std::string_view> words = WordsOfText(argv[i]);
@@ -105,6 +120,12 @@ bool TakeFile(const std::string& file, ProgramOptions& options, std::string& fau
         return false;
     }
     if (options.fileGiven) {
+        for (const std::string& word : {options.file, file}) {
+            if (!IsClassicWord(word, "Q", "NO")) continue;
+            fault = "the words Q and NO go first, before any option or FILE ('" + word +
+                    "' was taken for a FILE)";
+            return false;
+        }
         fault = "only one FILE can be paced, not '" + options.file + "' and '" + file + "'";
         return false;
     }
@@ -120,36 +141,52 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
     options.quickStart = FirstTwoWordsInclude(argc, argv, "Q");
     options.constantPace = FirstTwoWordsInclude(argc, argv, "NO");
     options.rememberPositions = !StateTurnedOff();
-    std::vector<char*> arguments = ArgumentsForOptions(argc, argv);
+    std::vector<std::string> environmentWords;
     std::string fault;
+    if (!EnvironmentOptionWords(std::getenv("KELVARIN"), environmentWords, fault))
+        return Refuse(fault);
+    std::vector<char*> arguments = ArgumentsForOptions(argc, argv, environmentWords);
     int count = int(arguments.size()) - 1;
+    // Arguments 1 to `fromEnvironment` are the variable's.
+    int fromEnvironment = int(environmentWords.size());
+    // Where --from and --resume came from, for the command line to win.
+    int fromAt = 0, resumeAt = 0;
     opterr = 0;
     optind = 0; // getopt_long starts afresh, also for a second run in one process
     for (;;) {
         int index = optind;
         int code = getopt_long(count, arguments.data(), kShortOptions, kLongOptions, nullptr);
         if (code == -1) break;
+        // A fault of the variable's words says so.
+        std::string where = optind - 1 <= fromEnvironment ? "in KELVARIN: " : "";
         std::int64_t value = 0;
         switch (code) {
         case 'r':
             if (optarg == nullptr || !ParseWholeNumber(optarg, 100, 2000, value))
-                return Refuse(kRateFault);
+                return Refuse(where + kRateFault);
             options.rate = std::int16_t(value);
             break;
         case 'f':
-            if (optarg == nullptr || !ParseWholeNumber(optarg, 1, INT32_MAX, value))
-                return Refuse(kFromFault);
+            if (optarg == nullptr || !ParseWholeNumber(optarg, 1, kLastFromLine, value))
+                return Refuse(where + kFromFault);
             options.fromLine = std::int32_t(value);
+            fromAt = optind - 1;
             break;
         case 1:
+            if (!where.empty())
+                return Refuse("KELVARIN may hold only options, not '" + std::string(optarg) + "'");
             if (!TakeFile(optarg, options, fault)) return Refuse(fault);
             break;
         case 'w': options.wrap = true; break;
-        case kResume: options.resume = true; break;
+        case kResume:
+            options.resume = true;
+            resumeAt = optind - 1;
+            break;
         case kNoState: options.rememberPositions = false; break;
+        case kHistory: options.history = true; break;
         case 'h': options.ask = ProgramOptions::kHelp; return CommandLineVerdict::Answered;
         case 'V': options.ask = ProgramOptions::kVersion; return CommandLineVerdict::Answered;
-        case ':': return Refuse(optopt == 'r' ? kRateFault : kFromFault);
+        case ':': return Refuse(where + "option '--" + LongName(optopt) + "' needs a value");
         default: {
             // The argument getopt_long stopped at: the one it has just passed,
             // or, inside a group of short options, the one it is still in.
@@ -157,14 +194,29 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
             std::string written = at < count && arguments[std::size_t(at)] != nullptr
                                       ? arguments[std::size_t(at)]
                                       : "";
-            return Refuse(UnknownOptionFault(written, optopt));
+            return Refuse(where + UnknownOptionFault(written, optopt));
         }
         }
     }
     // After "--", the rest are FILEs.
     for (int i = optind; i < count; i++) {
+        if (i <= fromEnvironment)
+            return Refuse("KELVARIN may hold only options, not '" +
+                          std::string(arguments[std::size_t(i)]) + "'");
         if (!TakeFile(arguments[std::size_t(i)], options, fault)) return Refuse(fault);
     }
+    // The command line wins over the variable: a --from there leaves out the
+    // variable's --resume, and the other way round; so does a standard input.
+    if (options.resume && options.fromLine > 0 &&
+        (resumeAt <= fromEnvironment) != (fromAt <= fromEnvironment)) {
+        if (resumeAt <= fromEnvironment) {
+            options.resume = false;
+        } else {
+            options.fromLine = 0;
+        }
+    }
+    if (options.resume && resumeAt <= fromEnvironment && options.fileGiven && options.file == "-")
+        options.resume = false;
     if (options.resume && options.fromLine > 0)
         return Refuse("--from and --resume do not go together");
     if (options.resume && options.fileGiven && options.file == "-")

@@ -17,6 +17,7 @@ struct ProgramOptions {
     bool wrap = false;             // --wrap
     bool resume = false;           // --resume
     bool rememberPositions = true; // false with --no-state or KELVARIN_STATE=off
+    bool history = false;          // --history: the reading log's history, of FILE if named
     enum Ask { kRun, kHelp, kVersion } ask = kRun; // -h/--help or -V/--version, the first met
     bool quickStart = false;                       // the word Q: no title, no documentation
     bool constantPace = false; // the word NO: every page at the first page's pace
@@ -30,7 +31,8 @@ enum class CommandLineVerdict {
 };
 
 // Fills `options` from the arguments (argv[0] is the program's name) and the
-// environment; the words Q and NO first, whatever follows. Stops at -h/--help
+// environment (KELVARIN_STATE; the options of KELVARIN, before the arguments,
+// so that the command line wins); the words Q and NO first, whatever follows. Stops at -h/--help
 // or -V/--version (Answered, with options.ask set; the caller writes the
 // answer), or at the first fault, which it writes with a hint on the standard
 // error (Refused). Touches no terminal.

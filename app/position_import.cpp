@@ -10,11 +10,78 @@
 #include <unistd.h>
 
 #include "app/book_identity.h"
-#include "app/positions.h"
+#include "text/whole_number.h"
 
 namespace {
 
 constexpr const char* kHeader = "# kelvarin positions 1";
+
+// An entry of the file.
+struct PositionEntry {
+    FileIdentity file;
+    std::int32_t nextLine = 1; // the first paced line not yet read
+    std::int16_t rate = 0;     // words a minute, 100 to 2000
+};
+
+bool Unescaped(const std::string& text, std::string& path) {
+    path.clear();
+    for (std::size_t i = 0; i < text.size(); i++) {
+        char c = text[i];
+        if (c == '\t' || c == '\r' || c == '\n') return false;
+        if (c != '\\') {
+            path += c;
+            continue;
+        }
+        if (++i == text.size()) return false;
+        switch (text[i]) {
+        case '\\': path += '\\'; break;
+        case 't': path += '\t'; break;
+        case 'r': path += '\r'; break;
+        case 'n': path += '\n'; break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (int i = 0; i < 4; i++) {
+        std::size_t tab = line.find('\t', start);
+        if (tab == std::string::npos) return {};
+        fields.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+// One line of the file: next line, rate, size, time of change (seconds and
+// nine digits of nanoseconds) and the absolute path (\\, \t, \r and \n
+// escaped), divided by tabs; false for a line that is not an entry.
+bool ParsePositionLine(const std::string& line, PositionEntry& entry) {
+    std::vector<std::string> fields = Fields(line);
+    if (fields.size() != 5) return false;
+    std::int64_t next = 0, rate = 0, size = 0, sec = 0, nsec = 0;
+    std::size_t dot = fields[3].find('.');
+    if (dot == std::string::npos || fields[3].size() - dot - 1 != 9) return false;
+    if (!ParseWholeNumber(fields[0], 1, INT32_MAX, next) ||
+        !ParseWholeNumber(fields[1], 100, 2000, rate) ||
+        !ParseWholeNumber(fields[2], 0, INT64_MAX / 10, size) ||
+        !ParseWholeNumber(fields[3].substr(0, dot), 0, INT64_MAX / 10, sec) ||
+        !ParseWholeNumber(fields[3].substr(dot + 1), 0, 999999999, nsec))
+        return false;
+    std::string path;
+    if (!Unescaped(fields[4], path) || path.empty() || path[0] != '/') return false;
+    entry.nextLine = std::int32_t(next);
+    entry.rate = std::int16_t(rate);
+    entry.file.size = size;
+    entry.file.changedSec = sec;
+    entry.file.changedNsec = nsec;
+    entry.file.path = path;
+    return true;
+}
 
 // Opens `path` for reading when it is a regular file; -1 otherwise.
 int OpenRegularFile(const std::string& path, bool followLinks) {

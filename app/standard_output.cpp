@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/terminal_safe_name.h"
+
 bool WriteToStandardOutput(const std::string& text) {
     struct sigaction ignore, before;
     std::memset(&ignore, 0, sizeof ignore);
@@ -18,4 +20,10 @@ bool WriteToStandardOutput(const std::string& text) {
     sigaction(SIGPIPE, &before, nullptr);
     errno = error;
     return written;
+}
+
+void WriteWarning(const std::string& warning) {
+    if (warning.empty()) return;
+    std::fprintf(stderr, "%s\n", NameSafeForTerminal(warning).c_str());
+    std::fflush(stderr);
 }

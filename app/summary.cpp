@@ -21,8 +21,8 @@ std::string WhatWasRead(const ReadingSummary& s) {
     std::string rates = endRate == s.startRate ? "at " + std::to_string(s.startRate)
                                                : "from " + std::to_string(s.startRate) + " to " +
                                                      std::to_string(endRate);
-    return "kelvarin: read " + lines + " of " + name + " in " + DurationText(s.pacedMs) + ", " + rates +
-           " words a minute\n";
+    return "kelvarin: read " + lines + " of " + name + " in " + DurationText(s.pacedMs) + ", " +
+           rates + " words a minute\n";
 }
 
 // The program's name as a shell word: as it stands when it needs no quotes.
@@ -65,15 +65,21 @@ std::string SummaryText(const ReadingSummary& s) {
     // The go-on command stays one line, so that it can be pasted whole.
     if (s.textRemains) text += GoOnCommand(s);
     if (s.cutLines > 0) {
-        text += LinesFitted(
-            "kelvarin: " + std::to_string(s.cutLines) +
-                (s.cutLines == 1 ? " line was longer than 79 characters and was cut"
-                                 : " lines were longer than 79 characters and were cut") +
-                "; --wrap keeps them whole\n",
-            s.width);
+        text += LinesFitted("kelvarin: " + std::to_string(s.cutLines) +
+                                (s.cutLines == 1
+                                     ? " line was longer than 79 characters and was cut"
+                                     : " lines were longer than 79 characters and were cut") +
+                                "; --wrap keeps them whole\n",
+                            s.width);
     }
     if (!s.note.empty()) text += LinesFitted(NameSafeForTerminal(s.note) + "\n", s.width);
     return text;
+}
+
+std::string BreakLine(const ReadingSummary& s) {
+    std::string name = s.standardInput ? "the standard input" : NameSafeForTerminal(s.name);
+    return "kelvarin: stopped at line " + std::to_string(s.firstLine + s.linesShown - 1) + " of " +
+           name + "; " + GoOnCommand(s);
 }
 
 std::string LinesFitted(const std::string& text, int width) {

@@ -40,6 +40,10 @@ std::int16_t RateToGoOnWith(const ReadingSummary& summary);
 // its width; the go-on command is one line however long.
 std::string SummaryText(const ReadingSummary& summary);
 
+// After Ctrl-C: "kelvarin: stopped at line N of NAME; go on with: ..." and a
+// line end.
+std::string BreakLine(const ReadingSummary& summary);
+
 // `text` with each of its lines broken at blanks into rows of at most `width`
 // columns (a word wider than that stands alone on its row).
 std::string LinesFitted(const std::string& text, int width);

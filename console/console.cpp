@@ -358,7 +358,7 @@ void CheckBreak() {
     DeviceFlushKeys();
     WriteText("^C\r\n");
     CloseConsole();
-    throw ProgramStop{255};
+    throw ProgramStop{kBreakExitCode};
 }
 
 int StandardOutputColumns() {

@@ -7,3 +7,6 @@
 struct ProgramStop {
     int exitCode;
 };
+
+// The exit code of a run ended by a break (Ctrl-C).
+constexpr int kBreakExitCode = 255;

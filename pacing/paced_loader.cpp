@@ -52,44 +52,54 @@ void StoreLine(PacedText& text, int k, int columns) {
     text.Lengths[k] = std::uint8_t(columns);
 }
 
-// Where the lines are stored: the next entry to fill, how many lines worth
-// pacing are still to be passed over before the first is stored, and the
-// report being filled.
+// Where the lines go: the text read, the table they are stored in (none when
+// they are only counted), the next entry to fill, how many lines worth pacing
+// are still to be passed over before the first is stored, how many were
+// counted, and the report being filled.
 struct Storing {
     LoadReport& report;
+    TextFile* file = nullptr;
+    PacedText* text = nullptr;
     int k = 1;
     std::int32_t toSkip = 0;
+    std::int64_t counted = 0;
 };
 
-// True when one more line can be stored (or passed over): the bound is not
-// reached. Notes that text is left when it is.
+// True when one more line can be stored (or passed over, or counted): the
+// bound is not reached. Notes that text is left when it is.
 bool RoomForLine(Storing& storing) {
-    if (storing.toSkip > 0 || storing.k <= kMostPacedLines) return true;
+    if (storing.text == nullptr || storing.toSkip > 0 || storing.k <= kMostPacedLines) return true;
     storing.report.textLeftUnread = true;
     return false;
 }
 
 // Stores LineBuffer, `columns` wide, or passes over it while lines are still
-// to be skipped.
-void TakeLine(PacedText& text, Storing& storing, int columns, bool cut) {
+// to be skipped, or only counts it.
+void TakeLine(Storing& storing, int columns, bool cut) {
+    storing.counted++;
+    if (storing.text == nullptr) return;
     if (storing.toSkip > 0) {
         storing.toSkip--;
+        storing.report.passedOver++;
         return;
     }
-    StoreLine(text, storing.k, columns);
-    if (cut) storing.report.cutLines++;
+    StoreLine(*storing.text, storing.k, columns);
+    if (cut) {
+        storing.report.cutLines++;
+        storing.report.cutEntries.set(std::size_t(storing.k));
+    }
     storing.k++;
 }
 
 // The classic way: each line read cut to 79 columns.
-void ReadCutLines(PacedText& text, Storing& storing) {
+void ReadCutLines(Storing& storing) {
     for (;;) {
-        if (AtEndOfText(PacedFile)) break;
+        if (AtEndOfText(storing.file)) break;
         if (!RoomForLine(storing)) break; // the rest of the file is not read
         int columns;
-        bool cut = ReadTextLine(PacedFile, LineBuffer, columns);
+        bool cut = ReadTextLine(storing.file, LineBuffer, columns);
         if (!WorthPacing(LineBuffer)) continue;
-        TakeLine(text, storing, columns, cut);
+        TakeLine(storing, columns, cut);
     }
 }
 
@@ -106,12 +116,12 @@ struct LineWindow {
 
 // Reads on until the window holds kWrapWidth + 1 columns, the line's end, or
 // as much as fits (a wide character may not fit the last column).
-void FillWindow(LineWindow& window) {
+void FillWindow(TextFile* file, LineWindow& window) {
     while (window.more && window.columns < kWrapWidth + 1) {
         std::uint16_t n = 0;
         int columns = 0;
         window.more =
-            ReadTextLinePart(PacedFile, window.chars + window.size, kWrapWidth + 1 - window.columns,
+            ReadTextLinePart(file, window.chars + window.size, kWrapWidth + 1 - window.columns,
                              LineWindow::kCapacity - window.size, n, columns);
         window.size += n;
         window.columns += columns;
@@ -136,18 +146,19 @@ bool StartsWithBlank(const LineWindow& window) {
 
 // With --wrap: a line wider than 79 columns becomes pieces by the wrap rule,
 // each stored as a line of its own.
-void ReadWrappedLines(PacedText& text, Storing& storing) {
+void ReadWrappedLines(Storing& storing) {
     LineWindow window;
+    TextFile* file = storing.file;
     for (;;) {
-        if (AtEndOfText(PacedFile)) break;
+        if (AtEndOfText(file)) break;
         if (!RoomForLine(storing)) break;
         window.size = 0;
         window.columns = 0;
         window.more = true;
-        FillWindow(window);
+        FillWindow(file, window);
         if (window.size == 0) continue;
         if (window.size > 0 && window.chars[0] == '\f') {
-            if (window.more) ReadTextLine(PacedFile, LineBuffer); // the rest goes too
+            if (window.more) ReadTextLine(file, LineBuffer); // the rest goes too
             continue;
         }
         for (bool first = true;; first = false) {
@@ -155,7 +166,7 @@ void ReadWrappedLines(PacedText& text, Storing& storing) {
                 // A piece after a split starts at a word, past every blank.
                 while (StartsWithBlank(window)) {
                     DropFromWindow(window, 1);
-                    FillWindow(window);
+                    FillWindow(file, window);
                 }
                 if (window.size == 0) break;
                 if (!RoomForLine(storing)) return;
@@ -167,10 +178,10 @@ void ReadWrappedLines(PacedText& text, Storing& storing) {
                                   : WrapPiece{size, size};
             std::string_view pieceText = rest.substr(0, std::size_t(piece.length));
             AssignText(LineBuffer, pieceText);
-            TakeLine(text, storing, ColumnsOfText(pieceText), false);
+            TakeLine(storing, ColumnsOfText(pieceText), false);
             if (piece.next >= size && !window.more) break;
             DropFromWindow(window, std::size_t(piece.next));
-            FillWindow(window);
+            FillWindow(file, window);
         }
     }
 }
@@ -197,14 +208,35 @@ void StartLoadingNamed(const std::string& hostPath, PacedText& text) {
 
 void ReadPacedLines(PacedText& text, const LoadSettings& settings, LoadReport& report) {
     report = LoadReport{};
-    Storing storing{report};
+    Storing storing{report, PacedFile, &text};
     storing.toSkip = settings.firstLine > 1 ? settings.firstLine - 1 : 0;
     if (settings.wrap) {
-        ReadWrappedLines(text, storing);
+        ReadWrappedLines(storing);
     } else {
-        ReadCutLines(text, storing);
+        ReadCutLines(storing);
     }
     text.LineCount = std::int16_t(storing.k - 1);
+}
+
+std::int64_t CountPacedLines(const std::string& hostPath, bool wrap) {
+    TextFile* file = nullptr;
+    if (OpenHostTextForReading(file, hostPath) != 0) return -1;
+    LoadReport report;
+    Storing storing{report, file, nullptr};
+    if (wrap) {
+        ReadWrappedLines(storing);
+    } else {
+        ReadCutLines(storing);
+    }
+    CloseText(file);
+    return storing.counted;
+}
+
+std::int32_t CutLinesAmongFirst(const LoadReport& report, int count) {
+    std::int32_t cut = 0;
+    for (int k = 1; k <= count && k <= kPacedTableSize; k++)
+        if (report.cutEntries.test(std::size_t(k))) cut++;
+    return cut;
 }
 
 void LoadPacedFile(PathText path, PacedText& text, const LoadSettings& settings,

@@ -11,6 +11,7 @@
 // the cut, each piece then counting as a line.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -31,11 +32,18 @@ struct LoadSettings {
 
 // What a loading found, filled as it reads (so that a loading stopped part
 // way still tells what it had found): how many stored lines were cut at 79
-// characters, and whether the bound stopped the reading with text still unread.
+// characters and which entries they are, whether the bound stopped the
+// reading with text still unread, and how many lines worth pacing were passed
+// over before the first line to store (all of them when the text ends first).
 struct LoadReport {
     std::int32_t cutLines = 0;
+    std::bitset<kPacedTableSize + 1> cutEntries; // [1..2000]
     bool textLeftUnread = false;
+    std::int32_t passedOver = 0;
 };
+
+// How many of entries 1 to `count` were cut.
+std::int32_t CutLinesAmongFirst(const LoadReport& report, int count);
 
 // Fills `text` from the file named by `path` (the standard input when the path
 // is empty). Returns only with the file opened and read; the loading screen
@@ -52,6 +60,12 @@ void StartLoadingNamed(const std::string& hostPath, PacedText& text);
 // The second half: reads PacedFile into `text` as `settings` ask; `report`
 // starts empty and is filled as the reading goes.
 void ReadPacedLines(PacedText& text, const LoadSettings& settings, LoadReport& report);
+
+// The lines worth pacing of the whole file `hostPath` (with or without the
+// wrap rule), counted by the same rules as a loading but without the bound and
+// without storing them: for the reader's progress. -1 when it cannot be
+// opened; a read failure stops the program as a loading's does.
+std::int64_t CountPacedLines(const std::string& hostPath, bool wrap);
 
 // Puts the loader's program-wide variables (LineBuffer, PacedFile) back as
 // they were at start-up and empties `text`, for a run started again in the

@@ -86,8 +86,9 @@ TEST(NamesOnTerminal, TheResumeNoteShowsTheNameHarmlessly) {
                                     .keys = {Key(' ', 0)},
                                     .directory = directory});
     EXPECT_EQ(r.exitCode, 0);
+    // The note breaks at a blank to fit 80 columns.
     EXPECT_NE(r.standardOutput.find("kelvarin: no position is remembered for " + kHostileNameShown +
-                                    "; it started from line 1\n"),
+                                    "; it started from\nline 1\n"),
               std::string::npos)
         << r.standardOutput;
     for (char c : r.standardOutput) EXPECT_NE(c, '\x1b');

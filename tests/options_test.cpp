@@ -72,7 +72,7 @@ TEST(Options, TheTableFillsTheRecord) {
 TEST(Options, FaultsAreToldOnTheStandardError) {
     const std::string rate = "kelvarin: the rate must be a whole number from 100 to 2000\n";
     const std::string from =
-        "kelvarin: the line to start from must be a whole number of 1 or more\n";
+        "kelvarin: the line to start from must be a whole number from 1 to 2147481648\n";
     struct Case {
         std::vector<std::string> words;
         std::string message;
@@ -84,18 +84,22 @@ TEST(Options, FaultsAreToldOnTheStandardError) {
         {{"--HELP"}, "kelvarin: unknown option '--HELP'\n"},
         {{"--r", "300"}, "kelvarin: option '--r' is ambiguous (--rate, --resume)\n"},
         {{"--wrap=yes"}, "kelvarin: option '--wrap' takes no value\n"},
-        {{"--rate"}, rate},
-        {{"-r"}, rate},
+        {{"--rate"}, "kelvarin: option '--rate' needs a value\n"},
+        {{"-r"}, "kelvarin: option '--rate' needs a value\n"},
         {{"--rate="}, rate},
         {{"--rate", "99"}, rate},
         {{"--rate", "2001"}, rate},
         {{"-r", "3OO"}, rate},
         {{"-r", "-300"}, rate},
         {{"-r", "99999999999999999999"}, rate},
-        {{"--from"}, from},
+        {{"--from"}, "kelvarin: option '--from' needs a value\n"},
+        {{"--from", "2147483647", "b"}, from}, // its last line would not fit 32 bits
         {{"--from", "0"}, from},
         {{"-f", "x"}, from},
         {{"a.txt", "b.txt"}, "kelvarin: only one FILE can be paced, not 'a.txt' and 'b.txt'\n"},
+        {{"-r", "300", "q", "book.txt"},
+         "kelvarin: the words Q and NO go first, before any option or FILE ('q' was taken for a "
+         "FILE)\n"},
         {{""}, "kelvarin: an empty FILE names no file\n"},
         {{"--resume", "--from", "3", "b"}, "kelvarin: --from and --resume do not go together\n"},
         {{"--resume", "-"}, "kelvarin: --resume needs a FILE by name, not the standard input\n"},
@@ -105,6 +109,50 @@ TEST(Options, FaultsAreToldOnTheStandardError) {
         EXPECT_EQ(Read(c.words, &errors), CommandLineVerdict::Refused) << c.words[0];
         EXPECT_EQ(errors, c.message + "Try 'kelvarin --help'.\n") << c.words[0];
     }
+}
+
+// KELVARIN's options come before the command line's, which win; the
+// variable holds options only, and its faults say so.
+TEST(Options, TheKelvarinVariableGoesFirstAndTheCommandLineWins) {
+    struct Case {
+        const char* variable;
+        std::vector<std::string> words;
+        int rate, from;
+        bool wrap, resume;
+    } cases[] = {
+        {"--wrap -r 300", {"b"}, 300, 0, true, false},
+        {"--wrap -r 300", {"-r", "400", "b"}, 400, 0, true, false},
+        {"--resume", {"--from", "3", "b"}, 0, 3, false, false},
+        {"--from 3", {"--resume", "b"}, 0, 0, false, true},
+        {"--resume", {"-"}, 0, 0, false, false},
+        {"'--rate=250'", {"q", "no", "b"}, 250, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        setenv("KELVARIN", c.variable, 1);
+        std::string errors;
+        ASSERT_EQ(Read(c.words, &errors), CommandLineVerdict::Run) << c.variable << errors;
+        EXPECT_EQ(Options.rate, c.rate) << c.variable;
+        EXPECT_EQ(Options.fromLine, c.from) << c.variable;
+        EXPECT_EQ(Options.wrap, c.wrap) << c.variable;
+        EXPECT_EQ(Options.resume, c.resume) << c.variable;
+    }
+    struct Fault {
+        const char* variable;
+        std::string message;
+    } faults[] = {
+        {"--wrap book.txt", "kelvarin: KELVARIN may hold only options, not 'book.txt'\n"},
+        {"q", "kelvarin: KELVARIN may hold only options, not 'q'\n"},
+        {"--bogus", "kelvarin: in KELVARIN: unknown option '--bogus'\n"},
+        {"-r 9", "kelvarin: in KELVARIN: the rate must be a whole number from 100 to 2000\n"},
+        {"--wrap 'open", "kelvarin: KELVARIN has a quote that is not closed\n"},
+    };
+    for (const Fault& f : faults) {
+        setenv("KELVARIN", f.variable, 1);
+        std::string errors;
+        EXPECT_EQ(Read({"b"}, &errors), CommandLineVerdict::Refused) << f.variable;
+        EXPECT_EQ(errors, f.message + "Try 'kelvarin --help'.\n") << f.variable;
+    }
+    unsetenv("KELVARIN");
 }
 
 TEST(Options, AFaultEndsTheRunWithExitCode2AndTheDeviceUntouched) {

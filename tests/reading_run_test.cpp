@@ -1,7 +1,7 @@
 // Runs that use the command line's options, through the whole program on the
 // scripted device: a named FILE and a given rate skip their prompts, --from
-// and --wrap change what is stored, and the summary and the remembered
-// position follow the display.
+// and --wrap change what is stored, and the summary and the reading log
+// follow the display.
 #include <gtest/gtest.h>
 
 #include <utime.h>
@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "app/main_sequence.h"
-#include "app/positions.h"
 #include "pacing/line_blocks.h"
 #include "pacing/paced_loader.h"
 #include "tests/scenario.h"
@@ -67,10 +66,11 @@ TEST(ReadingRun, AFileAndARateGoStraightToTheStartScreen) {
     }
     EXPECT_EQ(ShownLines(r),
               (std::vector<std::string>{"line 1", "line 2", "line 3", "line 4", "line 5"}));
-    // 5 lines of 180 ms and the page-end message at 2000 words a minute.
-    // The speed-up after the page: PaceUnit 90 becomes 87, 2068 words a minute.
-    EXPECT_EQ(r.standardOutput, "kelvarin: read lines 1 to 5 of book.txt in 1 s, from 2000 to "
-                                "2068 words a minute\n");
+    // 5 lines of 180 ms and the page-end message at 2000 words a minute. The
+    // speed-up after the page end (PaceUnit 90 becomes 87) is not told: no
+    // line was read at it.
+    EXPECT_EQ(r.standardOutput, "kelvarin: read lines 1 to 5 of book.txt in 1 s, at 2000 words a "
+                                "minute\nkelvarin: the text is read to its end\n");
 }
 
 TEST(ReadingRun, AFileWithoutARateAsksForItAndStdinIsADash) {
@@ -98,9 +98,11 @@ TEST(ReadingRun, FromPassesOverTheLinesBeforeAndTheBoundCountsFromThere) {
     EXPECT_EQ(StoredLine(1999), "line 3998");
     EXPECT_TRUE(r.reading.loaded.textLeftUnread);
     EXPECT_EQ(ShownLines(r), (std::vector<std::string>{"line 2000", "line 2001", "line 2002"}));
+    // The text's 4100 lines counted for the progress, once: 2002 read.
     EXPECT_EQ(r.standardOutput,
-              "kelvarin: read lines 2000 to 2002 of book.txt in 1 s, from 2000 to 2068 words a\n"
-              "minute\ngo on with: kelvarin q --from 2003 --rate 2000 'book.txt'\n");
+              "kelvarin: read lines 2000 to 2002 of book.txt in 1 s, at 2000 words a minute\n"
+              "kelvarin: 48 % of the text read; about 2 min left at 2000 words a minute\n"
+              "go on with: kelvarin q --from 2003 --rate 2000 'book.txt'\n");
 }
 
 TEST(ReadingRun, TheBoundReachedTellsHowToGoOn) {
@@ -113,6 +115,8 @@ TEST(ReadingRun, TheBoundReachedTellsHowToGoOn) {
         << r.standardOutput;
     EXPECT_NE(
         r.standardOutput.find(", at 2000 words a minute\n"
+                              "kelvarin: 95 % of the text read; about 1 min left at 2000 words a "
+                              "minute\n"
                               "go on with: kelvarin q no --from 2000 --rate 2000 'book.txt'\n"),
         std::string::npos)
         << r.standardOutput;
@@ -198,7 +202,8 @@ TEST(ReadingRun, NoSummaryAfterAMissingFileOrABreak) {
     ScenarioResult broken = book.Run({"q", "-r", "300", "book.txt"}, -1, {Key(kScriptedBreak, 0)});
     EXPECT_EQ(broken.exitCode, 255);
     EXPECT_EQ(broken.standardOutput, "");
-    EXPECT_FALSE(std::filesystem::exists(book.state + "/kelvarin/positions"));
+    // No line was shown: nothing is recorded.
+    EXPECT_FALSE(std::filesystem::exists(book.state + "/kelvarin/kelvarin.sqlite3"));
 }
 
 TEST(ReadingRun, ResumeGoesOnWhereTheLastRunStopped) {
@@ -234,22 +239,61 @@ TEST(ReadingRun, ResumeGoesOnWhereTheLastRunStopped) {
         << changed.standardOutput;
 }
 
-TEST(ReadingRun, ResumeWithoutAPositionFileWarnsAndStartsAtLine1) {
+TEST(ReadingRun, ResumeWithoutALogStartsAtLine1) {
     Book book(NumberedLines(1, 5));
     ScenarioResult r = book.Run({"q", "-r", "2000", "--resume", "book.txt"}, 100);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(ShownLines(r), (std::vector<std::string>{"line 1"}));
-    EXPECT_EQ(r.standardError, "kelvarin: warning: cannot read " + book.state +
-                                   "/kelvarin/positions: No such file or directory; no position "
-                                   "is remembered\n");
+    EXPECT_EQ(r.standardError, "");
     EXPECT_NE(r.standardOutput.find("kelvarin: no position is remembered for book.txt; it started "
                                     "from line 1\n"),
-              std::string::npos);
-    // --no-state keeps nothing; this run kept its position.
-    EXPECT_TRUE(std::filesystem::exists(book.state + "/kelvarin/positions"));
-    std::filesystem::remove(book.state + "/kelvarin/positions");
+              std::string::npos)
+        << r.standardOutput;
+    // This run made the log; --no-state makes nothing.
+    EXPECT_TRUE(std::filesystem::exists(book.state + "/kelvarin/kelvarin.sqlite3"));
+    std::filesystem::remove_all(book.state + "/kelvarin");
     book.Run({"q", "-r", "2000", "--no-state", "book.txt"}, 100);
-    EXPECT_FALSE(std::filesystem::exists(book.state + "/kelvarin/positions"));
+    EXPECT_FALSE(std::filesystem::exists(book.state + "/kelvarin"));
+}
+
+// Ctrl-C in the display: ^C and exit code 255 as before, the sitting kept,
+// one line that says where it stopped and how to go on, and --resume there.
+// Line 3 was cut short by the break (at 500 ms, 140 ms into its 180): it is
+// read again.
+TEST(ReadingRun, CtrlCKeepsThePlaceAndSaysHowToGoOn) {
+    Book book(NumberedLines(1, 40));
+    ScenarioResult broken = RunScenario({.words = {"q", "-r", "2000", "book.txt"},
+                                         .keys = {Key(' ', 0), Key(kScriptedBreak, 500)},
+                                         .directory = book.directory,
+                                         .stateHome = book.state});
+    EXPECT_EQ(broken.exitCode, 255);
+    EXPECT_EQ(broken.standardOutput,
+              "kelvarin: stopped at line 2 of book.txt; go on with: kelvarin "
+              "q --from 3 --rate 2000 'book.txt'\n");
+    ScenarioResult resumed = book.Run({"q", "--resume", "book.txt"}, 100);
+    EXPECT_EQ(ShownLines(resumed), (std::vector<std::string>{"line 3"}));
+}
+
+// Only the cut lines that were shown are counted.
+TEST(ReadingRun, CutLinesAreCountedAmongTheLinesShown) {
+    Book book("a\r\n" + std::string(80, 'c') + "\r\n" + std::string(80, 'd') + "\r\n");
+    ScenarioResult r = book.Run({"q", "no", "-r", "2000", "book.txt"}, 200);
+    EXPECT_EQ(r.reading.shown.linesShown, 2);
+    EXPECT_NE(r.standardOutput.find("kelvarin: 1 line was longer than 79 characters and was cut"),
+              std::string::npos)
+        << r.standardOutput;
+}
+
+// --from past the end is told before the start screen, with exit code 1.
+TEST(ReadingRun, FromPastTheEndSaysHowManyLinesTheTextHas) {
+    Book book("\r\nline 1\r\n\fpage\r\nline 2\r\n");
+    ScenarioResult r = book.Run({"q", "-r", "2000", "--from", "3", "book.txt"}, -1, {});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.standardError,
+              "kelvarin: book.txt has only 2 lines worth pacing; line 3 is past its end\n");
+    EXPECT_EQ(r.standardOutput, "");
+    for (const RecordedFrame& frame : r.recording.frames)
+        EXPECT_NE(TextAt(frame.screen, 10, 8, 26), "When you tap the space bar");
 }
 
 } // namespace

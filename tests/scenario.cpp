@@ -51,6 +51,15 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
     std::string stateHome = options.stateHome.empty() ? outputDirectory : options.stateHome;
     setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
     unsetenv("KELVARIN_STATE");
+    unsetenv("KELVARIN");
+    // This process is found on PATH as kelvarin, as an installed program is,
+    // so that the go-on command names it so.
+    std::filesystem::create_directories(outputDirectory + "/bin");
+    std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"),
+                                    outputDirectory + "/bin/kelvarin");
+    const char* path = std::getenv("PATH");
+    std::string previousPath = path != nullptr ? path : "";
+    setenv("PATH", (outputDirectory + "/bin:" + previousPath).c_str(), 1);
     std::filesystem::path previousDirectory = std::filesystem::current_path();
     ScenarioResult result;
     ScriptDevice(options.keys);
@@ -75,10 +84,12 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
             result.exitCode = RunKelvarin(int(arguments.size()), argv.data(), result.reading);
         } catch (...) {
             std::filesystem::current_path(previousDirectory);
+            setenv("PATH", previousPath.c_str(), 1);
             throw;
         }
         std::filesystem::current_path(previousDirectory);
     }
+    setenv("PATH", previousPath.c_str(), 1);
     result.recording = ScriptedRecording();
     result.unreadKeys = UnreadScriptedKeys();
     std::fflush(stderr);

@@ -17,11 +17,6 @@
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Writes the file whole under another name, then gives it its own, so that
 // a program waiting for it never reads it half written.
 void WriteText(const std::string& path, const std::string& bytes) {
@@ -66,7 +61,7 @@ TEST(CommandLineE2e, AFileAndARateGoStraightToTheStartScreenAndPaceIt) {
     })) << "no summary";
     ExpectEndsWith(session, 0);
     EXPECT_EQ(RowStartingWith(session, "kelvarin: read"),
-              "kelvarin: read lines 1 to 3 of book.txt in 1 s, from 2000 to 2068 words a minute");
+              "kelvarin: read lines 1 to 3 of book.txt in 1 s, at 2000 words a minute");
     std::filesystem::remove_all(directory);
 }
 
@@ -123,8 +118,8 @@ TEST(CommandLineE2e, AKeyStopTellsHowToGoOnAndResumeGoesOnThere) {
     ASSERT_TRUE(first.WaitFor([&] { return !RowStartingWith(first, "go on with:").empty(); }));
     ExpectEndsWith(first, 0);
     EXPECT_EQ(RowStartingWith(first, "go on with:"),
-              "go on with: kelvarin q --from 2 --rate 104 'book.txt'");
-    EXPECT_NE(ReadText(first.PathOf("state/kelvarin/positions")).find("\t/"), std::string::npos);
+              "go on with: kelvarin q --from 2 --rate 100 'book.txt'");
+    EXPECT_TRUE(std::filesystem::exists(first.PathOf("state/kelvarin/kelvarin.sqlite3")));
 
     // The command as printed starts at line 2.
     TmuxSession again({"q", "--from", "2", "--rate", "104", "book.txt"},
@@ -132,7 +127,7 @@ TEST(CommandLineE2e, AKeyStopTellsHowToGoOnAndResumeGoesOnThere) {
     Start(again);
     EXPECT_TRUE(again.WaitForText(1, 1, "line 2")) << again.Row(1);
 
-    // --resume, with the positions of the first run, goes on there too.
+    // --resume, with the reading log of the first run, goes on there too.
     TmuxSession resumed({"q", "--resume", "book.txt"},
                         SessionSetup{.workingDirectory = directory,
                                      .environment = {"XDG_STATE_HOME=" + directory + "state"}});

@@ -1,0 +1,120 @@
+#include "app/reading_end.h"
+
+#include "app/paced_words.h"
+#include "app/progress.h"
+#include "app/resume_rule.h"
+#include "app/standard_output.h"
+#include "app/state_folder.h"
+#include "app/summary.h"
+#include "console/console.h"
+#include "console/program_stop.h"
+
+namespace {
+
+ReadingSummary SummaryOf(const ReadingRecord& reading, const PacedText& text,
+                         const ReadingEnd& end) {
+    const DisplayReport& shown = reading.shown;
+    ReadingSummary s;
+    s.standardInput = end.standardInput;
+    s.name = end.name;
+    s.firstLine = reading.loadSettings.firstLine;
+    s.linesShown = shown.linesShown;
+    s.pacedMs = shown.pacedMs;
+    s.startRate = shown.startRate;
+    // The rate the last line shown was paced at: a page end's speed-up after
+    // it was never read at.
+    s.endPaceUnit = shown.lastLinePaceUnit;
+    s.textRemains = shown.linesShown < text.LineCount || reading.loaded.textLeftUnread;
+    s.cutLines = CutLinesAmongFirst(reading.loaded, shown.linesShown);
+    s.wrap = reading.loadSettings.wrap;
+    s.constantPace = reading.displaySettings.constantPace;
+    s.commandFile = end.commandFile;
+    s.note = end.note;
+    s.program = end.program;
+    s.width = StandardOutputColumns();
+    return s;
+}
+
+Sitting SittingOf(const ReadingRecord& reading, const PacedText& text,
+                  const ReadingSummary& summary, bool broken) {
+    Sitting s;
+    s.endedMs = NowMs();
+    s.startedMs = s.endedMs - summary.pacedMs;
+    s.firstLine = summary.firstLine;
+    s.lines = summary.linesShown;
+    s.lastLine = s.firstLine + s.lines - 1;
+    s.words = WordsOfPacedLines(text, s.lines);
+    s.pacedMs = summary.pacedMs;
+    s.startRate = summary.startRate;
+    s.endRate = EndRate(summary);
+    s.constantPace = summary.constantPace;
+    s.wrap = reading.loadSettings.wrap;
+    s.ending = broken                          ? SittingEnd::kBreak
+               : s.lines < text.LineCount      ? SittingEnd::kKey
+               : reading.loaded.textLeftUnread ? SittingEnd::kBound
+                                               : SittingEnd::kEndOfText;
+    return s;
+}
+
+// The book's lines worth pacing, with the sitting's --wrap: known from the
+// loading when it read the whole text, else counted by reading it again;
+// -1 when that cannot be done (or Ctrl-C ends it).
+std::int64_t TextLinesOf(const ReadingRecord& reading, const PacedText& text,
+                         const ReadingEnd& end) {
+    if (!reading.loaded.textLeftUnread) return reading.loaded.passedOver + text.LineCount;
+    try {
+        return CountPacedLines(end.book.file.path, reading.loadSettings.wrap);
+    } catch (const ProgramStop&) {
+        return -1;
+    }
+}
+
+// Records `sitting`; gives the book's sittings since its identity holds
+// (this one last), or none when it was not recorded, and its lines.
+std::vector<Sitting> Record(const ReadingRecord& reading, const PacedText& text,
+                            const ReadingEnd& end, const Sitting& sitting, bool broken,
+                            std::int32_t& lines) {
+    lines = -1;
+    if (!end.identified || !reading.options.rememberPositions || sitting.lines == 0) return {};
+    ReadingLog log;
+    std::string warning;
+    LogOpening opening = OpenReadingLog(log, StateFolderPath(), true, warning);
+    WriteWarning(warning);
+    if (opening != LogOpening::kOpened) return {};
+    std::vector<Sitting> sittings;
+    lines = CachedLineCount(log, end.book, sitting.wrap);
+    std::int32_t counted = -1;
+    if (lines < 0 && !broken) {
+        std::int64_t found = TextLinesOf(reading, text, end);
+        if (found >= 0 && found <= INT32_MAX) counted = lines = std::int32_t(found);
+    }
+    if (RecordSitting(log, end.book, sitting, counted, warning)) {
+        BookMatch match = FindBook(log, end.book);
+        sittings = SittingsOfBook(log, match.id, match.sinceMs);
+    } else {
+        WriteWarning(warning);
+    }
+    CloseReadingLog(log);
+    return sittings;
+}
+
+} // namespace
+
+void EndOfReading(const ReadingRecord& reading, const PacedText& text, const ReadingEnd& end,
+                  bool broken) {
+    ReadingSummary summary = SummaryOf(reading, text, end);
+    Sitting sitting = SittingOf(reading, text, summary, broken);
+    std::int32_t lines = -1;
+    std::vector<Sitting> sittings = Record(reading, text, end, sitting, broken, lines);
+    bool recorded = !sittings.empty();
+    if (!recorded) sittings = {sitting};
+    // The go-on command by the resume rule, over every sitting since the
+    // book's identity holds when they are known, else this one.
+    ResumePoint point = ResumeRule(sittings);
+    summary.goOnLine = point.nextLine;
+    summary.goOnRate = point.rate < 100 ? 100 : point.rate > 2000 ? 2000 : point.rate;
+    summary.wrap = point.wrap;
+    if (recorded)
+        summary.progress = ProgressLine(ProgressOf(sittings, point, lines, EndRate(summary)));
+    WriteToStandardOutput(broken ? BreakLine(summary) : SummaryText(summary));
+}

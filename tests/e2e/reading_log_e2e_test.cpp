@@ -1,0 +1,223 @@
+// The reading log in the real binary, over several sittings of one book in a
+// shared state folder: the rate the go-on command tells, --wrap kept by
+// --resume, an accidental run that does not lose the place, Ctrl-C that keeps
+// it, and --history, which leaves the terminal as it was. Also: a summary
+// written into a closed pipe still records, and the go-on command names the
+// program as it was started when kelvarin on PATH is another program.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_checks.h"
+#include "tests/e2e/tmux_session.h"
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& bytes) {
+    std::ofstream(path + ".part", std::ios::binary) << bytes;
+    std::filesystem::rename(path + ".part", path);
+}
+
+// Lines of 84 columns or more that --wrap splits into two pieces: the words
+// "wN" and a run of x, then "tailN".
+std::string LongLine(int n) {
+    return "w" + std::to_string(n) + " " + std::string(75, 'x') + " tail" + std::to_string(n);
+}
+std::string Book() {
+    std::string text;
+    for (int i = 1; i <= 60; i++) text += LongLine(i) + "\r\n";
+    return text;
+}
+// Paced piece `p` of the book with --wrap, and line `p` without.
+std::string WrappedPiece(int p) {
+    int line = (p + 1) / 2;
+    return p % 2 == 1 ? "w" + std::to_string(line) + " " + std::string(75, 'x')
+                      : "tail" + std::to_string(line);
+}
+
+// Waits for the start screen and starts the display.
+void Start(TmuxSession& session) {
+    ASSERT_TRUE(session.WaitForText(10, 8, "When you tap the space bar")) << session.Row(8);
+    session.Type(" ");
+}
+
+// The rows of the pane joined, for looking at lines the terminal wrapped.
+std::string PaneText(TmuxSession& session) {
+    std::string text;
+    for (const std::string& row : session.Rows()) text += row + "\n";
+    return text;
+}
+
+// The number after `flag` in the go-on command shown in the pane, or -1.
+int GoOnNumber(TmuxSession& session, const std::string& flag) {
+    std::string text = PaneText(session);
+    std::size_t command = text.find("go on with: kelvarin q ");
+    if (command == std::string::npos) return -1;
+    std::size_t at = text.find(flag + " ", command);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + flag.size() + 1);
+}
+
+struct Shelf {
+    std::string directory;
+    SessionSetup Setup() const {
+        return SessionSetup{.workingDirectory = directory,
+                            .environment = {"XDG_STATE_HOME=" + directory + "/state"}};
+    }
+};
+
+// Waits until the display shows `text` on row 1, then presses a key that
+// stops it, and waits for the summary.
+testing::AssertionResult StopAfter(TmuxSession& session, const std::string& text) {
+    if (!session.WaitForText(1, 1, text)) return testing::AssertionFailure() << session.Row(1);
+    session.Type("x");
+    if (!session.WaitFor(
+            [&] { return PaneText(session).find("kelvarin: read") != std::string::npos; }))
+        return testing::AssertionFailure() << "no summary:\n" << PaneText(session);
+    return testing::AssertionSuccess();
+}
+
+TEST(ReadingLogE2e, ThreeSittingsAnAccidentalRunAndCtrlCKeepThePlace) {
+    Shelf shelf{testing::TempDir() + "/kelvarin-log-" + std::to_string(getpid())};
+    std::filesystem::create_directories(shelf.directory);
+    WriteText(shelf.directory + "/book.txt", Book());
+
+    // First sitting, with --wrap: stopped on the first page, the go-on
+    // command keeps the rate typed (no page-end's speed-up was read).
+    int next = 0;
+    {
+        TmuxSession first({"q", "-r", "1000", "--wrap", "book.txt"}, shelf.Setup());
+        Start(first);
+        ASSERT_TRUE(first.WaitForText(1, 3, WrappedPiece(3)));
+        first.Type("x");
+        ASSERT_TRUE(first.WaitFor([&] { return GoOnNumber(first, "--rate") > 0; }))
+            << PaneText(first);
+        ExpectEndsWith(first, 0);
+        EXPECT_EQ(GoOnNumber(first, "--rate"), 1000) << PaneText(first);
+        EXPECT_NE(PaneText(first).find("go on with: kelvarin q --wrap --from "), std::string::npos)
+            << PaneText(first);
+        next = GoOnNumber(first, "--from");
+        ASSERT_GE(next, 4) << PaneText(first);
+    }
+    EXPECT_TRUE(std::filesystem::exists(shelf.directory + "/state/kelvarin/kelvarin.sqlite3"));
+
+    // Second sitting, without --wrap: --resume goes on at the wrapped piece.
+    {
+        TmuxSession second({"q", "--resume", "book.txt"}, shelf.Setup());
+        Start(second);
+        ASSERT_TRUE(StopAfter(second, WrappedPiece(next)));
+        ExpectEndsWith(second, 0);
+        next = GoOnNumber(second, "--from");
+        ASSERT_GT(next, 4) << PaneText(second);
+    }
+
+    // An accidental run from the start, stopped after its first line: its
+    // go-on command still points at the furthest place.
+    {
+        TmuxSession accident({"q", "-r", "300", "book.txt"}, shelf.Setup());
+        Start(accident);
+        ASSERT_TRUE(StopAfter(accident, LongLine(1).substr(0, 78)));
+        ExpectEndsWith(accident, 0);
+        EXPECT_EQ(GoOnNumber(accident, "--from"), next) << PaneText(accident);
+    }
+
+    // Ctrl-C in the next sitting: exit 255, and one line that says where it
+    // stopped and how to go on.
+    {
+        TmuxSession broken({"q", "--resume", "book.txt"}, shelf.Setup());
+        Start(broken);
+        ASSERT_TRUE(broken.WaitForText(1, 2, WrappedPiece(next + 1))) << broken.Row(1);
+        broken.Press({"C-c"});
+        ExpectEndsWith(broken, 255);
+        std::string text = PaneText(broken);
+        std::size_t stopped = text.find("kelvarin: stopped at line ");
+        ASSERT_NE(stopped, std::string::npos) << text;
+        int last = std::atoi(text.c_str() + stopped + 26);
+        // The piece on row 2 was cut short by the break: it is read again.
+        EXPECT_GE(last, next) << text;
+        EXPECT_NE(text.find("go on with: kelvarin q --wrap --from " + std::to_string(last + 1)),
+                  std::string::npos)
+            << text;
+        next = last + 1;
+    }
+    {
+        TmuxSession again({"q", "--resume", "book.txt"}, shelf.Setup());
+        Start(again);
+        EXPECT_TRUE(again.WaitForText(1, 1, WrappedPiece(next))) << again.Row(1);
+        again.Press({"C-c"});
+        again.WaitForExit();
+    }
+
+    // The history, on the terminal, leaves its modes as they were.
+    {
+        TmuxSession history({"--history"}, shelf.Setup());
+        ExpectEndsWith(history, 0);
+        std::string text = PaneText(history);
+        EXPECT_NE(text.find("Words a minute: the median"), std::string::npos) << text;
+        EXPECT_NE(text.find("book.txt"), std::string::npos) << text;
+        EXPECT_NE(text.find("all time"), std::string::npos) << text;
+    }
+    {
+        TmuxSession sittings({"--history", "book.txt"}, shelf.Setup());
+        ExpectEndsWith(sittings, 0);
+        std::string text = PaneText(sittings);
+        EXPECT_NE(text.find("Sittings of "), std::string::npos) << text;
+        EXPECT_NE(text.find("stopped by Ctrl-C"), std::string::npos) << text;
+        EXPECT_NE(text.find("--wrap"), std::string::npos) << text;
+    }
+    std::filesystem::remove_all(shelf.directory);
+}
+
+// The summary written into a pipe whose reader has gone: the sitting is
+// recorded all the same, and the program ends without SIGPIPE.
+TEST(ReadingLogE2e, ASummaryIntoAClosedPipeStillRecords) {
+    Shelf shelf{testing::TempDir() + "/kelvarin-pipe-" + std::to_string(getpid())};
+    std::filesystem::create_directories(shelf.directory);
+    WriteText(shelf.directory + "/book.txt", Book());
+    SessionSetup setup = shelf.Setup();
+    // The standard output a pipe to a reader that has already ended.
+    setup.beforeStart = "mkfifo gone; (exec 0<gone) & exec 1>gone; sleep 0.2";
+    {
+        TmuxSession session({"q", "-r", "2000", "book.txt"}, setup);
+        Start(session);
+        ASSERT_TRUE(session.WaitForText(1, 1, LongLine(1).substr(0, 78)));
+        session.Type("x");
+        std::optional<int> code = session.WaitForExit();
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0);
+    }
+    TmuxSession history({"--history", "book.txt"}, shelf.Setup());
+    ExpectEndsWith(history, 0);
+    EXPECT_NE(PaneText(history).find("stopped by a key"), std::string::npos) << PaneText(history);
+    std::filesystem::remove_all(shelf.directory);
+}
+
+// A copy that is not the kelvarin on PATH is named as it was started.
+TEST(ReadingLogE2e, TheGoOnCommandNamesTheProgramAsStarted) {
+    SessionSetup setup{.environment = {"PATH=/usr/bin:/bin"}};
+    setup.beforeStart = "printf 'one\\r\\ntwo\\r\\nthree\\r\\n' > book.txt";
+    TmuxSession session({"q", "-r", "2000", "book.txt"}, setup);
+    Start(session);
+    ASSERT_TRUE(session.WaitForText(1, 1, "one"));
+    session.Type("x");
+    ExpectEndsWith(session, 0);
+    // The command may run over the pane's width: compared without blanks
+    // and line ends.
+    auto squeezed = [](const std::string& text) {
+        std::string kept;
+        for (char c : text)
+            if (c != '\n' && c != ' ') kept += c;
+        return kept;
+    };
+    std::string text = PaneText(session);
+    EXPECT_NE(squeezed(text).find(
+                  squeezed(std::string("go on with: ") + KELVARIN_BINARY + " q --from 2")),
+              std::string::npos)
+        << text;
+}
+
+} // namespace
