@@ -372,6 +372,9 @@ LogOpening OpenReadingLog(ReadingLog& log, const std::string& folder, bool creat
         return LogOpening::kFailed;
     }
     log.sql.sqlite3_busy_handler(log.db, WaitForLock, &log);
+    // The WAL is not copied into the database at every close (which waits for
+    // the disk): SQLite does that by itself once the WAL has grown.
+    log.sql.sqlite3_db_config(log.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     LogHeader header;
     problem = ReadHeader(log, header);
     if (problem.empty() && header.tables == 0 && !create) {

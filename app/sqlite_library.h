@@ -13,6 +13,7 @@
     ROUTINE(sqlite3_open_v2)                                                                       \
     ROUTINE(sqlite3_close_v2)                                                                      \
     ROUTINE(sqlite3_busy_handler)                                                                  \
+    ROUTINE(sqlite3_db_config)                                                                     \
     ROUTINE(sqlite3_exec)                                                                          \
     ROUTINE(sqlite3_free)                                                                          \
     ROUTINE(sqlite3_errcode)                                                                       \

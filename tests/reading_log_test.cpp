@@ -64,6 +64,15 @@ std::string RecordOne(const std::string& folder, const BookIdentity& book, const
     return warning;
 }
 
+// Closes the log as SQLite does by default: its WAL copied into the
+// database and removed.
+void SettleLog(const std::string& folder) {
+    sqlite3* db = nullptr;
+    sqlite3_open(ReadingLogPath(folder).c_str(), &db);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 std::int64_t SittingCount(const std::string& folder) {
     ReadingLog log;
     std::string warning;
@@ -213,6 +222,7 @@ TEST(ReadingLog, ALogThatCannotBeUsedIsRefusedAndLeftAsItIs) {
         {"a symbolic link as its WAL",
          [](const std::string& folder, const std::string& outside) {
              RecordOne(folder, Book("/b.txt"), SittingOf(1, 2));
+             SettleLog(folder);
              WriteFile(outside + "/target", "keep");
              std::filesystem::create_symlink(outside + "/target", ReadingLogPath(folder) + "-wal");
              return outside + "/target";
@@ -278,7 +288,8 @@ TEST(ReadingLog, ALogThatCannotBeUsedIsRefusedAndLeftAsItIs) {
         EXPECT_EQ(outsideFiles(), filesOutside) << c.what;
         if (c.earlier) {
             chmod(ReadingLogPath(folder).c_str(), 0600);
-            std::filesystem::remove(ReadingLogPath(folder) + "-wal");
+            if (std::filesystem::is_symlink(ReadingLogPath(folder) + "-wal"))
+                std::filesystem::remove(ReadingLogPath(folder) + "-wal");
             sqlite3* db = nullptr;
             sqlite3_open(ReadingLogPath(folder).c_str(), &db);
             sqlite3_stmt* count = nullptr;

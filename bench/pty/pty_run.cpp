@@ -30,7 +30,8 @@ double MonotonicMs() {
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-PtyRun StartInPty(const std::vector<std::string>& argv, const std::string& directory) {
+PtyRun StartInPty(const std::vector<std::string>& argv, const std::string& directory,
+                  bool readingLog) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -46,8 +47,12 @@ PtyRun StartInPty(const std::vector<std::string>& argv, const std::string& direc
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         setenv("TERM", "xterm-256color", 1);
-        // The runs measured keep no reading positions in the user's state.
-        setenv("KELVARIN_STATE", "off", 1);
+        // The runs measured keep nothing in the user's reading log.
+        if (readingLog) {
+            unsetenv("KELVARIN_STATE");
+        } else {
+            setenv("KELVARIN_STATE", "off", 1);
+        }
         if (!directory.empty() && chdir(directory.c_str()) != 0) {
             std::fprintf(stderr, "cannot enter %s: %s\n", directory.c_str(), std::strerror(errno));
             _exit(127);

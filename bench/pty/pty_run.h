@@ -34,7 +34,11 @@ double MonotonicMs();
 // Starts argv[0] with `argv` in a new pseudo-terminal of 80x25 with TERM set,
 // in `directory` (empty: the bench's own). Exits the bench with a message when
 // that is not possible.
-PtyRun StartInPty(const std::vector<std::string>& argv, const std::string& directory = "");
+// The program keeps no reading log (KELVARIN_STATE=off) unless `readingLog`:
+// then it keeps one where XDG_STATE_HOME says, which the caller sets to a
+// folder of its own.
+PtyRun StartInPty(const std::vector<std::string>& argv, const std::string& directory = "",
+                  bool readingLog = false);
 
 // Reads what is there or arrives within `timeoutMs`; gives false at the end of
 // the output (the program closed the terminal) or on timeout with nothing read.

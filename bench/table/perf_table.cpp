@@ -207,8 +207,13 @@ void PacingRows(const std::string& binary, const std::string& self) {
             " ms at worst): those lines waited for a busy machine to wake the program");
 }
 
-void ReadingLogRows() {
+void ReadingLogRows(const std::string& binary) {
     int mark = Progress("the reading log");
+    ProgramEndFigures end = MeasureProgramEnd(binary);
+    double added = end.recording.median - end.notRecording.median;
+    AddRow("a run's end with the reading log, ms", FormatStats(end.recording, 1),
+           "--no-state " + FormatStats(end.notRecording, 1), "<= --no-state + 10",
+           end.recorded && added <= 10);
     ReadingLogFigures f = MeasureReadingLog();
     AddRow("recording a sitting at the end, ms", FormatStats(f.record, 2), "-", "<= 10",
            f.record.median <= 10);
@@ -218,6 +223,12 @@ void ReadingLogRows() {
     std::string plan = f.plan;
     for (char& c : plan)
         if (c == '\n') c = ';';
+    gNotes.push_back("reading log: a run of one line at 2000 words a minute, timed from its start "
+                     "key to its exit, " +
+                     std::to_string(kProgramEndRuns) +
+                     " runs each in turns with the log and with --no-state: the log adds " +
+                     FormatNumber(added, 1) +
+                     " ms (every sitting recorded: " + (end.recorded ? "yes" : "NO") + ")");
     gNotes.push_back("reading log: a log on disk in WAL mode with synchronous=NORMAL; recording "
                      "opens it, records one sitting (a book among 300, 10,000 sittings) and "
                      "closes it; --history opens it, reads every book and sitting and makes the "
@@ -263,7 +274,7 @@ int main(int argc, char** argv) {
 
     LoadingRows(binary);
     MemoryRow(binary, KELVARIN_HELLO);
-    ReadingLogRows();
+    ReadingLogRows(binary);
     StartupRow(binary, KELVARIN_SOURCE_DIR);
     ViewerRows(binary, KELVARIN_SOURCE_DIR);
     PacingRows(binary, self);

@@ -11,11 +11,11 @@ constexpr int kTypingRow = 12;
 } // namespace
 
 void StartProgram(ProgramRun& run, const std::string& binary, const std::vector<std::string>& words,
-                  const std::string& directory) {
+                  const std::string& directory, bool readingLog) {
     std::vector<std::string> argv{binary};
     argv.insert(argv.end(), words.begin(), words.end());
     ResetTerminalStream(run.screen);
-    run.pty = StartInPty(argv, directory);
+    run.pty = StartInPty(argv, directory, readingLog);
 }
 
 double EnterPath(ProgramRun& run, const std::string& path) {

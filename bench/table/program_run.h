@@ -19,9 +19,10 @@ struct ProgramRun {
 };
 
 // Starts `binary` with `words` in `directory` (empty: the bench's own); the
-// screen is followed from the first byte.
+// screen is followed from the first byte. With `readingLog`, it keeps its
+// reading log where XDG_STATE_HOME says (StartInPty).
 void StartProgram(ProgramRun& run, const std::string& binary, const std::vector<std::string>& words,
-                  const std::string& directory = "");
+                  const std::string& directory = "", bool readingLog = false);
 
 // Types `path` at the file-name prompt, waits for its echo to end, then
 // presses Enter; gives the time at which Enter was sent.

@@ -6,9 +6,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "app/history.h"
 #include "app/reading_log.h"
+#include "bench/pty/pty_screen.h"
+#include "bench/table/program_run.h"
 
 namespace {
 
@@ -105,6 +108,53 @@ ReadingLogFigures MeasureReadingLog() {
     f.plan = smallPlan;
     std::filesystem::remove_all(small);
     std::filesystem::remove_all(large);
+    std::filesystem::remove_all(scratch);
+    return f;
+}
+
+ProgramEndFigures MeasureProgramEnd(const std::string& binary) {
+    ProgramEndFigures f;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kelvarin-bench-end-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return f;
+    std::string scratch = pattern;
+    std::ofstream(scratch + "/book.txt") << "The one line of this book.\r\n";
+    // A log of the bench's own: the user's stays as it is.
+    const char* before = std::getenv("XDG_STATE_HOME");
+    std::string previous = before != nullptr ? before : "";
+    setenv("XDG_STATE_HOME", (scratch + "/state").c_str(), 1);
+    std::vector<double> recording, notRecording;
+    int recordedRuns = 0;
+    for (int i = 0; i < kProgramEndRuns; i++) {
+        for (bool state : {true, false}) {
+            ProgramRun run;
+            std::vector<std::string> words{"q", "-r", "2000", "book.txt"};
+            if (!state) words.push_back("--no-state");
+            StartProgram(run, binary, words, scratch, true);
+            WaitForText(run.pty, run.screen, "When you tap the space bar", kPromptTimeoutMs);
+            double startedAt = MonotonicMs();
+            SendKeys(run.pty, " ");
+            WaitForExit(run.pty);
+            (state ? recording : notRecording).push_back(run.pty.endMs - startedAt);
+        }
+        ReadingLog log;
+        std::string warning;
+        if (OpenReadingLog(log, scratch + "/state/kelvarin", false, warning) ==
+            LogOpening::kOpened) {
+            LogContents contents;
+            ReadLogContents(log, contents, warning);
+            recordedRuns = int(contents.sittings.size());
+        }
+        CloseReadingLog(log);
+    }
+    if (before != nullptr) {
+        setenv("XDG_STATE_HOME", previous.c_str(), 1);
+    } else {
+        unsetenv("XDG_STATE_HOME");
+    }
+    f.recording = StatsOf(recording);
+    f.notRecording = StatsOf(notRecording);
+    f.recorded = recordedRuns == kProgramEndRuns;
     std::filesystem::remove_all(scratch);
     return f;
 }

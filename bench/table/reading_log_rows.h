@@ -20,3 +20,14 @@ constexpr int kReadingLogRuns = 21;
 
 // Logs in a temporary folder of their own (under TMPDIR), removed afterwards.
 ReadingLogFigures MeasureReadingLog();
+
+// The program's end with the log and without: `binary` paces a text of one
+// line at 2000 words a minute in a pty and ends by itself; each run is timed
+// from the start key to its exit, once recording in a log of its own
+// (XDG_STATE_HOME in `scratch`) and once with --no-state, in turns.
+struct ProgramEndFigures {
+    RunStats recording, notRecording; // ms
+    bool recorded = false;            // every run with the log recorded its sitting
+};
+constexpr int kProgramEndRuns = 15;
+ProgramEndFigures MeasureProgramEnd(const std::string& binary);
