@@ -55,8 +55,8 @@ std::string DurationText(std::int64_t ms) {
 }
 
 std::string RoughDurationText(std::int64_t ms) {
+    if (ms < 59500) return std::to_string(ms < 500 ? 1 : (ms + 500) / 1000) + " s";
     std::int64_t minutes = (ms + 30000) / 60000;
-    if (minutes < 1) minutes = 1;
     std::string hours = minutes >= 60 ? std::to_string(minutes / 60) + " h" : "";
     if (minutes % 60 == 0) return hours;
     std::string rest = std::to_string(minutes % 60) + " min";

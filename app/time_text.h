@@ -7,7 +7,8 @@
 // "9 min 12 s", "42 s", "1 h 3 min 5 s": rounded to the second.
 std::string DurationText(std::int64_t ms);
 
-// "3 h 10 min", "25 min", "1 min": rounded to the minute, at least 1 min.
+// "3 h 10 min", "25 min", "1 min": rounded to the minute; under a minute
+// "42 s" (at least 1 s).
 std::string RoughDurationText(std::int64_t ms);
 
 // The local day of `ms` since the epoch, as a count of days since 1970-01-01.

@@ -115,7 +115,7 @@ TEST(ReadingRun, TheBoundReachedTellsHowToGoOn) {
         << r.standardOutput;
     EXPECT_NE(
         r.standardOutput.find(", at 2000 words a minute\n"
-                              "kelvarin: 95 % of the text read; about 1 min left at 2000 words a "
+                              "kelvarin: 95 % of the text read; about 6 s left at 2000 words a "
                               "minute\n"
                               "go on with: kelvarin q no --from 2000 --rate 2000 'book.txt'\n"),
         std::string::npos)

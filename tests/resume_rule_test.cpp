@@ -99,6 +99,10 @@ TEST(Progress, TellsHowMuchIsReadAndHowLongTheRestWouldTake) {
     sittings.push_back(S(41, 400, 500, false, SittingEnd::kEndOfText));
     EXPECT_EQ(ProgressLine(ProgressOf(sittings, ResumeRule(sittings), 400, 500)),
               "the text is read to its end");
+    // Seconds under a minute.
+    std::vector<Sitting> quick = {S(1, 9, 600)};
+    EXPECT_EQ(ProgressLine(ProgressOf(quick, ResumeRule(quick), 12, 600)),
+              "75 % of the text read; about 3 s left at 600 words a minute");
     // Hours and minutes, rounded to the minute.
     std::vector<Sitting> one = {S(1, 1, 100)};
     EXPECT_EQ(ProgressLine(ProgressOf(one, ResumeRule(one), 1901, 100)),
