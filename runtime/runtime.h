@@ -36,6 +36,12 @@
 // name is written as '?', so that no name acts on the terminal.
 [[noreturn]] void StopOnOpenFailure(std::string_view name, int code);
 
+// As StopOnOpenFailure, with `reason` (of the program's own words) in place of
+// the system's words for an error: a text that is opened but cannot be read
+// as what it is (a damaged or encrypted book, a damaged compressed text). A
+// control character of the reason is written as '?' too.
+[[noreturn]] void StopOnUnreadableText(std::string_view name, std::string_view reason);
+
 // The report text for `code` at `place`, without its line end.
 std::string RuntimeErrorReport(int code, const std::source_location& place);
 

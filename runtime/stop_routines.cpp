@@ -70,15 +70,22 @@ void StopOnRuntimeError(int code, std::source_location place) {
 }
 
 void StopOnOpenFailure(std::string_view name, int code) {
+    StopOnUnreadableText(name, std::strerror(code));
+}
+
+void StopOnUnreadableText(std::string_view name, std::string_view reason) {
     CheckBreak();
     CloseConsoleBelowScreen();
+    // The name and a reason that quotes a book's parts are outside text: a
+    // control character in them is written as '?', so that none acts on the
+    // terminal.
     std::string message = "kelvarin: ";
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        message += byte < 32 || byte == 127 ? '?' : c;
+    for (std::string_view part : {name, std::string_view(": "), reason}) {
+        for (char c : part) {
+            auto byte = static_cast<unsigned char>(c);
+            message += byte < 32 || byte == 127 ? '?' : c;
+        }
     }
-    message += ": ";
-    message += std::strerror(code);
     message += "\n";
     WriteToDescriptor(2, message);
     throw ProgramStop{1};
