@@ -4,13 +4,12 @@
 // libarchive); it notes why a read failed for the caller.
 #include "runtime/compressed_text.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "runtime/source_read.h"
+#include "runtime/text_libraries.h"
 
 namespace {
 
@@ -60,7 +59,7 @@ la_ssize_t ReadCompressedBlock(archive* expander, void* context, const void** bl
     if (read.bytes < 0) {
         text.readError = read.error;
         text.breakNoted = read.breakNoted;
-        archive_set_error(expander, read.error, "read failed");
+        TextLibs().archive_set_error(expander, read.error, "read failed");
         return -1;
     }
     *block = text.block;
@@ -69,7 +68,7 @@ la_ssize_t ReadCompressedBlock(archive* expander, void* context, const void** bl
 
 void NoteFailure(CompressedText& text) {
     if (!text.reason.empty()) return;
-    const char* why = archive_error_string(text.expander);
+    const char* why = TextLibs().archive_error_string(text.expander);
     text.reason = why ? why : "damaged";
 }
 
@@ -85,28 +84,28 @@ CompressedText* OpenCompressedText(int fd, const unsigned char* head, std::size_
         delete text;
         return nullptr;
     }
-    text->expander = archive_read_new();
+    text->expander = TextLibs().archive_read_new();
     if (!text->expander) {
         delete text;
         return nullptr;
     }
-    archive_read_support_filter_gzip(text->expander);
-    archive_read_support_filter_xz(text->expander);
-    archive_read_support_filter_bzip2(text->expander);
-    archive_read_support_filter_zstd(text->expander);
-    archive_read_support_format_raw(text->expander);
-    archive_read_set_read_callback(text->expander, ReadCompressedBlock);
-    archive_read_set_callback_data(text->expander, text);
+    TextLibs().archive_read_support_filter_gzip(text->expander);
+    TextLibs().archive_read_support_filter_xz(text->expander);
+    TextLibs().archive_read_support_filter_bzip2(text->expander);
+    TextLibs().archive_read_support_filter_zstd(text->expander);
+    TextLibs().archive_read_support_format_raw(text->expander);
+    TextLibs().archive_read_set_read_callback(text->expander, ReadCompressedBlock);
+    TextLibs().archive_read_set_callback_data(text->expander, text);
     archive_entry* entry = nullptr;
-    if (archive_read_open1(text->expander) != ARCHIVE_OK ||
-        archive_read_next_header(text->expander, &entry) != ARCHIVE_OK)
+    if (TextLibs().archive_read_open1(text->expander) != ARCHIVE_OK ||
+        TextLibs().archive_read_next_header(text->expander, &entry) != ARCHIVE_OK)
         NoteFailure(*text);
     return text;
 }
 
 long ReadCompressedText(CompressedText& text, unsigned char* into, std::size_t room) {
     if (!text.reason.empty()) return -1;
-    la_ssize_t n = archive_read_data(text.expander, into, room);
+    la_ssize_t n = TextLibs().archive_read_data(text.expander, into, room);
     if (n >= 0) return long(n);
     NoteFailure(text);
     return -1;
@@ -118,7 +117,7 @@ CompressedFailure CompressedTextFailure(const CompressedText& text) {
 
 void CloseCompressedText(CompressedText*& text) {
     if (!text) return;
-    archive_read_free(text->expander);
+    TextLibs().archive_read_free(text->expander);
     delete text;
     text = nullptr;
 }

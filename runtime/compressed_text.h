@@ -16,6 +16,7 @@ bool StartsCompressed(const unsigned char* head, std::size_t n);
 
 // Starts expanding the text whose first `n` bytes, `head`, were already read
 // from `fd`; the rest is read from `fd`. Gives null when memory runs out.
+// The text libraries are loaded (text_libraries.h).
 CompressedText* OpenCompressedText(int fd, const unsigned char* head, std::size_t n);
 
 // Expands the next bytes into `into`: gives how many, 0 at the text's end, -1

@@ -10,11 +10,8 @@
 // the book and give an error.
 #include "runtime/epub_book.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <cerrno>
 #include <cstring>
-#include <libxml/xmlreader.h>
 #include <new>
 #include <string>
 #include <unistd.h>
@@ -22,6 +19,7 @@
 
 #include "runtime/html_lines.h"
 #include "runtime/runtime.h"
+#include "runtime/text_libraries.h"
 
 namespace {
 
@@ -91,14 +89,14 @@ namespace {
 }
 
 [[noreturn]] void StopOnDamagedZip(EpubBook& book) {
-    const char* why = archive_error_string(book.zip);
+    const char* why = TextLibs().archive_error_string(book.zip);
     StopOnBook(book, std::string("the zip is damaged: ") + (why ? why : "unreadable"));
 }
 
 // --- Members -----------------------------------------------------------------------
 
 void CloseZip(EpubBook& book) {
-    if (book.zip) archive_read_free(book.zip);
+    if (book.zip) TextLibs().archive_read_free(book.zip);
     book.zip = nullptr;
 }
 
@@ -106,15 +104,16 @@ void CloseZip(EpubBook& book) {
 void OpenZip(EpubBook& book) {
     CloseZip(book);
     if (lseek(book.fd, 0, SEEK_SET) < 0) StopOnBook(book, std::strerror(errno));
-    book.zip = archive_read_new();
+    book.zip = TextLibs().archive_read_new();
     if (!book.zip) StopOnRuntimeError(203);
-    archive_read_support_format_zip_seekable(book.zip);
-    if (archive_read_open_fd(book.zip, book.fd, kPieceBytes) != ARCHIVE_OK) StopOnDamagedZip(book);
+    TextLibs().archive_read_support_format_zip_seekable(book.zip);
+    if (TextLibs().archive_read_open_fd(book.zip, book.fd, kPieceBytes) != ARCHIVE_OK)
+        StopOnDamagedZip(book);
 }
 
 std::string_view MemberName(archive_entry* entry) {
-    const char* name = archive_entry_pathname_utf8(entry);
-    if (!name) name = archive_entry_pathname(entry);
+    const char* name = TextLibs().archive_entry_pathname_utf8(entry);
+    if (!name) name = TextLibs().archive_entry_pathname(entry);
     return name ? name : "";
 }
 
@@ -128,12 +127,13 @@ bool OpenMember(EpubBook& book, const std::string& path) {
     book.memberIsBomb = false;
     for (;;) {
         archive_entry* entry = nullptr;
-        int result = archive_read_next_header(book.zip, &entry);
+        int result = TextLibs().archive_read_next_header(book.zip, &entry);
         if (result == ARCHIVE_EOF) return false;
         if (result < ARCHIVE_WARN) StopOnDamagedZip(book);
         if (MemberName(entry) != path) continue;
-        book.memberDeclared = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
-        book.memberStart = archive_filter_bytes(book.zip, 0);
+        book.memberDeclared =
+            TextLibs().archive_entry_size_is_set(entry) ? TextLibs().archive_entry_size(entry) : -1;
+        book.memberStart = TextLibs().archive_filter_bytes(book.zip, 0);
         if (MemberIsBomb(0, 1, book.memberDeclared)) StopOnBomb(book);
         return true;
     }
@@ -143,14 +143,14 @@ bool OpenMember(EpubBook& book, const std::string& path) {
 // its end, -1 when it cannot be read (why in memberFailure) or expands like
 // a bomb (memberIsBomb). Stops nothing, so that it serves libxml2 too.
 long ReadMember(EpubBook& book, void* into, std::size_t room) {
-    la_ssize_t n = archive_read_data(book.zip, into, room);
+    la_ssize_t n = TextLibs().archive_read_data(book.zip, into, room);
     if (n < 0) {
-        const char* why = archive_error_string(book.zip);
+        const char* why = TextLibs().archive_error_string(book.zip);
         book.memberFailure = why ? why : "unreadable";
         return -1;
     }
     book.memberExpanded += n;
-    std::int64_t compressed = archive_filter_bytes(book.zip, 0) - book.memberStart;
+    std::int64_t compressed = TextLibs().archive_filter_bytes(book.zip, 0) - book.memberStart;
     if (MemberIsBomb(book.memberExpanded, compressed, book.memberDeclared)) {
         book.memberIsBomb = true;
         return -1;
@@ -176,7 +176,7 @@ void NoteXmlError(void* context, xmlErrorPtr error) {
 }
 
 void CloseXml(EpubBook& book) {
-    if (book.xml) xmlFreeTextReader(book.xml);
+    if (book.xml) TextLibs().xmlFreeTextReader(book.xml);
     book.xml = nullptr;
 }
 
@@ -185,15 +185,16 @@ void CloseXml(EpubBook& book) {
 void StartXml(EpubBook& book) {
     CloseXml(book);
     book.xmlFailure.clear();
-    book.xml = xmlReaderForIO(ReadMemberForXml, nullptr, &book, book.memberPath.c_str(), nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    book.xml = TextLibs().xmlReaderForIO(ReadMemberForXml, nullptr, &book, book.memberPath.c_str(),
+                                         nullptr,
+                                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!book.xml) StopOnRuntimeError(203);
-    xmlTextReaderSetStructuredErrorHandler(book.xml, NoteXmlError, &book);
+    TextLibs().xmlTextReaderSetStructuredErrorHandler(book.xml, NoteXmlError, &book);
 }
 
 // Moves to the next node; false at the end. Stops when the XML cannot be read.
 bool NextXmlNode(EpubBook& book) {
-    int result = xmlTextReaderRead(book.xml);
+    int result = TextLibs().xmlTextReaderRead(book.xml);
     if (result == 1) return true;
     if (book.memberIsBomb) StopOnBomb(book);
     if (!book.memberFailure.empty())
@@ -205,21 +206,22 @@ bool NextXmlNode(EpubBook& book) {
 }
 
 bool IsElement(EpubBook& book, const char* localName) {
-    if (xmlTextReaderNodeType(book.xml) != XML_READER_TYPE_ELEMENT) return false;
-    const xmlChar* name = xmlTextReaderConstLocalName(book.xml);
+    if (TextLibs().xmlTextReaderNodeType(book.xml) != XML_READER_TYPE_ELEMENT) return false;
+    const xmlChar* name = TextLibs().xmlTextReaderConstLocalName(book.xml);
     return name && std::strcmp(reinterpret_cast<const char*>(name), localName) == 0;
 }
 
 std::string Attribute(EpubBook& book, const char* name) {
-    xmlChar* value = xmlTextReaderGetAttribute(book.xml, reinterpret_cast<const xmlChar*>(name));
+    xmlChar* value =
+        TextLibs().xmlTextReaderGetAttribute(book.xml, reinterpret_cast<const xmlChar*>(name));
     std::string text = value ? reinterpret_cast<const char*>(value) : "";
-    xmlFree(value);
+    FreeXmlString(value);
     return text;
 }
 
 // The text of the current element, its white space collapsed, bounded.
 std::string CollapsedText(EpubBook& book) {
-    xmlChar* value = xmlTextReaderReadString(book.xml);
+    xmlChar* value = TextLibs().xmlTextReaderReadString(book.xml);
     std::string text;
     for (const xmlChar* c = value; c && *c; c++) {
         bool space = *c == ' ' || *c == '\t' || *c == '\n' || *c == '\r';
@@ -229,7 +231,7 @@ std::string CollapsedText(EpubBook& book) {
             text += char(*c);
         }
     }
-    xmlFree(value);
+    FreeXmlString(value);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     if (text.size() > kMostTitleBytes) {
         std::size_t cut = kMostTitleBytes;
@@ -318,7 +320,7 @@ void ReadPackage(EpubBook& book, const std::string& packagePath) {
     bool titleSeen = false;
     while (NextXmlNode(book)) {
         if (IsElement(book, "title") && !titleSeen) {
-            const xmlChar* uri = xmlTextReaderConstNamespaceUri(book.xml);
+            const xmlChar* uri = TextLibs().xmlTextReaderConstNamespaceUri(book.xml);
             if (uri && std::strcmp(reinterpret_cast<const char*>(uri), kDublinCore) == 0) {
                 titleSeen = true;
                 book.title = CollapsedText(book);
@@ -431,7 +433,6 @@ EpubBook* OpenEpubBook(int fd, std::string_view name) {
     if (!book) StopOnRuntimeError(203);
     book->fd = fd;
     book->name = name;
-    xmlInitParser();
     return book;
 }
 

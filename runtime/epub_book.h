@@ -32,7 +32,7 @@ bool MemberIsBomb(std::int64_t expanded, std::int64_t compressed, std::int64_t d
 // The book in the zip file `fd` (a regular file, read from its start), called
 // `name` in messages. Its container, package and encryption list are read at
 // the first ReadEpubBook, which stops the program when the book cannot be
-// read.
+// read. The text libraries are loaded (text_libraries.h).
 EpubBook* OpenEpubBook(int fd, std::string_view name);
 
 // Copies up to `room` bytes of the book's lines (each ending with LF) into

@@ -8,9 +8,9 @@
 #include "runtime/html_lines.h"
 
 #include <cstring>
-#include <libxml/HTMLparser.h>
-#include <libxml/parser.h>
 #include <new>
+
+#include "runtime/text_libraries.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ void AddFlowingText(HtmlLines& html, const unsigned char* text, std::size_t n) {
 // Stops the parser for a lack of memory; called inside its events.
 void FailForMemory(HtmlLines& html) {
     if (html.failure.empty()) html.failure.assign("out of memory");
-    xmlStopParser(html.parser);
+    TextLibs().xmlStopParser(html.parser);
 }
 
 void OnStartElement(void* context, const xmlChar* name, const xmlChar**) {
@@ -216,9 +216,10 @@ void IgnoreMessage(void*, const char*, ...) {}
 } // namespace
 
 HtmlLines* NewHtmlLines(bool utf8) {
+    std::string_view why;
+    if (!LoadTextLibraries(why)) return nullptr;
     HtmlLines* html = new (std::nothrow) HtmlLines;
     if (!html) return nullptr;
-    xmlInitParser();
     htmlSAXHandler events;
     std::memset(&events, 0, sizeof events);
     events.startElement = OnStartElement;
@@ -229,13 +230,14 @@ HtmlLines* NewHtmlLines(bool utf8) {
     events.warning = IgnoreMessage;
     events.error = IgnoreMessage;
     events.fatalError = IgnoreMessage;
-    html->parser = htmlCreatePushParserCtxt(&events, html, nullptr, 0, nullptr,
-                                            utf8 ? XML_CHAR_ENCODING_UTF8 : XML_CHAR_ENCODING_NONE);
+    html->parser = TextLibs().htmlCreatePushParserCtxt(
+        &events, html, nullptr, 0, nullptr, utf8 ? XML_CHAR_ENCODING_UTF8 : XML_CHAR_ENCODING_NONE);
     if (!html->parser) {
         delete html;
         return nullptr;
     }
-    htmlCtxtUseOptions(html->parser, HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+    TextLibs().htmlCtxtUseOptions(html->parser,
+                                  HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
     // The options' quiet mode takes the handlers away; an error with no
     // handler would go to the standard error.
     html->parser->sax->warning = IgnoreMessage;
@@ -248,7 +250,7 @@ namespace {
 // Notes why the parser stopped, once it has.
 void NoteStop(HtmlLines& html) {
     if (!html.failure.empty() || !html.parser->disableSAX) return;
-    const xmlError* error = xmlCtxtGetLastError(html.parser);
+    const xmlError* error = TextLibs().xmlCtxtGetLastError(html.parser);
     html.failure = error && error->message ? error->message : "the parser stopped";
     while (!html.failure.empty() && IsHtmlSpace(static_cast<unsigned char>(html.failure.back())))
         html.failure.pop_back();
@@ -262,7 +264,7 @@ void FeedHtmlLines(HtmlLines& html, const char* bytes, std::size_t n) {
     constexpr std::size_t kPiece = 1 << 20;
     while (n > 0 && html.failure.empty()) {
         std::size_t piece = n < kPiece ? n : kPiece;
-        htmlParseChunk(html.parser, bytes, int(piece), 0);
+        TextLibs().htmlParseChunk(html.parser, bytes, int(piece), 0);
         NoteStop(html);
         bytes += piece;
         n -= piece;
@@ -273,7 +275,7 @@ void EndHtmlLines(HtmlLines& html) {
     if (html.ended) return;
     html.ended = true;
     if (html.failure.empty()) {
-        htmlParseChunk(html.parser, nullptr, 0, 1);
+        TextLibs().htmlParseChunk(html.parser, nullptr, 0, 1);
         NoteStop(html);
     }
     try {
@@ -323,8 +325,8 @@ std::string_view HtmlFailure(const HtmlLines& html) {
 void FreeHtmlLines(HtmlLines*& html) {
     if (!html) return;
     if (html->parser) {
-        if (html->parser->myDoc) xmlFreeDoc(html->parser->myDoc);
-        htmlFreeParserCtxt(html->parser);
+        if (html->parser->myDoc) TextLibs().xmlFreeDoc(html->parser->myDoc);
+        TextLibs().htmlFreeParserCtxt(html->parser);
     }
     delete html;
     html = nullptr;

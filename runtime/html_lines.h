@@ -19,7 +19,8 @@ struct HtmlLines;
 
 // A new conversion. `utf8` says that the bytes are UTF-8 (as a book's
 // chapters are); otherwise a charset named in the document is followed, and
-// bytes are UTF-8 until one is not. Gives null when memory runs out.
+// bytes are UTF-8 until one is not. Gives null when memory runs out or
+// libxml2 cannot be loaded (text_libraries.h).
 HtmlLines* NewHtmlLines(bool utf8);
 
 // Converts the next `n` bytes; their lines are added to the output.

@@ -18,6 +18,7 @@
 #include "runtime/runtime.h"
 #include "runtime/source_read.h"
 #include "runtime/text_file_seam.h"
+#include "runtime/text_libraries.h"
 
 namespace {
 
@@ -155,6 +156,13 @@ void StartHtml(TextSource& source) {
     source.kind = source.compressed ? TextKind::kCompressedHtml : TextKind::kHtml;
 }
 
+// Loads libarchive and libxml2 for a text that is not plain.
+void NeedTextLibraries(const TextSource& source) {
+    std::string_view why;
+    if (!LoadTextLibraries(why))
+        StopOnUnreadableText(source.name, "it cannot be read without " + std::string(why));
+}
+
 // Reads the head until the kind is known. Gives false when a read of the
 // descriptor failed; called again, it goes on where it stood.
 bool TellKind(TextSource& source) {
@@ -162,10 +170,14 @@ bool TellKind(TextSource& source) {
         if (!FillHead(source, kCompressedMagicBytes)) return false;
         source.compressionKnown = true;
         if (StartsZip(source.head, source.headLength)) {
+            NeedTextLibraries(source);
             StartBook(source);
             return true;
         }
-        if (StartsCompressed(source.head, source.headLength)) StartExpanding(source);
+        if (StartsCompressed(source.head, source.headLength)) {
+            NeedTextLibraries(source);
+            StartExpanding(source);
+        }
     }
     // Plain text is told by its first character; markup needs a longer look.
     if (!FillHead(source, 1)) return false;
@@ -176,9 +188,10 @@ bool TellKind(TextSource& source) {
     std::size_t at = FirstMarkOfText(source);
     if (at < source.headLength && source.head[at] == '<' && !FillHead(source, kHeadBytes))
         return false;
-    if (HeadIsHtml(source))
+    if (HeadIsHtml(source)) {
+        NeedTextLibraries(source);
         StartHtml(source);
-    else
+    } else
         source.kind = source.compressed ? TextKind::kCompressed : TextKind::kPlain;
     return true;
 }
