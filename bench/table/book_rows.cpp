@@ -69,7 +69,10 @@ std::string Chapter(int number, Words& words) {
     for (int p = 0; p < 150; p++) {
         body += "<p>";
         int count = 40 + int(words.state % 120);
-        for (int w = 0; w < count; w++) body += (w ? " " : "") + words.Next();
+        for (int w = 0; w < count; w++) {
+            if (w > 0) body += ' ';
+            body += words.Next();
+        }
         body += ".</p>\n";
     }
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n"
