@@ -105,7 +105,8 @@ std::string MakeBook() {
               "</rootfiles></container>\n");
     std::string manifest, spine;
     for (int c = 1; c <= chapters; c++) {
-        std::string id = std::string("c") + std::to_string(c);
+        std::string id = "c";
+        id += std::to_string(c);
         manifest += "<item id=\"" + id + "\" href=\"" + id +
                     ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
         spine += "<itemref idref=\"" + id + "\"/>\n";
