@@ -46,6 +46,12 @@ bool StartsCompressed(const unsigned char* head, std::size_t n) {
     return false;
 }
 
+bool MayStartCompressed(const unsigned char* head, std::size_t n) {
+    for (const Magic& magic : kMagics)
+        if (n < magic.length && std::memcmp(head, magic.bytes, n) == 0) return true;
+    return false;
+}
+
 namespace {
 
 la_ssize_t ReadCompressedBlock(archive* expander, void* context, const void** block) {

@@ -14,6 +14,10 @@ constexpr std::size_t kCompressedMagicBytes = 6;
 // True when the first `n` bytes of a text start one of the compressed forms.
 bool StartsCompressed(const unsigned char* head, std::size_t n);
 
+// True when the `n` bytes may be the start of a compressed form's mark but are
+// too few to tell.
+bool MayStartCompressed(const unsigned char* head, std::size_t n);
+
 // Starts expanding the text whose first `n` bytes, `head`, were already read
 // from `fd`; the rest is read from `fd`. Gives null when memory runs out.
 // The text libraries are loaded (text_libraries.h).

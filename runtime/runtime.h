@@ -92,6 +92,11 @@ int OpenTextForReading(TextFile*& file, std::string_view path);
 // they stand, any length), as OpenTextForReading does; an empty name fails.
 int OpenHostTextForReading(TextFile*& file, const std::string& hostPath);
 
+// Where the bytes of a text that is not typed come from, and what it was found
+// to be once the first line was looked at (text_source.h); null for typed text.
+struct TextSource;
+const TextSource* TextFileSource(const TextFile* file);
+
 // The file descriptor of a text opened by name, or -1 for the standard input.
 int TextFileDescriptor(const TextFile* file);
 

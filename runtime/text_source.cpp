@@ -90,9 +90,19 @@ bool FillHead(TextSource& source, std::size_t wanted) {
 
 // --- Telling the kind -----------------------------------------------------------------
 
+// A zip starts with a member (PK 3 4) or, when empty, its end (PK 5 6).
 bool StartsZip(const unsigned char* head, std::size_t n) {
     return n >= 4 && head[0] == 'P' && head[1] == 'K' &&
            ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
+}
+
+// True while the head is too short to tell a zip or a compressed form from a
+// text that merely starts with the same bytes.
+bool MayStartMark(const unsigned char* head, std::size_t n) {
+    if (n == 0) return true;
+    bool mayBeZip = n < 4 && head[0] == 'P' && (n < 2 || head[1] == 'K') &&
+                    (n < 3 || head[2] == 3 || head[2] == 5);
+    return mayBeZip || MayStartCompressed(head, n);
 }
 
 bool IsBlank(unsigned char c) {
@@ -167,7 +177,8 @@ void NeedTextLibraries(const TextSource& source) {
 // descriptor failed; called again, it goes on where it stood.
 bool TellKind(TextSource& source) {
     if (!source.compressionKnown) {
-        if (!FillHead(source, kCompressedMagicBytes)) return false;
+        while (!source.rawEnded && MayStartMark(source.head, source.headLength))
+            if (!FillHead(source, source.headLength + 1)) return false;
         source.compressionKnown = true;
         if (StartsZip(source.head, source.headLength)) {
             NeedTextLibraries(source);
