@@ -81,17 +81,10 @@ std::string Chapter(int number, Words& words) {
            body + "</body></html>\n";
 }
 
-// An EPUB 3 of generated chapters, about kBookSize bytes.
+// An EPUB 3 of generated chapters, about kBookSize bytes: chapters are added
+// until the zip written so far is that large, then the package that lists them.
 std::string MakeBook() {
     std::string path = ScratchPath("book.epub");
-    // The chapters are made until the compressed book is large enough; a
-    // first pass counts them.
-    Words counting;
-    long long compressedGuess = 0;
-    int chapters = 0;
-    while (compressedGuess < kBookSize) {
-        compressedGuess += (long long)Chapter(++chapters, counting).size() / 3;
-    }
     archive* writer = archive_write_new();
     archive_write_set_format_zip(writer);
     if (archive_write_open_filename(writer, path.c_str()) != ARCHIVE_OK) FailWriting(writer, path);
@@ -103,6 +96,13 @@ std::string MakeBook() {
               "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles><rootfile "
               "full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
               "</rootfiles></container>\n");
+    Words words;
+    int chapters = 0;
+    while (archive_filter_bytes(writer, -1) < kBookSize) {
+        chapters++;
+        AddMember(writer, path, "OEBPS/c" + std::to_string(chapters) + ".xhtml",
+                  Chapter(chapters, words));
+    }
     std::string manifest, spine;
     for (int c = 1; c <= chapters; c++) {
         std::string id = "c";
@@ -116,9 +116,6 @@ std::string MakeBook() {
               "version=\"3.0\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
               "<dc:title>The Bench Book</dc:title></metadata><manifest>\n" +
                   manifest + "</manifest><spine>\n" + spine + "</spine></package>\n");
-    Words words;
-    for (int c = 1; c <= chapters; c++)
-        AddMember(writer, path, "OEBPS/c" + std::to_string(c) + ".xhtml", Chapter(c, words));
     if (archive_write_close(writer) != ARCHIVE_OK) FailWriting(writer, path);
     archive_write_free(writer);
     return path;
