@@ -105,7 +105,7 @@ void OpenZip(EpubBook& book) {
     CloseZip(book);
     if (lseek(book.fd, 0, SEEK_SET) < 0) StopOnBook(book, std::strerror(errno));
     book.zip = TextLibs().archive_read_new();
-    if (!book.zip) StopOnRuntimeError(203);
+    if (!book.zip) StopOnRuntimeError(kOutOfMemory);
     TextLibs().archive_read_support_format_zip_seekable(book.zip);
     if (TextLibs().archive_read_open_fd(book.zip, book.fd, kPieceBytes) != ARCHIVE_OK)
         StopOnDamagedZip(book);
@@ -188,7 +188,7 @@ void StartXml(EpubBook& book) {
     book.xml = TextLibs().xmlReaderForIO(ReadMemberForXml, nullptr, &book, book.memberPath.c_str(),
                                          nullptr,
                                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!book.xml) StopOnRuntimeError(203);
+    if (!book.xml) StopOnRuntimeError(kOutOfMemory);
     TextLibs().xmlTextReaderSetStructuredErrorHandler(book.xml, NoteXmlError, &book);
 }
 
@@ -402,7 +402,7 @@ bool OpenNextChapter(EpubBook& book) {
             continue;
         }
         book.html = NewHtmlLines(true);
-        if (!book.html) StopOnRuntimeError(203);
+        if (!book.html) StopOnRuntimeError(kOutOfMemory);
         book.chapterOpen = true;
         return true;
     }
@@ -430,7 +430,7 @@ void ConvertChapterPiece(EpubBook& book) {
 
 EpubBook* OpenEpubBook(int fd, std::string_view name) {
     EpubBook* book = new (std::nothrow) EpubBook;
-    if (!book) StopOnRuntimeError(203);
+    if (!book) StopOnRuntimeError(kOutOfMemory);
     book->fd = fd;
     book->name = name;
     return book;

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <poll.h>
 
-#include "console/device.h"
+#include "console/console.h"
 #include "runtime/text_file_seam.h"
 
 SourceRead ReadSourceBytes(int fd, void* into, std::size_t room) {
@@ -17,6 +17,6 @@ SourceRead ReadSourceBytes(int fd, void* into, std::size_t room) {
             error = errno;
         }
         if (error != EINTR) return {-1, error, false};
-        if (DeviceBreakRequested()) return {-1, 0, true};
+        if (BreakPending()) return {-1, 0, true};
     }
 }

@@ -11,6 +11,8 @@
 
 #include "console/console.h"
 #include "runtime/runtime.h"
+#include "text/terminal_safe_name.h"
+#include "text/write_all.h"
 
 namespace {
 
@@ -38,15 +40,6 @@ int ModuleNumber(std::string_view fileName) {
     return 0;
 }
 
-void WriteToDescriptor(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t n = write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return; // nowhere to report to: the exit code still tells
-        text.remove_prefix(std::size_t(n));
-    }
-}
-
 } // namespace
 
 std::string RuntimeErrorReport(int code, const std::source_location& place) {
@@ -65,7 +58,7 @@ void StopProgram(int exitCode) {
 void StopOnRuntimeError(int code, std::source_location place) {
     CheckBreak();
     CloseConsoleBelowScreen();
-    WriteToDescriptor(1, RuntimeErrorReport(code, place) + "\r\n");
+    WriteAll(1, RuntimeErrorReport(code, place) + "\r\n"); // nowhere else to report to
     throw ProgramStop{code};
 }
 
@@ -76,17 +69,12 @@ void StopOnOpenFailure(std::string_view name, int code) {
 void StopOnUnreadableText(std::string_view name, std::string_view reason) {
     CheckBreak();
     CloseConsoleBelowScreen();
-    // The name and a reason that quotes a book's parts are outside text: a
-    // control character in them is written as '?', so that none acts on the
-    // terminal.
+    // The name and a reason that quotes a book's parts are outside text.
     std::string message = "kelvarin: ";
-    for (std::string_view part : {name, std::string_view(": "), reason}) {
-        for (char c : part) {
-            auto byte = static_cast<unsigned char>(c);
-            message += byte < 32 || byte == 127 ? '?' : c;
-        }
-    }
+    message += NameSafeForTerminal(name);
+    message += ": ";
+    message += NameSafeForTerminal(reason);
     message += "\n";
-    WriteToDescriptor(2, message);
+    WriteAll(2, message);
     throw ProgramStop{1};
 }

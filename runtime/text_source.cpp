@@ -25,7 +25,6 @@ namespace {
 // The head looked at to tell HTML from plain text.
 constexpr std::size_t kHeadBytes = 1024;
 constexpr std::size_t kBlockBytes = 64 * 1024;
-constexpr int kOutOfMemory = 203;
 
 } // namespace
 
