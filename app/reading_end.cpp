@@ -17,6 +17,9 @@ ReadingSummary SummaryOf(const ReadingRecord& reading, const PacedText& text,
     ReadingSummary s;
     s.standardInput = end.standardInput;
     s.name = end.name;
+    s.title = reading.loaded.title;
+    s.warnings = reading.loaded.warnings;
+    s.warningCount = reading.loaded.warningCount;
     s.firstLine = reading.loadSettings.firstLine;
     s.linesShown = shown.linesShown;
     s.pacedMs = shown.pacedMs;
@@ -48,7 +51,8 @@ Sitting SittingOf(const ReadingRecord& reading, const PacedText& text,
     s.startRate = summary.startRate;
     s.endRate = EndRate(summary);
     s.constantPace = summary.constantPace;
-    s.wrap = reading.loadSettings.wrap;
+    // A document is wrapped whatever was asked: its line numbers count so.
+    s.wrap = reading.loadSettings.wrap || reading.loaded.document;
     s.ending = broken                          ? SittingEnd::kBreak
                : s.lines < text.LineCount      ? SittingEnd::kKey
                : reading.loaded.textLeftUnread ? SittingEnd::kBound
@@ -88,7 +92,9 @@ std::vector<Sitting> Record(const ReadingRecord& reading, const PacedText& text,
         std::int64_t found = TextLinesOf(reading, text, end);
         if (found >= 0 && found <= INT32_MAX) counted = lines = std::int32_t(found);
     }
-    if (RecordSitting(log, end.book, sitting, counted, warning)) {
+    BookIdentity book = end.book;
+    book.title = reading.loaded.title;
+    if (RecordSitting(log, book, sitting, counted, warning)) {
         BookMatch match = FindBook(log, end.book);
         sittings = SittingsOfBook(log, match.id, match.sinceMs);
     } else {

@@ -69,10 +69,10 @@ int WaitForLock(void* data, int count) {
     auto* log = static_cast<ReadingLog*>(data);
     std::int64_t now = MonotonicMs();
     if (count == 0) log->busySinceMs = now;
-    if (BreakNoted() || now - log->busySinceMs >= kLogLockWaitMs) return 0;
+    if (BreakPending() || now - log->busySinceMs >= kLogLockWaitMs) return 0;
     timespec step{0, 10 * 1000 * 1000};
     nanosleep(&step, nullptr);
-    return BreakNoted() ? 0 : 1;
+    return BreakPending() ? 0 : 1;
 }
 
 // One prepared statement, finalized when it goes.
@@ -112,9 +112,9 @@ struct Statement {
 std::string FailureWords(ReadingLog& log) {
     int code = log.sql.sqlite3_errcode(log.db);
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return BreakNoted() ? "the wait for another run's lock was broken off"
-                            : "it stayed locked by another run for " +
-                                  std::to_string(kLogLockWaitMs / 1000) + " s";
+        return BreakPending() ? "the wait for another run's lock was broken off"
+                              : "it stayed locked by another run for " +
+                                    std::to_string(kLogLockWaitMs / 1000) + " s";
     return log.sql.sqlite3_errmsg(log.db);
 }
 
@@ -179,13 +179,14 @@ std::string ReadHeader(ReadingLog& log, LogHeader& header) {
 
 std::int64_t AddBook(ReadingLog& log, const BookIdentity& book, std::int64_t sinceMs) {
     Statement add(log, "INSERT INTO books (path, size, changed_sec, changed_nsec, fingerprint, "
-                       "since_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+                       "since_ms, title) VALUES (?1, ?2, ?3, ?4, ?5, ?6, nullif(?7, ''))");
     add.Bind(1, book.file.path);
     add.Bind(2, book.file.size);
     add.Bind(3, book.file.changedSec);
     add.Bind(4, book.file.changedNsec);
     add.Bind(5, book.fingerprint);
     add.Bind(6, sinceMs);
+    add.Bind(7, book.title);
     return add.Done() ? log.sql.sqlite3_last_insert_rowid(log.db) : 0;
 }
 
@@ -196,7 +197,8 @@ bool RenewBook(ReadingLog& log, std::int64_t id, const BookIdentity& book, bool 
                std::int64_t sinceMs) {
     Statement renew(log, "UPDATE books SET path = ?2, size = ?3, changed_sec = ?4, "
                          "changed_nsec = ?5, fingerprint = ?6, "
-                         "since_ms = CASE WHEN ?7 THEN ?8 ELSE since_ms END WHERE id = ?1");
+                         "since_ms = CASE WHEN ?7 THEN ?8 ELSE since_ms END, "
+                         "title = coalesce(nullif(?9, ''), title) WHERE id = ?1");
     renew.Bind(1, id);
     renew.Bind(2, book.file.path);
     renew.Bind(3, book.file.size);
@@ -205,6 +207,7 @@ bool RenewBook(ReadingLog& log, std::int64_t id, const BookIdentity& book, bool 
     renew.Bind(6, book.fingerprint);
     renew.Bind(7, changed ? 1 : 0);
     renew.Bind(8, sinceMs);
+    renew.Bind(9, book.title);
     if (!renew.Done()) return false;
     if (!changed) return true;
     Statement forget(log, "DELETE FROM line_counts WHERE book_id = ?1");

@@ -49,6 +49,7 @@ struct ReadingLog {
 struct BookIdentity {
     FileIdentity file;
     std::string fingerprint; // of the first bytes (book_identity.h); "" unknown
+    std::string title;       // a book's own title, kept when recording; "" none
 };
 
 // How a sitting ended: the text used up to its last line, the display's bound

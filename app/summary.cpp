@@ -11,7 +11,9 @@
 namespace {
 
 std::string WhatWasRead(const ReadingSummary& s) {
-    std::string name = s.standardInput ? "the standard input" : NameSafeForTerminal(s.name);
+    std::string name = !s.title.empty()  ? NameSafeForTerminal(s.title)
+                       : s.standardInput ? "the standard input"
+                                         : NameSafeForTerminal(s.name);
     if (s.linesShown == 0) return "kelvarin: read no lines of " + name + "\n";
     std::int32_t last = s.firstLine + s.linesShown - 1;
     std::string lines =
@@ -72,12 +74,19 @@ std::string SummaryText(const ReadingSummary& s) {
                                 "; --wrap keeps them whole\n",
                             s.width);
     }
+    for (const std::string& warning : s.warnings)
+        text += LinesFitted("kelvarin: warning: " + NameSafeForTerminal(warning) + "\n", s.width);
+    std::int32_t untold = s.warningCount - std::int32_t(s.warnings.size());
+    if (untold > 0)
+        text += "kelvarin: warning: " + std::to_string(untold) + " more parts were skipped\n";
     if (!s.note.empty()) text += LinesFitted(NameSafeForTerminal(s.note) + "\n", s.width);
     return text;
 }
 
 std::string BreakLine(const ReadingSummary& s) {
-    std::string name = s.standardInput ? "the standard input" : NameSafeForTerminal(s.name);
+    std::string name = !s.title.empty()  ? NameSafeForTerminal(s.title)
+                       : s.standardInput ? "the standard input"
+                                         : NameSafeForTerminal(s.name);
     return "kelvarin: stopped at line " + std::to_string(s.firstLine + s.linesShown - 1) + " of " +
            name + "; " + GoOnCommand(s);
 }

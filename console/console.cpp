@@ -366,8 +366,8 @@ int StandardOutputColumns() {
     return columns > 0 ? columns : 80;
 }
 
-bool BreakNoted() {
-    return DeviceBreakRequested();
+bool BreakPending() {
+    return !gBreakActedOn && DeviceBreakRequested();
 }
 
 const Screen& ConsoleScreen() {

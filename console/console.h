@@ -108,9 +108,10 @@ void CheckBreak();
 // terminal's width, or 80 when it goes to no terminal.
 int StandardOutputColumns();
 
-// True once a break has been noted, acted on or not: for a wait outside the
-// console (the reading log's lock) that must give up at once.
-bool BreakNoted();
+// True when a break is noted and CheckBreak would act on it: for code that
+// cannot stop the program where it stands (a C library's callback), which
+// gives up instead and leaves CheckBreak to its caller.
+bool BreakPending();
 
 // The model itself, for the device and for tests.
 const Screen& ConsoleScreen();

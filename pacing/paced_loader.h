@@ -14,6 +14,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pacing/paced_text.h"
 #include "runtime/runtime.h"
@@ -35,11 +36,19 @@ struct LoadSettings {
 // characters and which entries they are, whether the bound stopped the
 // reading with text still unread, and how many lines worth pacing were passed
 // over before the first line to store (all of them when the text ends first).
+//
+// A document (HTML, a book) has its long lines wrapped whatever the settings
+// ask, since its paragraphs are lines however long; its title and the parts
+// of a book that were skipped are told too.
 struct LoadReport {
     std::int32_t cutLines = 0;
     std::bitset<kPacedTableSize + 1> cutEntries; // [1..2000]
     bool textLeftUnread = false;
     std::int32_t passedOver = 0;
+    bool document = false;             // HTML or a book: long lines were wrapped
+    std::string title;                 // a book's or a page's title; empty for other texts
+    std::vector<std::string> warnings; // parts of a book skipped, and why
+    std::int32_t warningCount = 0;     // all of them; only the first are kept
 };
 
 // How many of entries 1 to `count` were cut.
@@ -62,8 +71,9 @@ void StartLoadingNamed(const std::string& hostPath, PacedText& text);
 void ReadPacedLines(PacedText& text, const LoadSettings& settings, LoadReport& report);
 
 // The lines worth pacing of the whole file `hostPath` (with or without the
-// wrap rule), counted by the same rules as a loading but without the bound and
-// without storing them: for the reader's progress. -1 when it cannot be
+// wrap rule; a document always with it), counted by the same rules as a
+// loading but without the bound and without storing them: for the reader's
+// progress. -1 when it cannot be
 // opened; a read failure stops the program as a loading's does.
 std::int64_t CountPacedLines(const std::string& hostPath, bool wrap);
 

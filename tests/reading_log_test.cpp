@@ -15,6 +15,7 @@
 
 #include "app/reading_log.h"
 #include "app/state_folder.h"
+#include "console/console.h"
 #include "tests/scenario.h"
 #include "tests/scripted_device.h"
 
@@ -119,8 +120,15 @@ TEST(ReadingLog, SittingsAreKeptAndBooksKnownAgainWhenMovedOrChanged) {
     // A moved book keeps its sittings and is found at its new place after.
     Sitting second = SittingOf(34, 40, 200000, SittingEnd::kBreak);
     second.wrap = true;
-    ASSERT_TRUE(RecordSitting(log, Book("/elsewhere/b.txt"), second, 900, warning)) << warning;
+    BookIdentity titled = Book("/elsewhere/b.txt");
+    titled.title = "A Book of Its Own";
+    ASSERT_TRUE(RecordSitting(log, titled, second, 900, warning)) << warning;
     EXPECT_EQ(FindBook(log, Book("/elsewhere/b.txt", "")).id, id);
+    LogContents contents;
+    ASSERT_TRUE(ReadLogContents(log, contents, warning));
+    ASSERT_EQ(contents.books.size(), 1u);
+    EXPECT_EQ(contents.books[0].path, "/elsewhere/b.txt");
+    EXPECT_EQ(contents.books[0].title, "A Book of Its Own");
     EXPECT_EQ(SittingsOfBook(log, id, 0).size(), 2u);
     EXPECT_EQ(CachedLineCount(log, Book("/elsewhere/b.txt"), true), 900);
     EXPECT_EQ(CachedLineCount(log, Book("/elsewhere/b.txt"), false), -1);
@@ -344,6 +352,9 @@ TEST(ReadingLog, ALockHeldTooLongGivesAWarningAndABreakEndsTheWait) {
     for (bool broken : {false, true}) {
         ScriptDevice(broken ? std::vector<ScriptedKey>{Key(kScriptedBreak, 0)}
                             : std::vector<ScriptedKey>{});
+        // A console opened and closed: a break noted now is not yet acted on.
+        OpenConsole();
+        CloseConsole();
         std::string warning = RecordOne(folder, Book("/a.txt"), SittingOf(3, 4));
         EXPECT_NE(warning.find(broken ? "the wait for another run's lock was broken off"
                                       : "it stayed locked by another run for 2 s"),
