@@ -1,6 +1,6 @@
 // app/: the top of the system: the entry point, the main sequence, the title
-// animation, and --help and --version. It calls pacing/ and viewer/, which
-// never call back up.
+// animation, the reading log and --history, and --help and --version. It
+// calls pacing/ and viewer/, which never call back up.
 //
 // It owns two of the six program-wide variables, TypedPath and ThePacedText;
 // everything else of a run is the main sequence's own: the options, read once
@@ -10,7 +10,9 @@
 // The program's one thread of control: the command line read (options.h),
 // set-up, the title and the documentation unless Q was given, the file-name
 // prompt unless a FILE was named, loading, pacing, the stop; after a display
-// that ended, the summary (summary.h) and the position kept (positions.h).
+// that ended, or showed a line before Ctrl-C, the sitting recorded in the
+// reading log and the summary (reading_end.h). --history is answered without
+// the console (history_command.h).
 #pragma once
 
 #include "app/options.h"

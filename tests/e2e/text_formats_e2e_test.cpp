@@ -54,8 +54,7 @@ TEST(TextFormatsE2e, AGzippedTextThroughAPipeIsPacedAsItsLines) {
     })) << "no summary";
     ExpectEndsWith(session, 0);
     EXPECT_EQ(RowStartingWith(session, "kelvarin: read"),
-              "kelvarin: read lines 1 to 3 of the standard input in 1 s, from 2000 to 2068 words "
-              "a minute");
+              "kelvarin: read lines 1 to 3 of the standard input in 1 s, at 2000 words a minute");
 }
 
 TEST(TextFormatsE2e, ABookThatCannotBeReadEndsWithItsReasonAndExit1) {
