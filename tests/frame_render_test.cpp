@@ -525,7 +525,7 @@ TEST(RenderFrame, OnASmallTerminalTheNoticeStaysWhileTheScreenChanges) {
     RenderFrame(view, RandomScreen(1), 40, 10, out);
     terminal.Apply(out);
     std::vector<std::string> expected(10);
-    expected[0] = "kelvarin needs a terminal of 80 x 25";
+    expected[0] = "kelvarin needs a terminal of 80 x 24";
     expected[1] = "(this one is 40 x 10). Please make it";
     expected[2] = "larger.";
     EXPECT_EQ(TerminalRows(terminal), expected);

@@ -202,10 +202,10 @@ struct Notice {
 const Notice kNotices[] = {
     {60,
      20,
-     {"kelvarin needs a terminal of 80 x 25 (this one is 60 x 20).", "Please make it larger."}},
+     {"kelvarin needs a terminal of 80 x 24 (this one is 60 x 20).", "Please make it larger."}},
     {40,
      10,
-     {"kelvarin needs a terminal of 80 x 25", "(this one is 40 x 10). Please make it", "larger."}},
+     {"kelvarin needs a terminal of 80 x 24", "(this one is 40 x 10). Please make it", "larger."}},
 };
 
 bool ShowsNotice(TmuxSession& session, const Notice& notice) {
