@@ -8,6 +8,7 @@
 // earlier output is kept there, not erased, and the window is left blank
 // around the screen.
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -63,6 +64,7 @@ void DevicePresent(const Screen& screen) {
     gLastScreen = screen;
     gFrame.clear();
     if (!gPresented) {
+        gShown.directColour = SaysDirectColour(std::getenv("COLORTERM"));
         // In the terminal's own colours, so that the rows scrolled in are blank.
         gFrame += "\x1b[0m";
         gFrame.append(std::size_t(gRows > 0 ? gRows : kScreenRows), '\n');
