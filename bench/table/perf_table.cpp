@@ -101,8 +101,8 @@ void StartupRow(const std::string& binary, const std::string& directory) {
 void ViewerRows(const std::string& binary, const std::string& directory) {
     int mark = Progress("the viewer (the title plays first in every run)");
     ViewerFigures f = MeasureViewer(binary, directory);
-    AddRow("Esc in the viewer to the next screen, ms", FormatStats(f.escape, 1), "-", "< 40",
-           f.escape.median < 40);
+    AddRow("Esc in the viewer to the next screen, ms", FormatStats(f.escape, 1), "escape time 10",
+           "<= 12", f.escape.median <= 12);
     double turns = std::max(1, f.pageTurns * kViewerRuns);
     double bytes = double(f.pageTurnBytes) / turns;
     double cells = double(f.pageTurnCells) / turns;
