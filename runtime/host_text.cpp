@@ -90,6 +90,8 @@ char32_t SimpleUpperCase(char32_t c) {
 
 namespace {
 
+constexpr int kTabStop = 8; // tabs stop at every 8th column
+
 // Composes the pending grapheme to NFC in place and gives its columns after.
 // Marks that no longer fit a cell are dropped.
 void ComposePending(HostLineDecoder& decoder) {
@@ -164,6 +166,8 @@ void StartHostLine(HostLineDecoder& decoder, char* line, int columnBound, std::s
     decoder.length = 0;
     decoder.columns = 0;
     decoder.full = false;
+    decoder.cp437 = false;
+    decoder.firstColumn = 0;
     decoder.pendingLength = 0;
     decoder.pendingColumns = 0;
 }
@@ -173,10 +177,20 @@ std::size_t FeedHostLine(HostLineDecoder& decoder, const unsigned char* bytes, s
     std::size_t taken = 0;
     while (taken < n && !decoder.full) {
         char32_t c;
-        int length = TakeHostCharacter(bytes + taken, n - taken, moreMayFollow, c);
+        int length = 1;
+        if (decoder.cp437)
+            c = bytes[taken] < 0x80 ? bytes[taken] : Cp437Glyph(bytes[taken]);
+        else
+            length = TakeHostCharacter(bytes + taken, n - taken, moreMayFollow, c);
         if (length == 0) break; // the rest of a cut sequence is still to come
         CharacterKind kind = KindOfCharacter(c);
-        if (kind == CharacterKind::kMark) {
+        if (c == '\t') {
+            int column = decoder.firstColumn + decoder.columns + decoder.pendingColumns;
+            int blanks = kTabStop - column % kTabStop;
+            for (int i = 0; i < blanks && StartGrapheme(decoder, ' ', 1); i++) {
+            }
+            if (decoder.full) break;
+        } else if (kind == CharacterKind::kMark) {
             // A mark with nothing before it stands on a blank of its own.
             if (decoder.pendingLength == 0 && !StartGrapheme(decoder, ' ', 1)) break;
             if (decoder.pendingLength + length <= kCellGlyphBytes) {

@@ -61,10 +61,13 @@ char32_t SimpleUpperCase(char32_t c);
 
 // Reads one line of host text into screen text of at most `columnBound`
 // columns and `byteBound` bytes, cut before the first grapheme that does not
-// fit. The caller feeds the line's bytes (never its end) in pieces, as they
-// come, and then finishes the line. Only the graphemes kept are decoded; once
-// the line is full the decoder takes no more, and the rest of the line can be
-// passed over unread.
+// fit. The line is UTF-8, or, with `cp437` set after the start, code page 437
+// throughout (the reader decides per line). A tab is blanks up to the next
+// multiple of 8 columns, counted from `firstColumn` (0 after the start) before
+// the line's first byte here; those that fit are kept. The caller feeds the line's bytes (never its
+// end) in pieces, as they come, and then finishes the line. Only the graphemes kept are decoded;
+// once the line is full the decoder takes no more, and the rest of the line can be passed over
+// unread.
 struct HostLineDecoder {
     char* line;
     int columnBound;
@@ -72,6 +75,8 @@ struct HostLineDecoder {
     std::size_t length; // bytes of `line` written so far
     int columns;        // the columns of those bytes
     bool full;          // a grapheme did not fit: nothing more is taken
+    bool cp437;         // the line is code page 437: every byte is its glyph
+    int firstColumn;    // columns of the line before these bytes (for tabs)
     // The last grapheme, kept back until the next base character shows that
     // no more marks follow; then it is composed and written.
     char pending[kCellGlyphBytes];

@@ -54,8 +54,8 @@ void LoadingRows(const std::string& binary) {
     LoadingFigures f = MeasureLoading(binary);
     AddRow("load 1 GiB without a line end, ms", FormatStats(f.oneLine, 1),
            "wc -l " + FormatStats(f.oneLineWc, 1),
-           "<= 1.0 x wc -l = " + FormatNumber(f.oneLineWc.median, 1),
-           f.oneLine.median <= f.oneLineWc.median);
+           "<= 0.7 x wc -l = " + FormatNumber(0.7 * f.oneLineWc.median, 1),
+           f.oneLine.median <= 0.7 * f.oneLineWc.median);
     AddRow("load 1 GiB of Cyrillic, no line end, ms", FormatStats(f.cyrillic, 1),
            "wc -l " + FormatStats(f.cyrillicWc, 1),
            "<= 1.0 x wc -l = " + FormatNumber(f.cyrillicWc.median, 1),
