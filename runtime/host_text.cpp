@@ -47,30 +47,66 @@ int TakeHostCharacter(const unsigned char* bytes, std::size_t n, bool moreMayFol
     return 1;
 }
 
+namespace {
+
+// A grapheme's characters as far as its columns depend on them.
+constexpr int kMostLookedAt = 16;
+
+bool IsRegionalIndicator(char32_t c) {
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+
+bool IsSkinToneModifier(char32_t c) {
+    return c >= 0x1F3FB && c <= 0x1F3FF;
+}
+
+constexpr char32_t kVariationSelector16 = 0xFE0F; // shown as an emoji
+constexpr char32_t kZeroWidthJoiner = 0x200D;
+constexpr char kJoinerUtf8[] = "\xE2\x80\x8D";
+
+// The columns of the grapheme of `n` characters `c`, and whether terminals
+// disagree on them.
+int ClusterColumns(const char32_t* c, int n, bool& disputed) {
+    disputed = false;
+    if (n == 0) return 0;
+    int columns = ColumnsOf(KindOfCharacter(c[0]));
+    bool emoji = false;
+    if (IsRegionalIndicator(c[0])) {
+        disputed = true;
+        emoji = n >= 2 && IsRegionalIndicator(c[1]);
+    }
+    for (int i = 1; i < n; i++) {
+        if ((c[i] == kVariationSelector16 && c[0] != ' ') || c[i] == kZeroWidthJoiner ||
+            IsSkinToneModifier(c[i]))
+            emoji = true;
+    }
+    if (!emoji) return columns;
+    disputed = true;
+    return 2;
+}
+
+} // namespace
+
+int GraphemeColumns(std::string_view grapheme, bool& disputed) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(grapheme.data());
+    char32_t characters[kMostLookedAt];
+    int n = 0;
+    for (std::size_t at = 0; at < grapheme.size() && n < kMostLookedAt;)
+        at += std::size_t(
+            TakeHostCharacter(bytes + at, grapheme.size() - at, false, characters[n++]));
+    return ClusterColumns(characters, n, disputed);
+}
+
 std::size_t FittingPrefix(std::string_view text, int columns, std::size_t bytes,
                           int& columnsTaken) {
-    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t at = 0;
-    std::size_t graphemeStart = 0;
     int used = 0;
-    int graphemeColumns = 0; // of the grapheme that starts at graphemeStart
     while (at < text.size()) {
-        char32_t c;
-        int length = TakeHostCharacter(data + at, text.size() - at, false, c);
-        CharacterKind kind = KindOfCharacter(c);
-        int width = ColumnsOf(kind);
-        if (kind == CharacterKind::kMark || kind == CharacterKind::kIgnored) {
-            if (at + std::size_t(length) > bytes) {
-                columnsTaken = used - graphemeColumns;
-                return graphemeStart;
-            }
-        } else {
-            if (used + width > columns || at + std::size_t(length) > bytes) break;
-            graphemeStart = at;
-            graphemeColumns = width;
-            used += width;
-        }
-        at += std::size_t(length);
+        int width;
+        std::size_t length = NextGrapheme(text.substr(at), width);
+        if (used + width > columns || at + length > bytes) break;
+        used += width;
+        at += length;
     }
     columnsTaken = used;
     return at;
@@ -106,25 +142,28 @@ void ComposePending(HostLineDecoder& decoder) {
     if (n < 0) return;
     char composed[kCellGlyphBytes];
     int length = 0;
-    int columns = 0;
     for (utf8proc_ssize_t i = 0; i < n; i++) {
         char utf8[4];
-        auto c = static_cast<char32_t>(buffer[i]);
-        int size = EncodeUtf8(c, utf8);
+        int size = EncodeUtf8(static_cast<char32_t>(buffer[i]), utf8);
         if (length + size > kCellGlyphBytes) break;
         std::memcpy(composed + length, utf8, std::size_t(size));
         length += size;
-        columns += ColumnsOf(KindOfCharacter(c));
     }
     std::memcpy(decoder.pending, composed, std::size_t(length));
     decoder.pendingLength = length;
-    decoder.pendingColumns = columns;
+    bool disputed;
+    decoder.pendingColumns =
+        GraphemeColumns(std::string_view(composed, std::size_t(length)), disputed);
 }
 
 // Writes the pending grapheme to the line, or marks the line full when it no
 // longer fits after its composition.
 void FlushPending(HostLineDecoder& decoder) {
     if (decoder.pendingLength == 0) return;
+    // A joiner that ends a grapheme joins nothing: it goes.
+    while (decoder.pendingLength > 3 &&
+           std::memcmp(decoder.pending + decoder.pendingLength - 3, kJoinerUtf8, 3) == 0)
+        decoder.pendingLength -= 3;
     // A single ASCII character stays as it is; everything else is composed.
     if (decoder.pendingLength > 1 || static_cast<unsigned char>(decoder.pending[0]) >= 0x80)
         ComposePending(decoder);
@@ -154,6 +193,42 @@ bool StartGrapheme(HostLineDecoder& decoder, char32_t c, int width) {
     std::memcpy(decoder.pending, utf8, std::size_t(size));
     decoder.pendingLength = size;
     decoder.pendingColumns = width;
+    decoder.pendingCut = false;
+    return true;
+}
+
+// Joins `c` to the pending grapheme; false, with the line full, when that
+// would make the grapheme too wide for it (the character is then not taken).
+// A character beyond a cell's room is dropped, with the rest of the grapheme.
+bool JoinPending(HostLineDecoder& decoder, char32_t c) {
+    char utf8[4];
+    int size = EncodeUtf8(c, utf8);
+    if (decoder.pendingCut) return true;
+    if (decoder.pendingLength + size > kCellGlyphBytes) {
+        // A ZWJ sequence too long for a cell keeps its first emoji alone.
+        std::string_view pending(decoder.pending, std::size_t(decoder.pendingLength));
+        std::size_t joiner = pending.find(kJoinerUtf8);
+        if (joiner != std::string_view::npos) {
+            decoder.pendingLength = int(joiner);
+            bool disputed;
+            decoder.pendingColumns = GraphemeColumns(pending.substr(0, joiner), disputed);
+        }
+        decoder.pendingCut = true;
+        return true;
+    }
+    char joined[kCellGlyphBytes];
+    std::memcpy(joined, decoder.pending, std::size_t(decoder.pendingLength));
+    std::memcpy(joined + decoder.pendingLength, utf8, std::size_t(size));
+    bool disputed;
+    int columns = GraphemeColumns(
+        std::string_view(joined, std::size_t(decoder.pendingLength + size)), disputed);
+    if (columns > decoder.pendingColumns && decoder.columns + columns > decoder.columnBound) {
+        decoder.full = true;
+        return false;
+    }
+    std::memcpy(decoder.pending, joined, std::size_t(decoder.pendingLength + size));
+    decoder.pendingLength += size;
+    decoder.pendingColumns = columns;
     return true;
 }
 
@@ -170,6 +245,9 @@ void StartHostLine(HostLineDecoder& decoder, char* line, int columnBound, std::s
     decoder.firstColumn = 0;
     decoder.pendingLength = 0;
     decoder.pendingColumns = 0;
+    decoder.pendingCut = false;
+    decoder.lastCharacter = 0;
+    decoder.breakState = 0;
 }
 
 std::size_t FeedHostLine(HostLineDecoder& decoder, const unsigned char* bytes, std::size_t n,
@@ -184,23 +262,28 @@ std::size_t FeedHostLine(HostLineDecoder& decoder, const unsigned char* bytes, s
             length = TakeHostCharacter(bytes + taken, n - taken, moreMayFollow, c);
         if (length == 0) break; // the rest of a cut sequence is still to come
         CharacterKind kind = KindOfCharacter(c);
+        // Whether `c` goes on the grapheme before it (never in a code page
+        // 437 line, where every byte is a cell of its own).
+        bool joins = !decoder.cp437 && decoder.lastCharacter != 0 &&
+                     !utf8proc_grapheme_break_stateful(
+                         static_cast<utf8proc_int32_t>(decoder.lastCharacter),
+                         static_cast<utf8proc_int32_t>(c), &decoder.breakState);
         if (c == '\t') {
             int column = decoder.firstColumn + decoder.columns + decoder.pendingColumns;
             int blanks = kTabStop - column % kTabStop;
             for (int i = 0; i < blanks && StartGrapheme(decoder, ' ', 1); i++) {
             }
             if (decoder.full) break;
+        } else if (joins && decoder.pendingLength > 0) {
+            if (!JoinPending(decoder, c)) break;
         } else if (kind == CharacterKind::kMark) {
             // A mark with nothing before it stands on a blank of its own.
-            if (decoder.pendingLength == 0 && !StartGrapheme(decoder, ' ', 1)) break;
-            if (decoder.pendingLength + length <= kCellGlyphBytes) {
-                std::memcpy(decoder.pending + decoder.pendingLength, bytes + taken,
-                            std::size_t(length));
-                decoder.pendingLength += length;
-            }
+            if (!StartGrapheme(decoder, ' ', 1)) break;
+            if (!JoinPending(decoder, c)) break;
         } else if (kind != CharacterKind::kIgnored) {
             if (!StartGrapheme(decoder, c, ColumnsOf(kind))) break;
         }
+        decoder.lastCharacter = c;
         taken += std::size_t(length);
     }
     return taken;
@@ -212,14 +295,28 @@ void FinishHostLine(HostLineDecoder& decoder) {
 
 std::size_t NextGrapheme(std::string_view text, int& columns) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    char32_t c;
-    std::size_t at = std::size_t(TakeHostCharacter(bytes, text.size(), false, c));
-    columns = ColumnsOf(KindOfCharacter(c));
+    char32_t characters[kMostLookedAt];
+    std::size_t at = std::size_t(TakeHostCharacter(bytes, text.size(), false, characters[0]));
+    // Two ASCII characters never join (CR LF aside, which screen text acts on).
+    if (characters[0] < 0x80 && (at == text.size() || bytes[at] < 0x80)) {
+        columns = ColumnsOf(KindOfCharacter(characters[0]));
+        return at;
+    }
+    int n = 1;
+    char32_t last = characters[0];
+    utf8proc_int32_t state = 0;
     while (at < text.size()) {
+        char32_t c;
         int length = TakeHostCharacter(bytes + at, text.size() - at, false, c);
-        CharacterKind kind = KindOfCharacter(c);
-        if (kind != CharacterKind::kMark && kind != CharacterKind::kIgnored) break;
+        if (utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(last),
+                                             static_cast<utf8proc_int32_t>(c), &state))
+            break;
+        if (n < kMostLookedAt) characters[n++] = c;
+        last = c;
         at += std::size_t(length);
     }
+    bool disputed;
+    columns = ClusterColumns(characters, n, disputed);
+    if (KindOfCharacter(characters[0]) == CharacterKind::kMark) columns = 0;
     return at;
 }

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/host_text.h"
 #include "terminal/screen_fit.h"
 
 namespace {
@@ -165,6 +166,17 @@ void AppendGlyph(std::string& out, const Cell& cell) {
     out += CellGlyph(cell);
 }
 
+// Whether terminals disagree on the columns that `cell`'s glyph takes: then
+// where the terminal's cursor stands after it is not known. Only a glyph of
+// more than one character, or a regional indicator, can be such.
+bool WidthIsDisputed(const Cell& cell) {
+    std::string_view glyph = CellGlyph(cell);
+    if (glyph.size() < 4) return false;
+    bool disputed;
+    GraphemeColumns(glyph, disputed);
+    return disputed;
+}
+
 // Whether the pen had better reach cell `c` (0-based) of `row` by drawing the
 // few unchanged cells before it again instead of moving there: only on the
 // same row, only over cells in the colours the terminal writes with now.
@@ -173,7 +185,8 @@ bool RedrawGapIsShorter(const Cell* shown, const Attribute& current, const Pen& 
     if (!pen.known || pen.row != row + 1 || pen.column > c + 1) return false;
     int bytes = 0;
     for (int g = pen.column - 1; g < c; g++) {
-        if (!(shown[g].attribute == current) || shown[g].wide || IsContinuation(shown[g]))
+        if (!(shown[g].attribute == current) || shown[g].wide || IsContinuation(shown[g]) ||
+            WidthIsDisputed(shown[g]))
             return false;
         bytes += int(CellGlyph(shown[g]).size());
     }
@@ -211,6 +224,7 @@ void RenderRow(TerminalView& view, const Screen& next, int row, int width, bool 
             MoveTo(out, pen, c + 1, row + 1);
         for (; pen.column < c + 1; pen.column++) AppendGlyph(out, shown[pen.column - 1]);
         SetAttribute(out, view, wanted[c].attribute);
+        bool disputed = WidthIsDisputed(wanted[c]);
         if (wide && c + 1 >= width) {
             // Only the first half fits the terminal: a blank stands for it.
             out += ' ';
@@ -227,6 +241,7 @@ void RenderRow(TerminalView& view, const Screen& next, int row, int width, bool 
             c++;
         }
         if (c + 1 >= width || c + 1 == kScreenColumns) pen.known = false; // pending wrap
+        if (disputed) pen.known = false; // placed by an absolute move next
     }
 }
 

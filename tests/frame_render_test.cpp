@@ -468,6 +468,21 @@ TEST(RenderFrame, TrailingBlanksAreErasedWhenThatIsShorter) {
     EXPECT_EQ(out, "\x1b[3;2H" + std::string(34, ' ') + "\x1b[H");
 }
 
+TEST(RenderFrame, AfterAGraphemeOfDisputedWidthTheNextCellIsReachedByAMove) {
+    Screen screen;
+    WriteWide(screen, 1, 1, "\u2764\uFE0F");
+    Write(screen, 3, 1, "x");
+    WriteWide(screen, 4, 1, "🇩🇪");
+    Write(screen, 6, 1, "y");
+    WriteWide(screen, 7, 1, "日"); // agreed on: no move after it
+    Write(screen, 9, 1, "z");
+    TerminalView view;
+    std::string out;
+    RenderFrame(view, screen, 80, 25, out);
+    EXPECT_EQ(out.substr(0, out.find('z') + 1),
+              "\x1b[0m\x1b[H\u2764\uFE0F\x1b[1;3Hx🇩🇪\x1b[1;6Hy日z");
+}
+
 TEST(RenderFrame, BlanksAreErasedInTheColoursTheyHold) {
     // A red title on row 1 over rows blank in the terminal's own colours,
     // and a row of blanks in red behind plain text.

@@ -76,6 +76,11 @@ const ScriptCase kCases[] = {
      "\xC9\xCD\xCD\xCD\xBB \xDA\xC4\xC2\xC4\xBF \xC3\xC4\xC5\xC4\xB4",
      {"╔", "═", "═", "═", "╗", " ", "┌", "─", "┬", "─", "┐", " ", "├", "─", "┼", "─", "┤"},
      {}},
+    {"emoji sequences take two columns each; a ZWJ sequence too long for a cell keeps its "
+     "first emoji",
+     "\u2764\uFE0F 👍🏽 🇩🇪 👨\u200D👩\u200D👧\u200D👦!",
+     {"\u2764\uFE0F", "", " ", "👍🏽", "", " ", "🇩🇪", "", " ", "👨", "", "!"},
+     {}},
     {"a tab stands for its blanks and takes their time",
      "a\tb",
      std::vector<std::string>{"a"} + Repeated(" ", 7) + std::vector<std::string>{"b"},
