@@ -76,8 +76,9 @@ int ClusterColumns(const char32_t* c, int n, bool& disputed) {
         emoji = n >= 2 && IsRegionalIndicator(c[1]);
     }
     for (int i = 1; i < n; i++) {
-        if ((c[i] == kVariationSelector16 && c[0] != ' ') || c[i] == kZeroWidthJoiner ||
-            IsSkinToneModifier(c[i]))
+        // A joiner makes a sequence only with something after it.
+        if ((c[i] == kVariationSelector16 && c[0] != ' ') ||
+            (c[i] == kZeroWidthJoiner && i + 1 < n) || IsSkinToneModifier(c[i]))
             emoji = true;
     }
     if (!emoji) return columns;
@@ -161,9 +162,17 @@ void ComposePending(HostLineDecoder& decoder) {
 void FlushPending(HostLineDecoder& decoder) {
     if (decoder.pendingLength == 0) return;
     // A joiner that ends a grapheme joins nothing: it goes.
+    bool joinerDropped = false;
     while (decoder.pendingLength > 3 &&
-           std::memcmp(decoder.pending + decoder.pendingLength - 3, kJoinerUtf8, 3) == 0)
+           std::memcmp(decoder.pending + decoder.pendingLength - 3, kJoinerUtf8, 3) == 0) {
         decoder.pendingLength -= 3;
+        joinerDropped = true;
+    }
+    if (joinerDropped) {
+        bool disputed;
+        decoder.pendingColumns = GraphemeColumns(
+            std::string_view(decoder.pending, std::size_t(decoder.pendingLength)), disputed);
+    }
     // A single ASCII character stays as it is; everything else is composed.
     if (decoder.pendingLength > 1 || static_cast<unsigned char>(decoder.pending[0]) >= 0x80)
         ComposePending(decoder);
