@@ -60,6 +60,11 @@ bool IsSkinToneModifier(char32_t c) {
     return c >= 0x1F3FB && c <= 0x1F3FF;
 }
 
+bool IsPictograph(char32_t c) {
+    return c < 0x110000 && utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->boundclass ==
+                               UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
+}
+
 constexpr char32_t kVariationSelector16 = 0xFE0F; // shown as an emoji
 constexpr char32_t kZeroWidthJoiner = 0x200D;
 constexpr char kJoinerUtf8[] = "\xE2\x80\x8D";
@@ -76,9 +81,10 @@ int ClusterColumns(const char32_t* c, int n, bool& disputed) {
         emoji = n >= 2 && IsRegionalIndicator(c[1]);
     }
     for (int i = 1; i < n; i++) {
-        // A joiner makes a sequence only with something after it.
+        // A joiner makes a sequence only with a pictograph after it.
         if ((c[i] == kVariationSelector16 && c[0] != ' ') ||
-            (c[i] == kZeroWidthJoiner && i + 1 < n) || IsSkinToneModifier(c[i]))
+            (c[i] == kZeroWidthJoiner && i + 1 < n && IsPictograph(c[i + 1])) ||
+            IsSkinToneModifier(c[i]))
             emoji = true;
     }
     if (!emoji) return columns;
@@ -203,7 +209,45 @@ bool StartGrapheme(HostLineDecoder& decoder, char32_t c, int width) {
     decoder.pendingLength = size;
     decoder.pendingColumns = width;
     decoder.pendingCut = false;
+    decoder.lastCharacter = c;
+    decoder.breakState = 0;
     return true;
+}
+
+// Whether `c` stays in the grapheme of `last` (0: none), `state` being the
+// segmentation's state after `last`, which it updates: never to or from a
+// control code, which the console acts on or shows alone.
+bool JoinsAfter(char32_t last, char32_t c, std::int32_t& state) {
+    if (last == 0) {
+        state = 0;
+        return false;
+    }
+    bool breaks = utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(last),
+                                                   static_cast<utf8proc_int32_t>(c), &state);
+    if (KindOfCharacter(last) == CharacterKind::kControl ||
+        KindOfCharacter(c) == CharacterKind::kControl)
+        breaks = true;
+    if (breaks) state = 0;
+    return !breaks;
+}
+
+// Sets the segmentation's last character and state to those after the
+// characters the pending grapheme holds now.
+void ReplayPending(HostLineDecoder& decoder) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(decoder.pending);
+    std::size_t n = std::size_t(decoder.pendingLength);
+    utf8proc_int32_t state = 0;
+    char32_t last = 0;
+    for (std::size_t at = 0; at < n;) {
+        char32_t c;
+        at += std::size_t(TakeHostCharacter(bytes + at, n - at, false, c));
+        if (last != 0)
+            utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(last),
+                                             static_cast<utf8proc_int32_t>(c), &state);
+        last = c;
+    }
+    decoder.lastCharacter = last;
+    decoder.breakState = state;
 }
 
 // Joins `c` to the pending grapheme; false, with the line full, when that
@@ -221,6 +265,7 @@ bool JoinPending(HostLineDecoder& decoder, char32_t c) {
             decoder.pendingLength = int(joiner);
             bool disputed;
             decoder.pendingColumns = GraphemeColumns(pending.substr(0, joiner), disputed);
+            ReplayPending(decoder);
         }
         decoder.pendingCut = true;
         return true;
@@ -232,12 +277,16 @@ bool JoinPending(HostLineDecoder& decoder, char32_t c) {
     int columns = GraphemeColumns(
         std::string_view(joined, std::size_t(decoder.pendingLength + size)), disputed);
     if (columns > decoder.pendingColumns && decoder.columns + columns > decoder.columnBound) {
+        // The line ends before the grapheme; read in parts, with what of it
+        // came so far, and the rest begins the next part.
         decoder.full = true;
+        if (!decoder.partsFollow) decoder.pendingLength = 0;
         return false;
     }
     std::memcpy(decoder.pending, joined, std::size_t(decoder.pendingLength + size));
     decoder.pendingLength += size;
     decoder.pendingColumns = columns;
+    ReplayPending(decoder);
     return true;
 }
 
@@ -251,12 +300,15 @@ void StartHostLine(HostLineDecoder& decoder, char* line, int columnBound, std::s
     decoder.columns = 0;
     decoder.full = false;
     decoder.cp437 = false;
+    decoder.partsFollow = false;
     decoder.firstColumn = 0;
     decoder.pendingLength = 0;
     decoder.pendingColumns = 0;
     decoder.pendingCut = false;
     decoder.lastCharacter = 0;
     decoder.breakState = 0;
+    decoder.lastRead = 0;
+    decoder.readState = 0;
 }
 
 std::size_t FeedHostLine(HostLineDecoder& decoder, const unsigned char* bytes, std::size_t n,
@@ -271,20 +323,37 @@ std::size_t FeedHostLine(HostLineDecoder& decoder, const unsigned char* bytes, s
             length = TakeHostCharacter(bytes + taken, n - taken, moreMayFollow, c);
         if (length == 0) break; // the rest of a cut sequence is still to come
         CharacterKind kind = KindOfCharacter(c);
-        // Whether `c` goes on the grapheme before it (never in a code page
-        // 437 line, where every byte is a cell of its own).
-        bool joins = !decoder.cp437 && decoder.lastCharacter != 0 &&
-                     !utf8proc_grapheme_break_stateful(
-                         static_cast<utf8proc_int32_t>(decoder.lastCharacter),
-                         static_cast<utf8proc_int32_t>(c), &decoder.breakState);
+        // Whether `c` goes on the pending grapheme: as Unicode's segmentation
+        // says, over the characters kept in it (so that the line, read again
+        // grapheme by grapheme, falls apart the same way), but never in a code
+        // page 437 line, where every byte is a cell of its own, and never to
+        // or from a control code, which the console acts on or shows alone.
+        // (The state is kept only with the character: JoinPending and
+        // StartGrapheme set it.)
+        std::int32_t state = decoder.breakState;
+        bool joins = !decoder.cp437 && decoder.pendingLength > 0 &&
+                     JoinsAfter(decoder.lastCharacter, c, state);
+        // The rest of a grapheme cut for a cell's room goes, up to where the
+        // text read says it ends.
+        bool continuesRead = !decoder.cp437 && JoinsAfter(decoder.lastRead, c, decoder.readState);
+        decoder.lastRead = c;
+        if (decoder.pendingCut && continuesRead) {
+            taken += std::size_t(length);
+            continue;
+        }
+        decoder.pendingCut = false;
         if (c == '\t') {
             int column = decoder.firstColumn + decoder.columns + decoder.pendingColumns;
             int blanks = kTabStop - column % kTabStop;
             for (int i = 0; i < blanks && StartGrapheme(decoder, ' ', 1); i++) {
             }
             if (decoder.full) break;
-        } else if (joins && decoder.pendingLength > 0) {
-            if (!JoinPending(decoder, c)) break;
+        } else if (joins) {
+            // Of the characters never shown, only the joiner of an emoji
+            // sequence is kept.
+            if ((kind != CharacterKind::kIgnored || c == kZeroWidthJoiner) &&
+                !JoinPending(decoder, c))
+                break;
         } else if (kind == CharacterKind::kMark) {
             // A mark with nothing before it stands on a blank of its own.
             if (!StartGrapheme(decoder, ' ', 1)) break;
@@ -292,7 +361,6 @@ std::size_t FeedHostLine(HostLineDecoder& decoder, const unsigned char* bytes, s
         } else if (kind != CharacterKind::kIgnored) {
             if (!StartGrapheme(decoder, c, ColumnsOf(kind))) break;
         }
-        decoder.lastCharacter = c;
         taken += std::size_t(length);
     }
     return taken;

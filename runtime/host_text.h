@@ -87,14 +87,20 @@ struct HostLineDecoder {
     bool full;          // a grapheme did not fit: nothing more is taken
     bool cp437;         // the line is code page 437: every byte is its glyph
     int firstColumn;    // columns of the line before these bytes (for tabs)
+    bool partsFollow;   // the rest of a full line is read as its next part
     // The last grapheme, kept back until the next character shows that it
     // has ended; then it is composed and written.
     char pending[kCellGlyphBytes];
     int pendingLength; // 0: none
     int pendingColumns;
-    bool pendingCut;         // a character of it did not fit a cell: the rest is dropped
-    char32_t lastCharacter;  // the character before the next, and the segmentation's
-    std::int32_t breakState; // state between the two
+    bool pendingCut; // a character of it did not fit a cell: the rest is dropped
+    // Unicode's segmentation over the characters kept (which sets the
+    // graphemes), and over all the characters read (which tells where the
+    // rest of a cut grapheme ends): the last character and the state after it.
+    char32_t lastCharacter;
+    std::int32_t breakState;
+    char32_t lastRead;
+    std::int32_t readState;
 };
 
 void StartHostLine(HostLineDecoder& decoder, char* line, int columnBound, std::size_t byteBound);
@@ -103,8 +109,9 @@ void StartHostLine(HostLineDecoder& decoder, char* line, int columnBound, std::s
 // them, or fewer when the line became full or a sequence is cut short at n
 // and `moreMayFollow`. A character that would make the last grapheme too wide
 // for the line (an emoji's U+FE0F at its last column) is not taken: the line
-// is full, the grapheme stays as it was, and that character and the rest are
-// left to the caller (who may read them as the next part of the line).
+// is full and ends before that grapheme, or, with `partsFollow` set, with what
+// of the grapheme came before that character, the rest being left to the
+// caller for the line's next part.
 std::size_t FeedHostLine(HostLineDecoder& decoder, const unsigned char* bytes, std::size_t n,
                          bool moreMayFollow);
 

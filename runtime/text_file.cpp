@@ -289,6 +289,7 @@ bool ReadLineCharacters(TextFile* file, char* line, int columns, std::size_t cap
     HostLineDecoder decoder;
     StartHostLine(decoder, line, columns, capacity);
     decoder.cp437 = file->lineIsCp437;
+    decoder.partsFollow = keepRest;
     decoder.firstColumn = file->lineColumns;
     bool ended = true; // the line's end, or the text's, was reached
     while (NextByteReady(file, place)) {
