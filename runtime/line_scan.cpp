@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -28,8 +28,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/host_text.h"
 #include "terminal/screen_fit.h"
+#include "text/host_text.h"
 
 namespace {
 

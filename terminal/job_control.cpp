@@ -26,10 +26,6 @@ struct timespec gSuspendedAt;            // when the last suspend came
 volatile sig_atomic_t gSuspendTimed = 0; // gSuspendedAt holds a suspend not yet resumed
 struct timespec gResumedAt;              // when the last SIGCONT came
 
-long long NanosecondsBetween(const struct timespec& from, const struct timespec& to) {
-    return (long long)(to.tv_sec - from.tv_sec) * 1000000000LL + (to.tv_nsec - from.tv_nsec);
-}
-
 void NoteResume(int) {
     int saved = errno;
     clock_gettime(CLOCK_MONOTONIC, &gResumedAt);

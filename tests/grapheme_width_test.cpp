@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/host_text.h"
+#include "text/host_text.h"
 
 namespace {
 
