@@ -13,10 +13,21 @@ namespace {
 TypedLine gPreviousLine; // the line last ended with Enter, for Ctrl-D and Ctrl-F
 
 // Back, blank, back: the last `columns` columns of the echo are erased.
+// One column back over the echo: within the row, or, from the window's left
+// edge, to the end of the row above, where the echo wrapped.
+void StepBack() {
+    const Screen& screen = ConsoleScreen();
+    WindowBounds window = CurrentWindow();
+    if (screen.cursorColumn > window.left)
+        WriteText(char(8));
+    else if (screen.cursorRow > window.top)
+        MoveCursor(window.right - window.left + 1, screen.cursorRow - window.top);
+}
+
 void EchoErase(int columns) {
-    for (int i = 0; i < columns; i++) WriteText(char(8));
+    for (int i = 0; i < columns; i++) StepBack();
     for (int i = 0; i < columns; i++) WriteText(' ');
-    for (int i = 0; i < columns; i++) WriteText(char(8));
+    for (int i = 0; i < columns; i++) StepBack();
 }
 
 // The typed line and its columns. Backspace takes its last grapheme away.

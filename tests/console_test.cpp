@@ -212,6 +212,26 @@ TEST_F(ConsoleTest, LineEditor) {
     }
 }
 
+// A line typed at column 10 wraps past column 80 onto the next row; erasing
+// steps back over the row's edge, so the screen and the line agree.
+TEST_F(ConsoleTest, LineEditorErasesBackOverTheRowWhereTheLineWrapped) {
+    const std::string typed = std::string(71, 'a') + "bcd"; // to column 80, then 3 on row 13
+    Open(TypedKeys(typed + "\b\b\b\bX\x1b" + "new\r"));
+    MoveCursor(10, 12);
+    // Backspace from column 1 of row 13 reaches column 80 of row 12.
+    TypedLine line = ReadTypedLine();
+    EXPECT_EQ(TextOf(line), "new");
+    EXPECT_EQ(RowText(S(), 12), std::string(9, ' ') + "new" + std::string(68, ' '));
+    EXPECT_EQ(RowText(S(), 13), std::string(80, ' '));
+    CloseConsole();
+
+    Open(TypedKeys(typed + "\b\b\b\b\r"));
+    MoveCursor(10, 12);
+    EXPECT_EQ(TextOf(ReadTypedLine()), std::string(70, 'a'));
+    EXPECT_EQ(RowText(S(), 12), std::string(9, ' ') + std::string(70, 'a') + " ");
+    EXPECT_EQ(RowText(S(), 13), std::string(80, ' '));
+}
+
 TEST_F(ConsoleTest, LineEditorCopiesFromThePreviousLine) {
     const int kCtrlD = 4, kCtrlF = 6;
     Open(TypedKeys("hello\r") + std::vector{Key(kCtrlD), Key(kCtrlD)} + TypedKeys("X") +
