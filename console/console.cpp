@@ -389,7 +389,16 @@ void CheckBreak() {
     gBreakActedOn = true;
     gPendingCode = -1;
     DeviceFlushKeys();
-    WriteText("^C\r\n");
+    // The screen stays as it stands (presented whole again where the
+    // terminal's own echo of a typed text covered it); "^C" and its line end
+    // come below it, where the shell's prompt then follows, whatever window
+    // or row the cursor was in (in a one-row window a line end would blank
+    // the row).
+    if (gConsoleOpen) {
+        gScreenChanged = false;
+        DevicePresent(gScreen);
+    }
+    DeviceWriteBelowScreen("^C\r\n");
     CloseConsole();
     throw ProgramStop{255};
 }

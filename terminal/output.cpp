@@ -76,6 +76,12 @@ void DeviceCursorBelowScreen() {
     ForgetShownScreen();
 }
 
+void DeviceWriteBelowScreen(std::string_view text) {
+    if (gTerminal < 0) return;
+    DeviceCursorBelowScreen();
+    WriteAll(gTerminal, text);
+}
+
 void RepaintAfterResize() {
     if (!gResizeNoted || gTerminal < 0) return;
     gResizeNoted = 0;

@@ -261,9 +261,9 @@ TEST_F(ConsoleTest, BreakShowsCaretCAndStopsWith255) {
     } catch (const ProgramStop& stop) {
         EXPECT_EQ(stop.exitCode, 255);
     }
-    EXPECT_EQ(TextAt(S(), 10, 12, 4), "ab^C");
-    EXPECT_EQ(S().cursorColumn, 1);
-    EXPECT_EQ(S().cursorRow, 13);
+    // The screen stays as it was; "^C" and a line end follow below it.
+    EXPECT_EQ(TextAt(S(), 10, 12, 4), "ab  ");
+    EXPECT_EQ(ScriptedRecording().belowScreen, "^C\r\n");
     EXPECT_TRUE(ScriptedRecording().closed);
     // The keys typed before the break are gone; later ones were never typed.
     ASSERT_EQ(UnreadScriptedKeys().size(), 1u);
@@ -274,7 +274,8 @@ TEST_F(ConsoleTest, ABreakCountsAsAWaitingKeyAndActsAtTheNextWrite) {
     Open({Key(kScriptedBreak, 0)});
     EXPECT_TRUE(KeyWaiting());
     EXPECT_THROW(WriteText("x"), ProgramStop);
-    EXPECT_EQ(TextAt(S(), 1, 1, 3), "^C ");
+    EXPECT_EQ(TextAt(S(), 1, 1, 3), "   ");
+    EXPECT_EQ(ScriptedRecording().belowScreen, "^C\r\n");
 }
 
 TEST_F(ConsoleTest, ABreakEndsADelayAtOnceAndThenTheRun) {
@@ -282,7 +283,8 @@ TEST_F(ConsoleTest, ABreakEndsADelayAtOnceAndThenTheRun) {
     WriteText("line");
     EXPECT_THROW(DelayMs(7100), ProgramStop);
     EXPECT_EQ(ScriptedRecording().clockMs, 100);
-    EXPECT_EQ(TextAt(S(), 1, 1, 7), "line^C ");
+    EXPECT_EQ(TextAt(S(), 1, 1, 7), "line   ");
+    EXPECT_EQ(ScriptedRecording().belowScreen, "^C\r\n");
     EXPECT_TRUE(ScriptedRecording().closed);
 }
 

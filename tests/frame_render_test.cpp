@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "text/cp437.h"
-#include "text/host_text.h"
 #include "terminal/frame_render.h"
 #include "terminal/screen_fit.h"
+#include "text/cp437.h"
+#include "text/host_text.h"
 
 namespace {
 
