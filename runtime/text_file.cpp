@@ -1,7 +1,7 @@
 // Text files: a file descriptor and one fixed buffer per open text, read front
 // to back in a single pass. Bytes are read in large blocks; the unread bytes
 // stand at buffer[start, end). Only the characters a line keeps are decoded
-// one by one; the rest of a long line is passed over with memchr over whole
+// one by one; the rest of a long line is passed over with one scan over whole
 // blocks, so memory stays the same whatever the file or its line lengths.
 //
 // Bytes come from the text's source in chunks, through one routine
