@@ -403,6 +403,10 @@ void CheckBreak() {
     throw ProgramStop{255};
 }
 
+bool BreakPending() {
+    return !gBreakActedOn && DeviceBreakRequested();
+}
+
 const Screen& ConsoleScreen() {
     return gScreen;
 }

@@ -5,7 +5,8 @@
 // blocks, so memory stays the same whatever the file or its line lengths.
 //
 // Bytes come from the text's source in chunks, through one routine
-// (ReadFromSource): today a file descriptor, read() into the buffer.
+// (ReadFromSource): read() into the buffer from a file descriptor, or a
+// text source (text_source.h) that converts what is not plain text.
 //
 // Lines end at CR, at CR LF or at a lone LF. An LF right after a CR is passed
 // over lazily, just before the next byte is needed, so that a line read from a
@@ -31,6 +32,7 @@
 #include "runtime/line_scan.h"
 #include "runtime/runtime.h"
 #include "runtime/text_file_seam.h"
+#include "runtime/text_source.h"
 #include "text/host_text.h"
 
 ssize_t (*TextFileRead)(int fd, void* buffer, std::size_t size) = read;
@@ -41,6 +43,7 @@ namespace {
 // A typed path holds at most 255 columns of screen text.
 constexpr int kPathBound = 255;
 constexpr unsigned char kEndOfText = 26;
+constexpr char kStandardInputName[] = "the standard input";
 
 } // namespace
 
@@ -56,6 +59,7 @@ struct TextFile {
     int lineColumns;    // columns of the current line given in earlier parts
     std::size_t start;  // first unread byte
     std::size_t end;    // end of the bytes read so far
+    TextSource* source; // where the bytes come from; null for typed text
     unsigned char buffer[kTextFileBufferSize];
 };
 
@@ -72,7 +76,10 @@ int WaitUntilReadable(int fd) {
 // source into `buffer`. Gives how many, 0 at the source's end, or -1 with
 // errno set.
 ssize_t ReadFromSource(TextFile* file, unsigned char* buffer, std::size_t size) {
-    return TextFileRead(file->fd, buffer, size);
+    // A text that is not typed comes through its source, which converts what
+    // is not plain text into lines.
+    return file->source ? ReadTextSource(*file->source, buffer, size)
+                        : TextFileRead(file->fd, buffer, size);
 }
 
 // Moves the unread bytes to the front and reads more behind them. Gives false
@@ -199,18 +206,22 @@ int OpenPath(std::string_view path, bool backslashAsSlash, int& fd) {
 }
 
 // A reader for `fd`, just opened (or the standard input, 0, when `named` is
-// false).
-TextFile* NewTextFile(int fd, bool named) {
+// false), called `name` in messages.
+TextFile* NewTextFile(int fd, bool named, std::string_view name) {
     TextFile* file = new (std::nothrow) TextFile;
-    if (!file) {
+    bool typed = ReadsFromConsoleTerminal(fd);
+    TextSource* source = typed || !file ? nullptr : NewTextSource(fd, name);
+    if (!file || (!typed && !source)) {
+        delete file;
         if (named) close(fd);
         StopOnRuntimeError(kOutOfMemory);
     }
+    file->source = source;
     file->fd = fd;
     file->closeAtEnd = named;
     // A text typed at the terminal (the standard input, or a path that names
     // the terminal) is read in the terminal's line mode from now on.
-    file->typedText = ReadsFromConsoleTerminal(fd);
+    file->typedText = typed;
     if (file->typedText) LendLineInput(true);
     file->inputEnded = false;
     file->startLooked = false;
@@ -234,7 +245,7 @@ int OpenTextForReading(TextFile*& file, std::string_view path) {
         if (code != 0 && path.find('\\') != std::string_view::npos) code = OpenPath(path, true, fd);
         if (code != 0) return code;
     }
-    file = NewTextFile(fd, !path.empty());
+    file = NewTextFile(fd, !path.empty(), path.empty() ? kStandardInputName : path);
     return 0;
 }
 
@@ -244,8 +255,12 @@ int OpenHostTextForReading(TextFile*& file, const std::string& hostPath) {
     int fd = 0;
     int code = OpenHostPath(hostPath.c_str(), fd);
     if (code != 0) return code;
-    file = NewTextFile(fd, true);
+    file = NewTextFile(fd, true, hostPath);
     return 0;
+}
+
+const TextSource* TextFileSource(const TextFile* file) {
+    return file->source;
 }
 
 int TextFileDescriptor(const TextFile* file) {
@@ -357,6 +372,7 @@ int ReleaseText(TextFile*& file) {
     int fd = file->fd;
     bool closeAtEnd = file->closeAtEnd;
     if (file->typedText) LendLineInput(false);
+    FreeTextSource(file->source);
     delete file;
     file = nullptr;
     return closeAtEnd ? TextFileClose(fd) : 0;
