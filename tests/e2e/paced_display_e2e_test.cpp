@@ -208,15 +208,21 @@ TEST(PacedDisplayE2e, CtrlCDuringThePacingWritesCaretCBelowTheScreen) {
     ASSERT_TRUE(session.WaitFor([&] { return session.Row(3) == lines[2]; })) << session.Row(3);
     session.Press({"C-c"});
     ExpectEndsWith(session, 255);
-    // Below the screen, which scrolled up by two rows: "^C", then the
-    // cursor where the prompt comes; some paced line still on the screen.
-    EXPECT_EQ(session.Row(24), "^C");
+    // Below the screen, which scrolled up: "^C", then the line that says
+    // where the reading stopped and how to go on, then the cursor where the
+    // prompt comes; some paced line still on the screen above.
+    std::vector<std::string> rows = session.Rows();
+    std::size_t caret = 0;
+    while (caret < rows.size() && rows[caret] != "^C") caret++;
+    ASSERT_LT(caret + 1, rows.size()) << session.Row(24);
+    EXPECT_EQ(rows[caret + 1].rfind("kelvarin: stopped at line ", 0), 0u) << rows[caret + 1];
     EXPECT_EQ(session.Cursor(), (PaneCursor{1, 25}));
-    std::vector<std::string> rows = ScreenRows(session);
+    // The screen's top rows may have scrolled into the pane's history.
+    std::vector<std::string> above = session.History();
+    above.insert(above.end(), rows.begin(), rows.begin() + std::ptrdiff_t(caret));
     bool lineShown = false;
-    for (int r = 1; r <= 21; r++)
-        for (const std::string& line : lines)
-            lineShown = lineShown || rows[std::size_t(r - 1)] == line;
+    for (const std::string& row : above)
+        for (const std::string& line : lines) lineShown = lineShown || row == line;
     EXPECT_TRUE(lineShown);
 }
 
