@@ -9,25 +9,25 @@
 #include "app/title.h"
 #include "app/usage.h"
 #include "console/console.h"
+#include "console/line_editor.h"
 #include "pacing/headings.h"
 #include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"
 #include "runtime/file_identity.h"
 #include "runtime/runtime.h"
+#include "text/terminal_safe_name.h"
 #include "viewer/text_viewer.h"
 
 PathText TypedPath;
 PacedText ThePacedText;
-
-bool QuickStartAsked() {
-    return FirstTwoWordsInclude("Q");
-}
 
 namespace {
 
 // What the run learns about the text beside the PacedText, for the summary
 // and the remembered position.
 struct RunRecord {
+    explicit RunRecord(ReadingRecord& r) : reading(r) {}
+    ReadingRecord& reading;
     bool displayEnded = false; // the pacing display returned: a summary is due
     bool identified = false;   // the text is a regular file opened by name
     FileIdentity identity;
@@ -35,11 +35,10 @@ struct RunRecord {
     std::vector<PositionEntry> positions;
     std::string note; // a line about --resume for the summary
 };
-RunRecord Run;
 
 void WriteWarning(const std::string& warning) {
     if (warning.empty()) return;
-    std::fprintf(stderr, "%s\n", warning.c_str());
+    std::fprintf(stderr, "%s\n", NameSafeForTerminal(warning).c_str());
     std::fflush(stderr);
 }
 
@@ -54,143 +53,154 @@ void AskForTextPath() {
     AssignText(TypedPath, TextOf(typed));
 }
 
-bool NamedOnCommandLine() {
-    return Options.fileGiven && Options.file != "-";
+bool NamedOnCommandLine(const ProgramOptions& options) {
+    return options.fileGiven && options.file != "-";
 }
 
 // The text as the reader named it, for the summary.
-std::string TextName() {
-    return Options.fileGiven ? Options.file : std::string(TextOf(TypedPath));
+std::string TextName(const ProgramOptions& options) {
+    return options.fileGiven ? options.file : std::string(TextOf(TypedPath));
 }
 
 // With --resume: the line and the rate where the last run on this file
 // ended, unless the file changed since.
-void ApplyRememberedPosition() {
-    if (!Run.identified) {
-        Run.note =
+void ApplyRememberedPosition(RunRecord& run) {
+    ReadingRecord& reading = run.reading;
+    if (!run.identified) {
+        run.note =
             "kelvarin: the standard input has no remembered position; it started from line 1";
         return;
     }
-    const PositionEntry* entry = FindPosition(Run.positions, Run.identity.path);
+    const PositionEntry* entry = FindPosition(run.positions, run.identity.path);
+    std::string name = TextName(reading.options);
     if (entry == nullptr) {
-        Run.note =
-            "kelvarin: no position is remembered for " + TextName() + "; it started from line 1";
+        run.note = "kelvarin: no position is remembered for " + name + "; it started from line 1";
         return;
     }
-    if (Options.rate == 0) GivenRate = entry->rate;
-    if (entry->file.size != Run.identity.size ||
-        entry->file.changedSec != Run.identity.changedSec ||
-        entry->file.changedNsec != Run.identity.changedNsec) {
-        Run.note =
-            "kelvarin: " + TextName() + " has changed since the last run; it started from line 1";
+    if (reading.options.rate == 0) reading.displaySettings.givenRate = entry->rate;
+    if (entry->file.size != run.identity.size ||
+        entry->file.changedSec != run.identity.changedSec ||
+        entry->file.changedNsec != run.identity.changedNsec) {
+        run.note = "kelvarin: " + name + " has changed since the last run; it started from line 1";
         return;
     }
-    FirstPacedLine = entry->nextLine;
+    reading.loadSettings.firstLine = entry->nextLine;
 }
 
-void RunMainSequence() {
+void RunMainSequence(RunRecord& run) {
+    ReadingRecord& reading = run.reading;
+    const ProgramOptions& options = reading.options;
     OpenConsole();
     ClearWindow();
-    if (!QuickStartAsked()) {
+    if (!options.quickStart) {
         PlayTitle();
         ViewTextFile("KELVARIN.DOC", 22);
     }
-    if (!Options.fileGiven) {
+    if (!options.fileGiven) {
         AskForTextPath();
         StartLoading(TypedPath, ThePacedText);
-    } else if (Options.file == "-") {
+    } else if (options.file == "-") {
         StartLoading(PathText{}, ThePacedText);
     } else {
-        StartLoadingNamed(Options.file, ThePacedText);
+        StartLoadingNamed(options.file, ThePacedText);
     }
-    Run.identified = IdentifyTextFile(PacedFile, Run.identity);
-    if (Options.resume) ApplyRememberedPosition();
-    ReadPacedLines(ThePacedText);
-    RunPacedDisplay(ThePacedText);
+    run.identified = IdentifyTextFile(PacedFile, run.identity);
+    if (options.resume) ApplyRememberedPosition(run);
+    ReadPacedLines(ThePacedText, reading.loadSettings, reading.loaded);
+    RunPacedDisplay(ThePacedText, reading.displaySettings, reading.shown);
     // The summary goes below the screen, after the terminal is given back;
     // written elsewhere, it leaves the screen as the classic end does.
     CheckBreak();
     if (isatty(1)) CloseConsoleBelowScreen();
-    Run.displayEnded = true;
+    run.displayEnded = true;
     StopProgram(0);
 }
 
-ReadingSummary SummaryOfRun() {
+ReadingSummary SummaryOfRun(const RunRecord& run) {
+    const ReadingRecord& reading = run.reading;
+    const ProgramOptions& options = reading.options;
     ReadingSummary s;
-    s.standardInput = Options.fileGiven ? Options.file == "-" : TypedPath.length == 0;
-    s.name = TextName();
-    s.firstLine = FirstPacedLine;
-    s.linesShown = LinesShown;
-    s.pacedMs = PacedMs;
-    s.startRate = WordsPerMinute;
+    s.standardInput = options.fileGiven ? options.file == "-" : TypedPath.length == 0;
+    s.name = TextName(options);
+    s.firstLine = reading.loadSettings.firstLine;
+    s.linesShown = reading.shown.linesShown;
+    s.pacedMs = reading.shown.pacedMs;
+    s.startRate = reading.shown.startRate;
     s.endPaceUnit = PaceUnit;
-    s.textRemains = LinesShown < ThePacedText.LineCount || TextLeftUnread;
-    s.cutLines = CutLineCount;
-    s.wrap = WrapLongLines;
-    s.constantPace = FirstTwoWordsInclude("NO");
-    s.commandFile = NamedOnCommandLine() || !Run.identified ? TextName() : Run.identity.path;
-    s.note = Run.note;
+    s.textRemains =
+        reading.shown.linesShown < ThePacedText.LineCount || reading.loaded.textLeftUnread;
+    s.cutLines = reading.loaded.cutLines;
+    s.wrap = reading.loadSettings.wrap;
+    s.constantPace = reading.displaySettings.constantPace;
+    s.commandFile =
+        NamedOnCommandLine(options) || !run.identified ? TextName(options) : run.identity.path;
+    s.note = run.note;
     return s;
 }
 
 // After the display: the summary on the standard output, and the position
 // kept for --resume.
-void EndOfReading() {
-    ReadingSummary summary = SummaryOfRun();
+void EndOfReading(const RunRecord& run) {
+    ReadingSummary summary = SummaryOfRun(run);
     std::string text = SummaryText(summary);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
-    if (!Run.identified || !Options.rememberPositions || Run.positionFile.empty()) return;
+    if (!run.identified || !run.reading.options.rememberPositions || run.positionFile.empty())
+        return;
     PositionEntry entry;
-    entry.file = Run.identity;
+    entry.file = run.identity;
     // A text read to its end is read from the start next time.
     entry.nextLine = summary.textRemains ? summary.firstLine + summary.linesShown : 1;
     entry.rate = RateToGoOnWith(summary);
-    WriteWarning(RecordPosition(Run.positionFile, entry));
+    WriteWarning(RecordPosition(run.positionFile, entry));
 }
 
 // Sets the loader and the display from the options, and reads the positions
 // for --resume, before the terminal is touched, so that a warning is seen.
-void ApplyOptions() {
-    GivenRate = Options.rate;
-    FirstPacedLine = Options.fromLine > 0 ? Options.fromLine : 1;
-    WrapLongLines = Options.wrap;
-    if (!Options.resume && !Options.rememberPositions) return;
-    Run.positionFile = PositionFilePath();
-    if (Run.positionFile.empty()) {
+void ApplyOptions(RunRecord& run) {
+    ReadingRecord& reading = run.reading;
+    const ProgramOptions& options = reading.options;
+    reading.displaySettings.givenRate = options.rate;
+    reading.displaySettings.constantPace = options.constantPace;
+    reading.loadSettings.firstLine = options.fromLine > 0 ? options.fromLine : 1;
+    reading.loadSettings.wrap = options.wrap;
+    if (!options.resume && !options.rememberPositions) return;
+    run.positionFile = PositionFilePath();
+    if (run.positionFile.empty()) {
         WriteWarning("kelvarin: warning: no home folder to keep positions in");
         return;
     }
-    if (!Options.resume) return;
+    if (!options.resume) return;
     std::string warning;
-    Run.positions = ReadPositions(Run.positionFile, true, warning);
+    run.positions = ReadPositions(run.positionFile, true, warning);
     WriteWarning(warning);
 }
 
 } // namespace
 
 int RunKelvarin(int argc, const char* const* argv) {
+    ReadingRecord reading;
+    return RunKelvarin(argc, argv, reading);
+}
+
+int RunKelvarin(int argc, const char* const* argv, ReadingRecord& reading) {
     TypedPath.length = 0;
     ResetPacedLoader(ThePacedText);
-    ResetTextViewer();
     WordsPerMinute = 0;
     PaceUnit = 0;
-    GivenRate = 0;
-    LinesShown = 0;
-    PacedMs = 0;
-    Run = RunRecord{};
-    SetCommandLine(argc, argv);
-    switch (ReadCommandLine(argc, argv)) {
-    case CommandLineVerdict::Answered: return AnswerHelpOrVersion();
+    reading = ReadingRecord{};
+    RunRecord run(reading);
+    switch (ReadCommandLine(argc, argv, reading.options)) {
+    case CommandLineVerdict::Answered: return AnswerHelpOrVersion(reading.options.ask);
     case CommandLineVerdict::Refused: return kUsageExitCode;
     case CommandLineVerdict::Run: break;
     }
-    ApplyOptions();
+    ApplyOptions(run);
     try {
-        RunMainSequence();
+        RunMainSequence(run);
     } catch (const ProgramStop& stop) {
         CloseConsole();
-        if (stop.exitCode == 0 && Run.displayEnded) EndOfReading();
+        if (stop.exitCode == 0 && run.displayEnded) EndOfReading(run);
         return stop.exitCode;
     }
     return 0;

@@ -2,14 +2,22 @@
 // animation, and --help and --version. It calls pacing/ and viewer/, which
 // never call back up.
 //
+// It owns two of the six program-wide variables, TypedPath and ThePacedText;
+// everything else of a run is the main sequence's own: the options, read once
+// into a ProgramOptions value, and the ReadingRecord below, whose settings flow
+// down to the loader and the display and whose reports they fill.
+//
 // The program's one thread of control: the command line read (options.h),
 // set-up, the title and the documentation unless Q was given, the file-name
 // prompt unless a FILE was named, loading, pacing, the stop; after a display
 // that ended, the summary (summary.h) and the position kept (positions.h).
 #pragma once
 
+#include "app/options.h"
+#include "pacing/paced_display.h"
+#include "pacing/paced_loader.h"
 #include "pacing/paced_text.h"
-#include "runtime/bounded_text.h"
+#include "text/bounded_text.h"
 
 // The path typed at the file-name prompt.
 extern PathText TypedPath;
@@ -17,12 +25,23 @@ extern PathText TypedPath;
 // The text to pace: filled by the loader, then read by the pacing display.
 extern PacedText ThePacedText;
 
-// True when word 1 or word 2 of the command line is Q, in either case: the
-// title and the documentation are then skipped.
-bool QuickStartAsked();
+// What one reading asked for, loaded and showed: the options read from the
+// command line, what the loader and the display were asked for (after
+// --resume), and what each of them reported. The main sequence owns it, as a
+// value of its own run; it passes parts of it down and fills the reports.
+struct ReadingRecord {
+    ProgramOptions options;
+    LoadSettings loadSettings;
+    LoadReport loaded;
+    DisplaySettings displaySettings;
+    DisplayReport shown;
+};
 
 // Runs the program with its command-line arguments (argv[0] is the program's
 // name) and gives the exit code. --help, --version and a command line that
-// cannot be taken (exit code 2) are answered without opening the console. Re-initialises all
-// program-wide state, so it may run more than once in a process.
+// cannot be taken (exit code 2) are answered without opening the console.
+// Puts the six program-wide variables back as they were at start-up, so it may
+// run more than once in a process. The second form also gives back the
+// reading's record, as far as the run came.
 int RunKelvarin(int argc, const char* const* argv);
+int RunKelvarin(int argc, const char* const* argv, ReadingRecord& reading);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "runtime/runtime.h"
-
-ProgramOptions Options;
+#include "text/terminal_safe_name.h"
+#include "text/whole_number.h"
 
 namespace {
 
@@ -34,35 +34,24 @@ constexpr const char* kRateFault = "the rate must be a whole number from 100 to 
 constexpr const char* kFromFault = "the line to start from must be a whole number of 1 or more";
 
 CommandLineVerdict Refuse(const std::string& fault) {
-    std::fprintf(stderr, "kelvarin: %s\nTry 'kelvarin --help'.\n", fault.c_str());
+    // The fault may quote a FILE or an option as typed: nothing of it may act
+    // on the terminal.
+    std::string said = NameSafeForTerminal(fault);
+    std::fprintf(stderr, "kelvarin: %s\nTry 'kelvarin --help'.\n", said.c_str());
     std::fflush(stderr);
     return CommandLineVerdict::Refused;
 }
 
-// A whole decimal number, digits only, from `min` to `max`.
-bool WholeNumber(const char* text, long min, long max, long& value) {
-    if (text == nullptr || *text == '\0' || std::strlen(text) > 10) return false;
-    value = 0;
-    for (const char* c = text; *c != '\0'; c++) {
-        if (*c < '0' || *c > '9') return false;
-        value = value * 10 + (*c - '0');
-    }
-    return value >= min && value <= max;
+// True when `word`, made upper case, is exactly `upper` or `orUpper`.
+bool IsClassicWord(std::string_view word, std::string_view upper, std::string_view orUpper = "") {
+    PathText made = UpperText(word);
+    return TextOf(made) == upper || (!orUpper.empty() && TextOf(made) == orUpper);
 }
 
-// The words of one argument, as CommandWord splits the command line: runs of
-// characters above code 32 of its host text.
-std::vector<std::string> WordsOf(const char* argument) {
-    std::string text = argument;
-    std::vector<std::string> words;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && static_cast<unsigned char>(text[at]) <= 32) at++;
-        std::size_t start = at;
-        while (at < text.size() && static_cast<unsigned char>(text[at]) > 32) at++;
-        if (at > start) words.push_back(text.substr(start, at - start));
-    }
-    return words;
+// True when word 1 or word 2 of the command line is `upper` in any case.
+bool FirstTwoWordsInclude(int argc, const char* const* argv, std::string_view upper) {
+    return IsClassicWord(TextOf(CommandWord(argc, argv, 1)), upper) ||
+           IsClassicWord(TextOf(CommandWord(argc, argv, 2)), upper);
 }
 
 // The arguments other than those that make up the words Q and NO among the
@@ -71,12 +60,9 @@ std::vector<char*> ArgumentsForOptions(int argc, const char* const* argv) {
     std::vector<char*> kept{const_cast<char*>(argv[0])};
     int wordsBefore = 0;
     for (int i = 1; i < argc; i++) {
-        std::vector<std::string> words = WordsOf(argv[i]);
+        std::vector<std::string_view> words = WordsOfText(argv[i]);
         bool classic = !words.empty() && wordsBefore + int(words.size()) <= 2;
-        for (const std::string& word : words) {
-            PathText upper = UpperText(word);
-            classic = classic && (TextOf(upper) == "Q" || TextOf(upper) == "NO");
-        }
+        for (std::string_view word : words) classic = classic && IsClassicWord(word, "Q", "NO");
         wordsBefore += int(words.size());
         if (!classic) kept.push_back(const_cast<char*>(argv[i]));
     }
@@ -113,25 +99,27 @@ bool StateTurnedOff() {
 }
 
 // Takes `file` as the FILE; false with the fault when it cannot be.
-bool TakeFile(const std::string& file, std::string& fault) {
+bool TakeFile(const std::string& file, ProgramOptions& options, std::string& fault) {
     if (file.empty()) {
         fault = "an empty FILE names no file";
         return false;
     }
-    if (Options.fileGiven) {
-        fault = "only one FILE can be paced, not '" + Options.file + "' and '" + file + "'";
+    if (options.fileGiven) {
+        fault = "only one FILE can be paced, not '" + options.file + "' and '" + file + "'";
         return false;
     }
-    Options.fileGiven = true;
-    Options.file = file;
+    options.fileGiven = true;
+    options.file = file;
     return true;
 }
 
 } // namespace
 
-CommandLineVerdict ReadCommandLine(int argc, const char* const* argv) {
-    Options = ProgramOptions{};
-    Options.rememberPositions = !StateTurnedOff();
+CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOptions& options) {
+    options = ProgramOptions{};
+    options.quickStart = FirstTwoWordsInclude(argc, argv, "Q");
+    options.constantPace = FirstTwoWordsInclude(argc, argv, "NO");
+    options.rememberPositions = !StateTurnedOff();
     std::vector<char*> arguments = ArgumentsForOptions(argc, argv);
     std::string fault;
     int count = int(arguments.size()) - 1;
@@ -141,24 +129,26 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv) {
         int index = optind;
         int code = getopt_long(count, arguments.data(), kShortOptions, kLongOptions, nullptr);
         if (code == -1) break;
-        long value = 0;
+        std::int64_t value = 0;
         switch (code) {
         case 'r':
-            if (!WholeNumber(optarg, 100, 2000, value)) return Refuse(kRateFault);
-            Options.rate = std::int16_t(value);
+            if (optarg == nullptr || !ParseWholeNumber(optarg, 100, 2000, value))
+                return Refuse(kRateFault);
+            options.rate = std::int16_t(value);
             break;
         case 'f':
-            if (!WholeNumber(optarg, 1, INT32_MAX, value)) return Refuse(kFromFault);
-            Options.fromLine = std::int32_t(value);
+            if (optarg == nullptr || !ParseWholeNumber(optarg, 1, INT32_MAX, value))
+                return Refuse(kFromFault);
+            options.fromLine = std::int32_t(value);
             break;
         case 1:
-            if (!TakeFile(optarg, fault)) return Refuse(fault);
+            if (!TakeFile(optarg, options, fault)) return Refuse(fault);
             break;
-        case 'w': Options.wrap = true; break;
-        case kResume: Options.resume = true; break;
-        case kNoState: Options.rememberPositions = false; break;
-        case 'h': Options.ask = ProgramOptions::kHelp; return CommandLineVerdict::Answered;
-        case 'V': Options.ask = ProgramOptions::kVersion; return CommandLineVerdict::Answered;
+        case 'w': options.wrap = true; break;
+        case kResume: options.resume = true; break;
+        case kNoState: options.rememberPositions = false; break;
+        case 'h': options.ask = ProgramOptions::kHelp; return CommandLineVerdict::Answered;
+        case 'V': options.ask = ProgramOptions::kVersion; return CommandLineVerdict::Answered;
         case ':': return Refuse(optopt == 'r' ? kRateFault : kFromFault);
         default: {
             // The argument getopt_long stopped at: the one it has just passed,
@@ -173,11 +163,11 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv) {
     }
     // After "--", the rest are FILEs.
     for (int i = optind; i < count; i++) {
-        if (!TakeFile(arguments[std::size_t(i)], fault)) return Refuse(fault);
+        if (!TakeFile(arguments[std::size_t(i)], options, fault)) return Refuse(fault);
     }
-    if (Options.resume && Options.fromLine > 0)
+    if (options.resume && options.fromLine > 0)
         return Refuse("--from and --resume do not go together");
-    if (Options.resume && Options.fileGiven && Options.file == "-")
+    if (options.resume && options.fileGiven && options.file == "-")
         return Refuse("--resume needs a FILE by name, not the standard input");
     return CommandLineVerdict::Run;
 }

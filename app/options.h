@@ -1,8 +1,9 @@
 // The command line: kelvarin [Q] [NO] [OPTION]... [FILE]. The words Q and NO
-// keep their classic rule (word 1 or 2, any case; see QuickStartAsked); the
-// options are read with getopt_long from one fixed table; any other argument
-// names the text to pace, "-" the standard input. The choices are kept in one
-// program-wide record, filled once at start.
+// keep their classic rule: word 1 or word 2 of the command line, made upper
+// case with UpperText, is exactly Q or NO. The options are read with
+// getopt_long from one fixed table; any other argument names the text to pace,
+// "-" the standard input. The choices are read once, at the start of a run,
+// into one value that the main sequence owns and passes down.
 #pragma once
 
 #include <cstdint>
@@ -17,22 +18,23 @@ struct ProgramOptions {
     bool resume = false;           // --resume
     bool rememberPositions = true; // false with --no-state or KELVARIN_STATE=off
     enum Ask { kRun, kHelp, kVersion } ask = kRun; // -h/--help or -V/--version, the first met
+    bool quickStart = false;                       // the word Q: no title, no documentation
+    bool constantPace = false; // the word NO: every page at the first page's pace
 };
-
-extern ProgramOptions Options;
 
 // What reading the command line found.
 enum class CommandLineVerdict {
-    Run,      // Options holds the choices: run the program
+    Run,      // the options hold the choices: run the program
     Answered, // --help or --version was asked for
     Refused,  // a fault was told on the standard error: exit 2
 };
 
-// Fills Options from the arguments (argv[0] is the program's name) and the
-// environment. Stops at -h/--help or -V/--version (Answered, with Options.ask
-// set; the caller writes the answer), or at the first fault, which it writes
-// with a hint on the standard error (Refused). Touches no terminal.
-CommandLineVerdict ReadCommandLine(int argc, const char* const* argv);
+// Fills `options` from the arguments (argv[0] is the program's name) and the
+// environment; the words Q and NO first, whatever follows. Stops at -h/--help
+// or -V/--version (Answered, with options.ask set; the caller writes the
+// answer), or at the first fault, which it writes with a hint on the standard
+// error (Refused). Touches no terminal.
+CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOptions& options);
 
 // The exit code of a refused command line.
 constexpr int kUsageExitCode = 2;

@@ -17,6 +17,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "text/whole_number.h"
+#include "text/write_all.h"
+
 namespace {
 
 constexpr const char* kHeader = "# kelvarin positions 1";
@@ -56,17 +59,6 @@ bool Unescaped(const std::string& text, std::string& path) {
     return true;
 }
 
-// A whole decimal number of `text` from `min` to `max`, digits only.
-bool WholeNumber(const std::string& text, std::int64_t min, std::int64_t max, std::int64_t& value) {
-    if (text.empty() || text.size() > 18) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return value >= min && value <= max;
-}
-
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields;
     std::size_t start = 0;
@@ -97,19 +89,6 @@ bool ReadAll(int fd, std::string& text) {
             return false;
         }
     }
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        ssize_t n = write(fd, text.data() + at, text.size() - at);
-        if (n > 0) {
-            at += std::size_t(n);
-        } else if (n < 0 && errno != EINTR) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Creates `folder` and the folders above it that are missing.
@@ -154,10 +133,11 @@ bool ParsePositionLine(const std::string& line, PositionEntry& entry) {
     std::int64_t next = 0, rate = 0, size = 0, sec = 0, nsec = 0;
     std::size_t dot = fields[3].find('.');
     if (dot == std::string::npos || fields[3].size() - dot - 1 != 9) return false;
-    if (!WholeNumber(fields[0], 1, INT32_MAX, next) || !WholeNumber(fields[1], 100, 2000, rate) ||
-        !WholeNumber(fields[2], 0, INT64_MAX / 10, size) ||
-        !WholeNumber(fields[3].substr(0, dot), 0, INT64_MAX / 10, sec) ||
-        !WholeNumber(fields[3].substr(dot + 1), 0, 999999999, nsec))
+    if (!ParseWholeNumber(fields[0], 1, INT32_MAX, next) ||
+        !ParseWholeNumber(fields[1], 100, 2000, rate) ||
+        !ParseWholeNumber(fields[2], 0, INT64_MAX / 10, size) ||
+        !ParseWholeNumber(fields[3].substr(0, dot), 0, INT64_MAX / 10, sec) ||
+        !ParseWholeNumber(fields[3].substr(dot + 1), 0, 999999999, nsec))
         return false;
     std::string path;
     if (!Unescaped(fields[4], path) || path.empty() || path[0] != '/') return false;

@@ -2,30 +2,9 @@
 
 #include <cstdio>
 
+#include "text/terminal_safe_name.h"
+
 namespace {
-
-// The length of a control character at `at` of `text` (a C0 code, DEL, or a
-// C1 code in UTF-8), or 0: a terminal would obey it rather than show it.
-std::size_t ControlLength(const std::string& text, std::size_t at) {
-    auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 32 || byte == 127) return 1;
-    if (byte == 0xC2 && at + 1 < text.size()) {
-        auto next = static_cast<unsigned char>(text[at + 1]);
-        if (next >= 0x80 && next <= 0x9F) return 2;
-    }
-    return 0;
-}
-
-// A name as it may be shown on the terminal: a control character as '?'.
-std::string Shown(const std::string& name) {
-    std::string shown;
-    for (std::size_t at = 0; at < name.size();) {
-        std::size_t control = ControlLength(name, at);
-        shown += control > 0 ? std::string("?") : std::string(1, name[at]);
-        at += control > 0 ? control : 1;
-    }
-    return shown;
-}
 
 // "9 min 12 s", "42 s", "1 h 3 min 5 s": the time rounded to the second.
 std::string Duration(std::int64_t ms) {
@@ -40,7 +19,7 @@ std::string Duration(std::int64_t ms) {
 }
 
 std::string WhatWasRead(const ReadingSummary& s) {
-    std::string name = s.standardInput ? "the standard input" : Shown(s.name);
+    std::string name = s.standardInput ? "the standard input" : NameSafeForTerminal(s.name);
     if (s.linesShown == 0) return "kelvarin: read no lines of " + name + "\n";
     std::int32_t last = s.firstLine + s.linesShown - 1;
     std::string lines =
@@ -88,34 +67,35 @@ std::string SummaryText(const ReadingSummary& s) {
                                  : " lines were longer than 79 characters and were cut") +
                 "; --wrap keeps them whole\n";
     }
-    if (!s.note.empty()) text += s.note + "\n";
+    if (!s.note.empty()) text += NameSafeForTerminal(s.note) + "\n";
     return text;
 }
 
 std::string ShellQuoted(const std::string& text) {
     bool controls = false;
-    for (std::size_t at = 0; at < text.size(); at++) controls = controls || ControlLength(text, at);
+    for (std::size_t at = 0; at < text.size() && !controls;) {
+        NameCharacter character = NameCharacterAt(text, at);
+        controls = character.obeyed;
+        at += character.length;
+    }
     if (controls) {
-        // $'...' with every control byte as an octal escape, so that none
-        // reaches the terminal.
+        // $'...' with every byte of an obeyed character as an octal escape,
+        // so that none reaches the terminal.
         std::string quoted = "$'";
-        for (std::size_t at = 0; at < text.size(); at++) {
-            auto byte = static_cast<unsigned char>(text[at]);
-            std::size_t control = ControlLength(text, at);
-            if (byte == '\\' || byte == '\'') {
-                quoted += '\\';
-                quoted += char(byte);
-            } else if (control > 0) {
-                for (std::size_t i = 0; i < control; i++) {
+        for (std::size_t at = 0; at < text.size();) {
+            NameCharacter character = NameCharacterAt(text, at);
+            for (std::size_t i = at; i < at + character.length; i++) {
+                auto byte = static_cast<unsigned char>(text[i]);
+                if (character.obeyed) {
                     char octal[8];
-                    std::snprintf(octal, sizeof octal, "\\%03o",
-                                  unsigned(static_cast<unsigned char>(text[at + i])));
+                    std::snprintf(octal, sizeof octal, "\\%03o", unsigned(byte));
                     quoted += octal;
+                } else {
+                    if (byte == '\\' || byte == '\'') quoted += '\\';
+                    quoted += char(byte);
                 }
-                at += control - 1;
-            } else {
-                quoted += char(byte);
             }
+            at += character.length;
         }
         return quoted + "'";
     }

@@ -35,6 +35,7 @@ std::int16_t RateToGoOnWith(const ReadingSummary& summary);
 std::string SummaryText(const ReadingSummary& summary);
 
 // `text` quoted for a shell: in single quotes, a quote as '\''; a text with
-// control characters as $'...' with those characters in octal, so that none
-// reaches the terminal. The name in the first line shows them as '?'.
+// characters a terminal obeys (text/terminal_safe_name.h) as $'...' with
+// their bytes in octal, so that none reaches the terminal. The name in the
+// first line shows them as '?'.
 std::string ShellQuoted(const std::string& text);

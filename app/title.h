@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "runtime/bounded_text.h"
+#include "text/bounded_text.h"
 
 // The title's texts are bounded at 79 characters.
 using TitleText = BoundedText<79>;

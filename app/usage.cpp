@@ -87,6 +87,6 @@ int WriteToStandardOutput(std::string_view text) {
 
 } // namespace
 
-int AnswerHelpOrVersion() {
-    return WriteToStandardOutput(Options.ask == ProgramOptions::kHelp ? kUsageText : VersionText());
+int AnswerHelpOrVersion(ProgramOptions::Ask ask) {
+    return WriteToStandardOutput(ask == ProgramOptions::kHelp ? kUsageText : VersionText());
 }

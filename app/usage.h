@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "app/options.h"
+
 // The text that --help writes, line ends included.
 extern const std::string_view kUsageText;
 
@@ -14,6 +16,6 @@ extern const std::string_view kUsageText;
 std::string_view VersionText();
 
 // Writes the usage or the version, whichever the command line asked for
-// (Options.ask), and gives the exit code: 0, or 1 when the standard output
+// (`ask`), and gives the exit code: 0, or 1 when the standard output
 // could not take it (then a line on the standard error says why).
-int AnswerHelpOrVersion();
+int AnswerHelpOrVersion(ProgramOptions::Ask ask);

@@ -1,16 +1,17 @@
 // The console model: an 80x25 screen of cells, a window, a cursor, the current
 // colours and the pending second code of an extended key. Text is screen text
-// (runtime/host_text.h): a cell takes a grapheme, a wide character two cells. Every operation
+// (text/host_text.h): a cell takes a grapheme, a wide character two cells. Every operation
 // changes only the model; the device shows it before every wait and at the end.
 #include "console/console.h"
 
 #include <cstring>
 #include <string>
 
-#include "console/cp437.h"
 #include "console/device.h"
+#include "console/line_editor.h"
 #include "console/program_stop.h"
-#include "runtime/host_text.h"
+#include "text/cp437.h"
+#include "text/host_text.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ int gPendingCode = -1; // the second code of an extended key, or -1
 bool gScreenChanged = false;
 bool gConsoleOpen = false;
 bool gBreakActedOn = false;
-TypedLine gPreviousLine; // the line last ended with Enter, for Ctrl-D and Ctrl-F
 
 Cell& CellAt(int row, int column) {
     return gScreen.cells[row - 1][column - 1];
@@ -184,83 +184,6 @@ void PutScreenCharacter(char32_t c, bool asGlyph = false) {
     }
 }
 
-void EchoErase(int columns) {
-    for (int i = 0; i < columns; i++) PutCharacter(8);
-    for (int i = 0; i < columns; i++) PutCharacter(' ');
-    for (int i = 0; i < columns; i++) PutCharacter(8);
-}
-
-// The typed line and its columns. Backspace takes its last grapheme away.
-struct LineInEdit {
-    TypedLine text;
-    int columns = 0;
-};
-
-// Appends `grapheme` (one grapheme of screen text, `width` columns) when the
-// line has room for it, and echoes it.
-bool AppendTyped(LineInEdit& line, std::string_view grapheme, int width) {
-    if (line.columns + width > kTypedLineBound ||
-        line.text.length + grapheme.size() > std::size_t(TypedLine::kCapacity))
-        return false;
-    std::memcpy(line.text.chars + line.text.length, grapheme.data(), grapheme.size());
-    line.text.length = std::uint16_t(line.text.length + grapheme.size());
-    line.columns += width;
-    WriteText(grapheme);
-    return true;
-}
-
-// A typed character: a base starts a grapheme of its own, a mark joins the
-// last one when there is room; characters that are never shown are ignored.
-void AppendTypedCharacter(LineInEdit& line, char32_t c) {
-    char utf8[4];
-    std::string_view bytes(utf8, std::size_t(EncodeUtf8(c, utf8)));
-    CharacterKind kind = KindOfCharacter(c);
-    if (kind == CharacterKind::kMark) {
-        if (line.text.length > 0) AppendTyped(line, bytes, 0);
-    } else if (kind != CharacterKind::kIgnored) {
-        AppendTyped(line, bytes, ColumnsOf(kind));
-    }
-}
-
-// Where the last grapheme of `text` starts, and its columns.
-std::size_t LastGrapheme(std::string_view text, int& columns) {
-    std::size_t at = 0;
-    std::size_t last = 0;
-    columns = 0;
-    while (at < text.size()) {
-        last = at;
-        at += NextGrapheme(text.substr(at), columns);
-    }
-    return last;
-}
-
-// Grapheme `index` (from 0) of `text`, empty when it has fewer.
-std::string_view GraphemeAt(std::string_view text, int index, int& columns) {
-    std::size_t at = 0;
-    for (int i = 0; at < text.size(); i++) {
-        std::size_t length = NextGrapheme(text.substr(at), columns);
-        if (i == index) return text.substr(at, length);
-        at += length;
-    }
-    return {};
-}
-
-int GraphemeCount(std::string_view text) {
-    int count = 0;
-    int columns;
-    for (std::size_t at = 0; at < text.size(); count++)
-        at += NextGrapheme(text.substr(at), columns);
-    return count;
-}
-
-// Ctrl-D: the previous line's grapheme at the place of the next one typed.
-bool CopyFromPreviousLine(LineInEdit& line) {
-    int columns;
-    std::string_view grapheme =
-        GraphemeAt(TextOf(gPreviousLine), GraphemeCount(TextOf(line.text)), columns);
-    return !grapheme.empty() && AppendTyped(line, grapheme, columns);
-}
-
 } // namespace
 
 void OpenConsole() {
@@ -270,7 +193,7 @@ void OpenConsole() {
     gPendingCode = -1;
     gScreenChanged = true;
     gBreakActedOn = false;
-    gPreviousLine.length = 0;
+    ForgetPreviousTypedLine();
     ForgetMarkCell();
     DeviceOpen();
     gConsoleOpen = true;
@@ -294,6 +217,14 @@ void PresentConsole() {
     if (!gConsoleOpen || !gScreenChanged) return;
     gScreenChanged = false;
     DevicePresent(gScreen);
+}
+
+bool ReadsFromConsoleTerminal(int fd) {
+    return DeviceIsTerminal(fd);
+}
+
+void LendLineInput(bool on) {
+    DeviceLineInput(on);
 }
 
 void SetWindow(int left, int top, int right, int bottom) {
@@ -428,50 +359,8 @@ int NextKeyCode() {
     return key;
 }
 
-TypedLine ReadTypedLine() {
-    LineInEdit line;
-    // The second code of an extended key pressed before the line began (at a
-    // prompt that took only its first) belongs to no typed line.
+void DropPendingKeyCode() {
     gPendingCode = -1;
-    for (;;) {
-        int code = NextKeyCode();
-        switch (code) {
-        case 0: NextKeyCode(); break; // an extended key: both codes are ignored
-        case 13:
-            WriteText("\r\n");
-            gPreviousLine = line.text;
-            return line.text;
-        case 8:  // Backspace
-        case 19: // Ctrl-S
-            if (line.text.length > 0) {
-                int columns;
-                line.text.length = std::uint16_t(LastGrapheme(TextOf(line.text), columns));
-                line.columns -= columns;
-                EchoErase(columns);
-            }
-            break;
-        case 27: // Esc
-        case 1:  // Ctrl-A
-            while (line.text.length > 0) {
-                int columns;
-                line.text.length = std::uint16_t(LastGrapheme(TextOf(line.text), columns));
-                EchoErase(columns);
-            }
-            line.columns = 0;
-            break;
-        case 4: // Ctrl-D: the next character of the previous line
-            CopyFromPreviousLine(line);
-            break;
-        case 6: // Ctrl-F: the rest of the previous line
-            while (CopyFromPreviousLine(line))
-                ;
-            break;
-        default:
-            // Ctrl-Z and the other control keys are ignored.
-            if (code >= 32) AppendTypedCharacter(line, char32_t(code));
-            break;
-        }
-    }
 }
 
 void CheckBreak() {

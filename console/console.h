@@ -2,11 +2,16 @@
 // memory. Its data: a Screen of cells (a Unicode character or grapheme and an
 // attribute, screen.h), a window that cursor positions are relative to, a
 // current attribute, and a keyboard that gives a character code or 0 and a
-// pending scan code. Here too are the line editor, delays and tones as the
-// program asks for them, and the break. Nothing in this folder touches the
+// pending scan code. Here too are delays and tones as the program
+// asks for them, and the break. Nothing in this folder touches the
 // terminal: a device (device.h) presents the model, reads keys, waits and
 // sounds tones, and is chosen at link time (terminal/ for the program, the
-// scripted device for the tests).
+// scripted device for the tests). It builds on text/ only, never on
+// runtime/, which is above it. The model's state is the console's own; nothing
+// of a reading is kept here.
+//
+// The line editor is beside it (line_editor.h), and the PC key codes
+// (key_codes.h).
 //
 // The console's routines. Every screen of the program is made with them; the
 // device presents the model before every wait and at the end.
@@ -16,7 +21,7 @@
 #include <string_view>
 
 #include "console/screen.h"
-#include "runtime/bounded_text.h"
+#include "text/bounded_text.h"
 
 // Sets up the console: the whole screen as the window, the start-up colours,
 // the cursor at (1, 1), no pending key code; opens the device.
@@ -47,7 +52,7 @@ void RestoreNormalVideo();
 // Black on light grey, not blinking.
 void ReverseVideo();
 
-// Write screen text (runtime/host_text.h) at the cursor in the current colours.
+// Write screen text (text/host_text.h) at the cursor in the current colours.
 // Of the codes below 128, 7 sounds the bell, 8 moves left (not past the
 // window's left edge, erasing nothing), 13 goes to the left edge, 10 one row
 // down, and every other is shown as its code page 437 glyph. A character takes
@@ -91,18 +96,20 @@ bool KeyWaiting();
 // its scan code kept for the next call.
 int NextKeyCode();
 
-// The line editor: echoes at the cursor, at most 126 columns of typed
-// characters (a wide one takes two; Backspace takes away one whole character
-// with its marks). Gives the line, as UTF-8, without its end. Remembers it as
-// the previous line for Ctrl-D/Ctrl-F. A pending second code left from before
-// the line began is dropped.
-constexpr int kTypedLineBound = 126;
-using TypedLine = BoundedText<kTypedLineBound>;
-TypedLine ReadTypedLine();
+// Drops the pending second code of an extended key, if there is one.
+void DropPendingKeyCode();
 
 // Makes the device show the model now, if it changed. The console does this by
 // itself before every wait; the run time calls it before a read that may block.
 void PresentConsole();
+
+// True when `fd` reads from the console's terminal (the standard input, or a
+// path such as /dev/tty that names it): a text read from it is typed there.
+bool ReadsFromConsoleTerminal(int fd);
+
+// Lends the terminal's line mode with echo while a text is typed at it (on),
+// and takes it back (off); see DeviceLineInput.
+void LendLineInput(bool on);
 
 // Acts on a noted break, if there is one: empties the keyboard queue, writes
 // "^C" and a line end, and stops the program with exit code 255.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/host_text.h"
+
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
 
@@ -30,7 +32,6 @@ constexpr Attribute kStartupAttribute{};
 // wide (East Asian) character takes two cells: the first holds it and is
 // marked wide, the second is its continuation, with an empty glyph. The
 // console keeps the two halves together: writing over either blanks the other.
-constexpr int kCellGlyphBytes = 12; // base and marks; marks beyond it are dropped
 
 struct Cell {
     char glyph[kCellGlyphBytes] = {' '};

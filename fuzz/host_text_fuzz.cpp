@@ -17,9 +17,9 @@
 
 #include <utf8proc.h>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "fuzz/fuzz_support.h"
-#include "runtime/host_text.h"
+#include "text/host_text.h"
 
 namespace {
 

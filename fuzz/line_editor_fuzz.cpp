@@ -17,11 +17,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "console/line_editor.h"
 #include "fuzz/fuzz_support.h"
-#include "runtime/host_text.h"
 #include "runtime/runtime.h"
 #include "tests/scripted_device.h"
+#include "text/cp437.h"
+#include "text/host_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "pacing/bottom_row.h"
 
 #include "console/console.h"
-#include "runtime/host_text.h"
+#include "text/host_text.h"
 
 void WriteBottomRow(std::string_view message, std::string_view progress) {
     WindowBounds before = CurrentWindow();

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+constexpr std::string_view kPageEndMessage = "==> GO TO TOP OF SCREEN";
+
 // Writes the row anew in the current colours; either text may be empty. The
 // window and the cursor that were set before are set again afterwards.
 void WriteBottomRow(std::string_view message, std::string_view progress);

@@ -1,6 +1,6 @@
 #include "pacing/line_wrap.h"
 
-#include "runtime/host_text.h"
+#include "text/host_text.h"
 
 WrapPiece NextWrapPiece(std::string_view text, bool lineGoesOn) {
     const int size = int(text.size());

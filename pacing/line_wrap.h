@@ -3,7 +3,7 @@
 // a paced line is cut into pieces of that width, never inside a character (a
 // wide character that would reach column 80 starts the next piece). The
 // blanks at a split are dropped; every other character stays, in order.
-// Widths count columns of screen text (runtime/host_text.h).
+// Widths count columns of screen text (text/host_text.h).
 #pragma once
 
 #include <string_view>

@@ -12,13 +12,9 @@
 
 std::int16_t WordsPerMinute = 0;
 std::int32_t PaceUnit = 0;
-std::int16_t GivenRate = 0;
-std::int16_t LinesShown = 0;
-std::int64_t PacedMs = 0;
 
 namespace {
 
-constexpr int kPageRows = 23; // row 24 is never written, row 25 holds the page-end message
 constexpr int kLowestRate = 100;
 constexpr int kHighestRate = 2000;
 
@@ -56,41 +52,39 @@ void WaitForStartKey() {
     ClearWindow();
 }
 
-bool ConstantPaceAsked() {
-    return FirstTwoWordsInclude("NO");
-}
-
 // Shows line `index` alone on screen row `row` for its time, then blanks the
 // row. The line's characters are shown as their glyphs, control codes too.
-void ShowLine(const PacedText& text, int index, int row) {
+// The report counts the line as shown once its time has run.
+void ShowLine(const PacedText& text, int index, int row, DisplayReport& report) {
     SetWindow(1, row, kScreenColumns, row);
     WriteTextAsGlyphs(TextOf(text.Lines[index]));
     std::int32_t time = LineTimeMs(PaceUnit, text.Lengths[index]);
     DelayMs(static_cast<unsigned>(time));
-    PacedMs += time;
-    LinesShown = std::int16_t(index);
+    report.pacedMs += time;
+    report.linesShown = std::int16_t(index);
+    report.lastLinePaceUnit = PaceUnit;
     ClearWindow();
 }
 
 // The message at the foot of the screen after a page, held for two pace units.
-void ShowPageEnd() {
+void ShowPageEnd(DisplayReport& report) {
     SetWindow(5, 25, 79, 25);
     WriteText("==> GO TO TOP OF SCREEN");
     DelayMs(static_cast<unsigned>(PaceUnit * 2));
-    PacedMs += PaceUnit * 2;
+    report.pacedMs += PaceUnit * 2;
 }
 
-void ShowPages(const PacedText& text) {
+void ShowPages(const PacedText& text, const DisplaySettings& settings, DisplayReport& report) {
     std::int16_t index = 1;
     while (index <= text.LineCount && !KeyWaiting()) {
         std::int16_t row = 1;
         while (row <= kPageRows && index <= text.LineCount && !KeyWaiting()) {
-            ShowLine(text, index, row);
+            ShowLine(text, index, row, report);
             index++;
             row++;
         }
-        ShowPageEnd();
-        if (!ConstantPaceAsked()) PaceUnit -= PaceUnit / 25;
+        ShowPageEnd(report);
+        if (!settings.constantPace) PaceUnit -= PaceUnit / 25;
         SetWindow(1, 1, kScreenColumns, kScreenRows);
         ClearWindow();
     }
@@ -98,15 +92,16 @@ void ShowPages(const PacedText& text) {
 
 } // namespace
 
-void RunPacedDisplay(const PacedText& text) {
-    LinesShown = 0;
-    PacedMs = 0;
-    if (GivenRate >= kLowestRate && GivenRate <= kHighestRate) {
-        WordsPerMinute = GivenRate;
+void RunPacedDisplay(const PacedText& text, const DisplaySettings& settings,
+                     DisplayReport& report) {
+    report = DisplayReport{};
+    if (settings.givenRate >= kLowestRate && settings.givenRate <= kHighestRate) {
+        WordsPerMinute = settings.givenRate;
     } else {
         AskForRate();
     }
+    report.startRate = WordsPerMinute;
     WaitForStartKey();
     PaceUnit = 180000 / WordsPerMinute;
-    ShowPages(text);
+    ShowPages(text, settings, report);
 }

@@ -2,10 +2,12 @@
 // waits for a key to start, and shows the lines of the paced text one at a
 // time, each alone on its own row for a time that follows from its length and
 // the rate, 23 rows to a page with "==> GO TO TOP OF SCREEN" after each page.
-// Unless word 1 or 2 of the command line is NO, every page runs a twenty-fifth
+// Unless the settings ask for a constant pace (the word NO), every page runs a twenty-fifth
 // faster than the one before. It ends when the text is used up or a key is
 // waiting; it never reads that key, so it is still waiting when the program
-// ends. It returns with the whole screen as the window and the screen cleared.
+// ends. With the steering keys the keys steer the pages instead, and a stop key
+// is read (steered_pages.h). It returns with the whole screen as the window
+// and the screen cleared.
 #pragma once
 
 #include <cstdint>
@@ -19,15 +21,32 @@ extern std::int16_t WordsPerMinute;
 // less a twenty-fifth (truncated) after every page unless NO was given.
 extern std::int32_t PaceUnit;
 
-// A rate given on the command line, 100 to 2000; the rate prompt is then
-// skipped. 0: the rate is asked for.
-extern std::int16_t GivenRate;
+// What a display is asked for: a rate given on the command line, 100 to
+// 2000 (0: the rate is asked for), whether the word NO keeps every page at
+// the first page's pace, whether the keys steer the pages instead of stopping
+// them (--keys, steered_pages.h), and whether the bottom row tells the
+// progress at each page end (--progress, progress.h). New choices go here.
+struct DisplaySettings {
+    std::int16_t givenRate = 0;
+    bool constantPace = false;
+    bool steeringKeys = false;
+    bool progress = false;
+};
 
-// What the last display showed: the entry of the last line shown (0: none),
-// and the milliseconds it paced, lines and page-end waits together.
-extern std::int16_t LinesShown;
-extern std::int64_t PacedMs;
+// What a display showed, filled as it goes, so that a display stopped by a
+// break still tells what was shown: the entry of the last line shown (0:
+// none), the milliseconds it paced (lines and page-end waits together; with
+// the steering keys, the time they stood on the screen, pauses left out), the
+// rate it started at, and the PaceUnit the last line shown was paced with
+// (before the speed-up of the page end that may have followed it). New
+// findings go here.
+struct DisplayReport {
+    std::int16_t linesShown = 0;
+    std::int64_t pacedMs = 0;
+    std::int16_t startRate = 0;
+    std::int32_t lastLinePaceUnit = 0;
+};
 
-// Runs the rate prompt (unless GivenRate holds a rate), the start screen and
-// the pages. Only reads `text`.
-void RunPacedDisplay(const PacedText& text);
+// Runs the rate prompt (unless settings.givenRate holds a rate), the start
+// screen and the pages. Only reads `text`; `report` starts empty.
+void RunPacedDisplay(const PacedText& text, const DisplaySettings& settings, DisplayReport& report);

@@ -9,15 +9,11 @@
 #include "pacing/headings.h"
 #include "pacing/line_blocks.h"
 #include "pacing/line_wrap.h"
-#include "runtime/host_text.h"
+#include "text/host_text.h"
 #include "viewer/file_opening.h"
 
 PacedLine LineBuffer;
 TextFile* PacedFile = nullptr;
-std::int32_t FirstPacedLine = 1;
-bool WrapLongLines = false;
-std::int32_t CutLineCount = 0;
-bool TextLeftUnread = false;
 
 namespace {
 
@@ -51,23 +47,25 @@ bool WorthPacing(const PacedLine& line) {
 // Stores a copy of LineBuffer, `columns` wide, as entry k, in a new block.
 void StoreLine(PacedText& text, int k, int columns) {
     StoredLine* block = NewLineBlock(TextOf(LineBuffer));
-    if (block == nullptr) StopOnRuntimeError(203);
+    if (block == nullptr) StopOnRuntimeError(kOutOfMemory);
     text.Lines[k] = block;
     text.Lengths[k] = std::uint8_t(columns);
 }
 
-// Where the lines are stored: the next entry to fill, and how many lines
-// worth pacing are still to be passed over before the first is stored.
+// Where the lines are stored: the next entry to fill, how many lines worth
+// pacing are still to be passed over before the first is stored, and the
+// report being filled.
 struct Storing {
+    LoadReport& report;
     int k = 1;
     std::int32_t toSkip = 0;
 };
 
 // True when one more line can be stored (or passed over): the bound is not
 // reached. Notes that text is left when it is.
-bool RoomForLine(const Storing& storing) {
+bool RoomForLine(Storing& storing) {
     if (storing.toSkip > 0 || storing.k <= kMostPacedLines) return true;
-    TextLeftUnread = true;
+    storing.report.textLeftUnread = true;
     return false;
 }
 
@@ -79,7 +77,7 @@ void TakeLine(PacedText& text, Storing& storing, int columns, bool cut) {
         return;
     }
     StoreLine(text, storing.k, columns);
-    if (cut) CutLineCount++;
+    if (cut) storing.report.cutLines++;
     storing.k++;
 }
 
@@ -197,12 +195,11 @@ void StartLoadingNamed(const std::string& hostPath, PacedText& text) {
     if (TextIsTyped(PacedFile)) WriteTypingHint();
 }
 
-void ReadPacedLines(PacedText& text) {
-    Storing storing;
-    storing.toSkip = FirstPacedLine > 1 ? FirstPacedLine - 1 : 0;
-    CutLineCount = 0;
-    TextLeftUnread = false;
-    if (WrapLongLines) {
+void ReadPacedLines(PacedText& text, const LoadSettings& settings, LoadReport& report) {
+    report = LoadReport{};
+    Storing storing{report};
+    storing.toSkip = settings.firstLine > 1 ? settings.firstLine - 1 : 0;
+    if (settings.wrap) {
         ReadWrappedLines(text, storing);
     } else {
         ReadCutLines(text, storing);
@@ -210,18 +207,15 @@ void ReadPacedLines(PacedText& text) {
     text.LineCount = std::int16_t(storing.k - 1);
 }
 
-void LoadPacedFile(PathText path, PacedText& text) {
+void LoadPacedFile(PathText path, PacedText& text, const LoadSettings& settings,
+                   LoadReport& report) {
     StartLoading(path, text);
-    ReadPacedLines(text);
+    ReadPacedLines(text, settings, report);
 }
 
 void ResetPacedLoader(PacedText& text) {
     if (PacedFile != nullptr) CloseText(PacedFile);
     PacedFile = nullptr;
     LineBuffer.length = 0;
-    FirstPacedLine = 1;
-    WrapLongLines = false;
-    CutLineCount = 0;
-    TextLeftUnread = false;
     ReleaseLineBlocks(text);
 }

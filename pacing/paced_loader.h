@@ -22,20 +22,26 @@ extern PacedLine LineBuffer;
 // The text being loaded; it stays open after loading.
 extern TextFile* PacedFile;
 
-// Set before loading: the first line worth pacing to store (1: from the
-// start), and whether long lines are split by the wrap rule instead of cut.
-extern std::int32_t FirstPacedLine;
-extern bool WrapLongLines;
+// What a loading is asked for: the first line worth pacing to store (1: from
+// the start), and whether long lines are split by the wrap rule instead of cut.
+struct LoadSettings {
+    std::int32_t firstLine = 1;
+    bool wrap = false;
+};
 
-// Found by the last loading: how many stored lines were cut at 79 characters,
-// and whether the bound stopped the reading with text still unread.
-extern std::int32_t CutLineCount;
-extern bool TextLeftUnread;
+// What a loading found, filled as it reads (so that a loading stopped part
+// way still tells what it had found): how many stored lines were cut at 79
+// characters, and whether the bound stopped the reading with text still unread.
+struct LoadReport {
+    std::int32_t cutLines = 0;
+    bool textLeftUnread = false;
+};
 
 // Fills `text` from the file named by `path` (the standard input when the path
 // is empty). Returns only with the file opened and read; the loading screen
 // stays on the screen. The same as StartLoading and then ReadPacedLines.
-void LoadPacedFile(PathText path, PacedText& text);
+void LoadPacedFile(PathText path, PacedText& text, const LoadSettings& settings,
+                   LoadReport& report);
 
 // The first half of loading: the loading screen, `text` emptied, and the text
 // opened as PacedFile, by the typed `path` or by the name `hostPath` given on
@@ -43,10 +49,12 @@ void LoadPacedFile(PathText path, PacedText& text);
 void StartLoading(PathText path, PacedText& text);
 void StartLoadingNamed(const std::string& hostPath, PacedText& text);
 
-// The second half: reads PacedFile into `text`.
-void ReadPacedLines(PacedText& text);
+// The second half: reads PacedFile into `text` as `settings` ask; `report`
+// starts empty and is filled as the reading goes.
+void ReadPacedLines(PacedText& text, const LoadSettings& settings, LoadReport& report);
 
-// Puts the loader back as it was at start-up and empties `text`, for a run
-// started again in the same process: closes a file a previous run left open
-// and gives back its line blocks.
+// Puts the loader's program-wide variables (LineBuffer, PacedFile) back as
+// they were at start-up and empties `text`, for a run started again in the
+// same process: closes a file a previous run left open and gives back its
+// line blocks.
 void ResetPacedLoader(PacedText& text);

@@ -2,19 +2,25 @@
 // the line-time rule, and the two heading lines of the prompt screens. Built
 // on console/ and runtime/, and on viewer/ for opening the text.
 //
+// Program-wide here: the loader's LineBuffer and PacedFile, and the display's
+// WordsPerMinute and PaceUnit; the PacedText it fills and reads is passed in.
+// What a loading or a display is asked for comes down as LoadSettings and
+// DisplaySettings; what they found goes back up in a LoadReport and a
+// DisplayReport, filled as they go.
+//
 // The text to be paced: one instance for the whole run, filled once by the
 // loader and then only read by the pacing display.
 #pragma once
 
 #include <cstdint>
 
-#include "runtime/bounded_text.h"
+#include "text/bounded_text.h"
 
 constexpr int kPacedTableSize = 2000; // entries 1 to 2000
 constexpr int kMostPacedLines = 1999; // entry 2000 is never filled
 
 // A line as the loader reads it: at most 79 columns of screen text
-// (runtime/bounded_text.h).
+// (text/bounded_text.h).
 using PacedLine = BoundedText<79>;
 
 // A stored line: a block of its own, allocated when the line is stored and

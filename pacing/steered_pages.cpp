@@ -11,14 +11,12 @@
 #include "pacing/bottom_row.h"
 #include "pacing/line_blocks.h"
 #include "pacing/line_time.h"
-#include "pacing/paced_display.h"
 #include "pacing/progress.h"
 #include "pacing/rate_steps.h"
 #include "pacing/steering_keys.h"
 
 namespace {
 
-constexpr std::string_view kPageEndMessage = "==> GO TO TOP OF SCREEN";
 constexpr std::string_view kPausedMessage = "==> PAUSED: SPACE GOES ON, Q STOPS";
 constexpr long long kUsPerMs = 1000;
 constexpr long long kRateShownUs = 1000 * kUsPerMs; // a new rate stays on the bottom row
@@ -35,7 +33,7 @@ struct Steered {
     bool atPageEnd = false;
     int pagesSpedUp = 0; // pages whose end has brought the speed-up
     long long pacedUs = 0;
-    SteeredPacing result = {};
+    DisplayReport& report;
 };
 
 enum class HoldEnd { kTimeOver, kSkipped, kPreviousLine, kPageStart, kStop };
@@ -140,6 +138,7 @@ HoldEnd HoldFor(Steered& s, std::int32_t ms) {
     s.deadline += ms * kUsPerMs;
     HoldEnd end = HoldUntilDeadline(s);
     s.pacedUs += ms * kUsPerMs - s.cutShortBy;
+    s.report.pacedMs = s.pacedUs / kUsPerMs;
     return end;
 }
 
@@ -153,8 +152,8 @@ HoldEnd ShowLine(Steered& s, int index) {
     SetWindow(1, row, kScreenColumns, row);
     WriteTextAsGlyphs(TextOf(s.text.Lines[index]));
     s.lineShown = index;
-    s.result.lastShown = std::int16_t(index);
-    s.result.lastLineUnit = PaceUnit;
+    s.report.linesShown = std::int16_t(index);
+    s.report.lastLinePaceUnit = PaceUnit;
     HoldEnd end = HoldFor(s, LineTimeMs(PaceUnit, s.text.Lengths[index]));
     ClearWindow();
     return end;
@@ -194,8 +193,12 @@ int NextLine(const Steered& s, int index, HoldEnd end, bool atPageEnd) {
 
 } // namespace
 
-SteeredPacing ShowSteeredPages(const PacedText& text, bool constantPace, bool progress) {
-    Steered s{.text = text, .constantPace = constantPace, .progress = progress};
+void ShowSteeredPages(const PacedText& text, const DisplaySettings& settings,
+                      DisplayReport& report) {
+    Steered s{.text = text,
+              .constantPace = settings.constantPace,
+              .progress = settings.progress,
+              .report = report};
     int index = text.LineCount > 0 ? 1 : 0;
     while (index > 0) {
         HoldEnd end = ShowLine(s, index);
@@ -211,6 +214,4 @@ SteeredPacing ShowSteeredPages(const PacedText& text, bool constantPace, bool pr
     }
     SetWindow(1, 1, kScreenColumns, kScreenRows);
     ClearWindow();
-    s.result.pacedMs = s.pacedUs / kUsPerMs;
-    return s.result;
 }

@@ -14,18 +14,14 @@
 // (progress.h) during the page-end message and during a pause.
 #pragma once
 
-#include <cstdint>
-
+#include "pacing/paced_display.h"
 #include "pacing/paced_text.h"
 
-// What the pages showed.
-struct SteeredPacing {
-    std::int16_t lastShown = 0;    // the entry of the line shown last (0: none)
-    std::int32_t lastLineUnit = 0; // the PaceUnit that line was shown at
-    std::int64_t pacedMs = 0;      // lines and page ends on the screen, pauses left out
-};
-
-// Paces `text` from its first line at PaceUnit, which it changes; the word NO
-// (`constantPace`) keeps it from page to page. Returns with the whole screen
-// as the window and the screen cleared.
-SteeredPacing ShowSteeredPages(const PacedText& text, bool constantPace, bool progress);
+// Paces `text` from its first line at PaceUnit, which it changes; NO
+// (settings.constantPace) keeps it from page to page, and settings.progress
+// shows the progress. Fills `report` as it goes: the line shown last, even
+// when a key cut its time short, and the time the lines and page ends stood on
+// the screen, pauses left out. Returns with the whole screen as the window and
+// the screen cleared.
+void ShowSteeredPages(const PacedText& text, const DisplaySettings& settings,
+                      DisplayReport& report);

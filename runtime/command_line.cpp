@@ -1,13 +1,12 @@
 // The command line: the arguments, host text kept as it stands (the console
 // shows it, the OS takes it back as a path), joined by blanks, are one line; a word is a run of
 // characters above code 32 in it, so quotes mean nothing and any control character separates.
+// Joining by blanks separates too, so the words of the line are those of each argument in turn.
 #include <string>
 
 #include "runtime/runtime.h"
 
 namespace {
-
-std::string gCommandLine;
 
 bool SeparatesWords(char c) {
     return static_cast<unsigned char>(c) <= 32;
@@ -15,29 +14,28 @@ bool SeparatesWords(char c) {
 
 } // namespace
 
-void SetCommandLine(int argc, const char* const* argv) {
-    gCommandLine.clear();
-    for (int i = 1; i < argc; i++) {
-        if (i > 1) gCommandLine += ' ';
-        gCommandLine += argv[i];
+std::vector<std::string_view> WordsOfText(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && SeparatesWords(text[at])) at++;
+        std::size_t start = at;
+        while (at < text.size() && !SeparatesWords(text[at])) at++;
+        if (at > start) words.push_back(text.substr(start, at - start));
     }
+    return words;
 }
 
-PathText CommandWord(int n) {
+PathText CommandWord(int argc, const char* const* argv, int n) {
     PathText word;
-    std::size_t at = 0;
-    std::size_t size = gCommandLine.size();
-    for (int i = 1; i <= n; i++) {
-        while (at < size && SeparatesWords(gCommandLine[at])) at++;
-        std::size_t start = at;
-        while (at < size && !SeparatesWords(gCommandLine[at])) at++;
-        if (start == at) break;
-        if (i == n) AssignText(word, std::string_view(gCommandLine).substr(start, at - start));
+    int before = 0;
+    for (int i = 1; i < argc && n >= 1; i++) {
+        std::vector<std::string_view> words = WordsOfText(argv[i]);
+        if (n <= before + int(words.size())) {
+            AssignText(word, words[std::size_t(n - before - 1)]);
+            break;
+        }
+        before += int(words.size());
     }
     return word;
-}
-
-bool FirstTwoWordsInclude(std::string_view upperWord) {
-    return TextOf(UpperText(TextOf(CommandWord(1)))) == upperWord ||
-           TextOf(UpperText(TextOf(CommandWord(2)))) == upperWord;
 }

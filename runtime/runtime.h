@@ -1,10 +1,12 @@
-// runtime/: what the program relies on from the run time, beside the console:
-// text files read line by line through a buffered reader (text_file.cpp) with
-// host text decoded from UTF-8 or taken as code page 437 (host_text.cpp),
-// typed numbers, the words of the command line, stopping the program and the
-// run-time error report, and bounded texts (bounded_text.h). The seams
-// (text_file_seam.h, line_allocation_seam.h) let tests make a read, a close or
-// a line's allocation fail; the program never uses them.
+// runtime/: what the program relies on from the run time, over the console:
+// text files read line by line through a buffered reader (text_file.cpp) as
+// host text (text/host_text.h), typed numbers, the words of the command line,
+// stopping the program and the run-time error report with its named codes.
+// It keeps no state of a reading: what it needs comes down as arguments. It
+// reaches the terminal only through console routines (presenting the screen,
+// lending line mode), never the device. The seams (text_file_seam.h,
+// line_allocation_seam.h) let tests make a read, a close or a line's
+// allocation fail; the program never uses them.
 //
 // The run time's routines.
 #pragma once
@@ -13,11 +15,17 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/program_stop.h"
-#include "runtime/bounded_text.h"
+#include "text/bounded_text.h"
 
 // --- Stopping -------------------------------------------------------------
+
+// The run-time error codes the program reports by name (a failed read or close
+// reports the system's error number instead).
+constexpr int kInvalidNumericFormat = 106; // a typed number that is not one
+constexpr int kOutOfMemory = 203;          // no memory for a line's block
 
 // Closes the console and stops the program with `exitCode`.
 [[noreturn]] void StopProgram(int exitCode);
@@ -41,16 +49,12 @@ std::string RuntimeErrorReport(int code, const std::source_location& place);
 
 // --- Command line -----------------------------------------------------------
 
-// Keeps the program's arguments for CommandWord.
-void SetCommandLine(int argc, const char* const* argv);
+// The words of `text`: the runs of characters above code 32, in order.
+std::vector<std::string_view> WordsOfText(std::string_view text);
 
-// Word n (from 1) of the command line, empty when there are fewer. The
-// arguments are joined by blanks and split at characters up to code 32.
-PathText CommandWord(int n);
-
-// True when word 1 or word 2 of the command line, made upper case with
-// UpperText, is `upperWord` (Q, NO); later words are not looked at.
-bool FirstTwoWordsInclude(std::string_view upperWord);
+// Word n (from 1) of the command line argv[1..argc-1], empty when there are
+// fewer. The arguments are joined by blanks and split as WordsOfText does.
+PathText CommandWord(int argc, const char* const* argv, int n);
 
 // --- Typed numbers ----------------------------------------------------------
 
@@ -128,3 +132,7 @@ bool AtEndOfText(TextFile* file, std::source_location place = std::source_locati
 
 // Closes the text and frees its reader.
 void CloseText(TextFile*& file, std::source_location place = std::source_location::current());
+
+// The same on the way out of a run that is stopping already: a failure to
+// close is not reported.
+void CloseTextAfterStop(TextFile*& file);

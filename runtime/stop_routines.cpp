@@ -11,6 +11,8 @@
 
 #include "console/console.h"
 #include "runtime/runtime.h"
+#include "text/terminal_safe_name.h"
+#include "text/write_all.h"
 
 namespace {
 
@@ -38,15 +40,6 @@ int ModuleNumber(std::string_view fileName) {
     return 0;
 }
 
-void WriteToDescriptor(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t n = write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return; // nowhere to report to: the exit code still tells
-        text.remove_prefix(std::size_t(n));
-    }
-}
-
 } // namespace
 
 std::string RuntimeErrorReport(int code, const std::source_location& place) {
@@ -65,7 +58,7 @@ void StopProgram(int exitCode) {
 void StopOnRuntimeError(int code, std::source_location place) {
     CheckBreak();
     CloseConsoleBelowScreen();
-    WriteToDescriptor(1, RuntimeErrorReport(code, place) + "\r\n");
+    WriteAll(1, RuntimeErrorReport(code, place) + "\r\n"); // nowhere else to report to
     throw ProgramStop{code};
 }
 
@@ -73,13 +66,10 @@ void StopOnOpenFailure(std::string_view name, int code) {
     CheckBreak();
     CloseConsoleBelowScreen();
     std::string message = "kelvarin: ";
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        message += byte < 32 || byte == 127 ? '?' : c;
-    }
+    message += NameSafeForTerminal(name);
     message += ": ";
     message += std::strerror(code);
     message += "\n";
-    WriteToDescriptor(2, message);
+    WriteAll(2, message);
     throw ProgramStop{1};
 }

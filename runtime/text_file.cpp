@@ -17,10 +17,9 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "console/device.h"
-#include "runtime/host_text.h"
 #include "runtime/runtime.h"
 #include "runtime/text_file_seam.h"
+#include "text/host_text.h"
 
 ssize_t (*TextFileRead)(int fd, void* buffer, std::size_t size) = read;
 int (*TextFileClose)(int fd) = close;
@@ -30,7 +29,6 @@ namespace {
 // A typed path holds at most 255 columns of screen text.
 constexpr int kPathBound = 255;
 constexpr unsigned char kEndOfText = 26;
-constexpr int kOutOfMemory = 203;
 
 } // namespace
 
@@ -71,7 +69,7 @@ bool ReadMore(TextFile* file, const std::source_location& place) {
         // Lines typed at the terminal are edited and echoed by the terminal
         // in its line mode, held from the open to the text's end (and put
         // back here after a suspend).
-        if (file->typedText) DeviceLineInput(true);
+        if (file->typedText) LendLineInput(true);
         ssize_t n =
             TextFileRead(file->fd, file->buffer + file->end, kTextFileBufferSize - file->end);
         int error = n < 0 ? errno : 0;
@@ -82,13 +80,13 @@ bool ReadMore(TextFile* file, const std::source_location& place) {
         }
         if (n == 0) {
             file->inputEnded = true;
-            if (file->typedText) DeviceLineInput(false);
+            if (file->typedText) LendLineInput(false);
             return false;
         }
         if (error == EINTR) {
             CheckBreak();
         } else if (error != 0) {
-            if (file->typedText) DeviceLineInput(false);
+            if (file->typedText) LendLineInput(false);
             StopOnRuntimeError(error, place);
         } // else readable now: read again
     }
@@ -203,8 +201,8 @@ TextFile* NewTextFile(int fd, bool named) {
     file->closeAtEnd = named;
     // A text typed at the terminal (the standard input, or a path that names
     // the terminal) is read in the terminal's line mode from now on.
-    file->typedText = DeviceIsTerminal(fd);
-    if (file->typedText) DeviceLineInput(true);
+    file->typedText = ReadsFromConsoleTerminal(fd);
+    if (file->typedText) LendLineInput(true);
     file->inputEnded = false;
     file->startLooked = false;
     file->lineEndedAtCr = false;
@@ -313,12 +311,26 @@ bool AtEndOfText(TextFile* file, std::source_location place) {
     return !NextByteReady(file, place) || file->buffer[file->start] == kEndOfText;
 }
 
-void CloseText(TextFile*& file, std::source_location place) {
-    if (!file) return;
+namespace {
+
+// Frees the reader, gives the terminal's line mode back, and closes the file
+// if it was opened by name; gives the close's result (0 when none was due).
+int ReleaseText(TextFile*& file) {
     int fd = file->fd;
     bool closeAtEnd = file->closeAtEnd;
-    if (file->typedText) DeviceLineInput(false);
+    if (file->typedText) LendLineInput(false);
     delete file;
     file = nullptr;
-    if (closeAtEnd && TextFileClose(fd) != 0 && errno != EINTR) StopOnRuntimeError(errno, place);
+    return closeAtEnd ? TextFileClose(fd) : 0;
+}
+
+} // namespace
+
+void CloseText(TextFile*& file, std::source_location place) {
+    if (!file) return;
+    if (ReleaseText(file) != 0 && errno != EINTR) StopOnRuntimeError(errno, place);
+}
+
+void CloseTextAfterStop(TextFile*& file) {
+    if (file) ReleaseText(file);
 }

@@ -2,11 +2,10 @@
 // read as an optional sign and then decimal digits or $ and hexadecimal
 // digits. The value is checked against the 16-bit range, never wrapped.
 #include "console/console.h"
+#include "console/line_editor.h"
 #include "runtime/runtime.h"
 
 namespace {
-
-constexpr int kBadNumber = 106;
 
 bool IsBlankOrControl(char c) {
     return static_cast<unsigned char>(c) <= 32;
@@ -22,7 +21,7 @@ int DigitValue(char c, int base) {
 
 // The number written as `word` (sign, then digits), or a result code of 106.
 TypedNumber NumberOfWord(std::string_view word) {
-    constexpr TypedNumber bad{0, kBadNumber};
+    constexpr TypedNumber bad{0, kInvalidNumericFormat};
     bool negative = false;
     if (!word.empty() && (word[0] == '+' || word[0] == '-')) {
         negative = word[0] == '-';
@@ -52,7 +51,7 @@ TypedNumber ParseTypedNumber(std::string_view line, bool* empty) {
     std::size_t start = 0;
     while (start < line.size() && IsBlankOrControl(line[start])) start++;
     if (empty) *empty = start == line.size();
-    if (start == line.size()) return {0, kBadNumber};
+    if (start == line.size()) return {0, kInvalidNumericFormat};
     std::size_t end = start;
     while (end < line.size() && !IsBlankOrControl(line[end])) end++;
     return NumberOfWord(line.substr(start, end - start));

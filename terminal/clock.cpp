@@ -34,11 +34,6 @@ struct timespec gLastDeadline;
 bool gChained = false; // the next delay may start at gLastDeadline
 int gTimer = -1;       // the timerfd of the waits; -1 before the first
 
-long long NanosecondsBetween(const struct timespec& from, const struct timespec& to) {
-    return (long long)(to.tv_sec - from.tv_sec) * kNanosecondsPerSecond +
-           (to.tv_nsec - from.tv_nsec);
-}
-
 struct timespec LaterByNanoseconds(struct timespec t, long long ns) {
     t.tv_sec += time_t(ns / kNanosecondsPerSecond);
     t.tv_nsec += long(ns % kNanosecondsPerSecond);
@@ -135,6 +130,11 @@ void DeviceDelay(unsigned ms) {
     }
     gLastDeadline = deadline;
     gChained = true;
+}
+
+long long NanosecondsBetween(const struct timespec& from, const struct timespec& to) {
+    return (long long)(to.tv_sec - from.tv_sec) * kNanosecondsPerSecond +
+           (to.tv_nsec - from.tv_nsec);
 }
 
 long long DeviceClockUs() {

@@ -27,10 +27,6 @@ volatile sig_atomic_t gSuspendTimed = 0; // gSuspendedAt holds a suspend not yet
 struct timespec gResumedAt;              // when the last SIGCONT came
 long long gStoppedInAll = 0;             // nanoseconds stood stopped since start-up
 
-long long NanosecondsBetween(const struct timespec& from, const struct timespec& to) {
-    return (long long)(to.tv_sec - from.tv_sec) * 1000000000LL + (to.tv_nsec - from.tv_nsec);
-}
-
 void NoteResume(int) {
     int saved = errno;
     clock_gettime(CLOCK_MONOTONIC, &gResumedAt);

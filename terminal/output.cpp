@@ -16,6 +16,7 @@
 #include "terminal/frame_render.h"
 #include "terminal/screen_fit.h"
 #include "terminal/terminal.h"
+#include "text/write_all.h"
 
 namespace {
 
@@ -26,20 +27,6 @@ bool gBellAsked = false;
 int gColumns = 0; // the terminal's size; 0 when it does not say
 int gRows = 0;
 std::string gFrame; // the bytes of one frame, kept to reuse its memory
-
-// Writes all of `bytes`, going on after a signal or a partial write; gives up
-// when the terminal fails (it is gone: nothing left to show).
-void WriteAll(const char* bytes, std::size_t n) {
-    while (n > 0) {
-        ssize_t written = write(gTerminal, bytes, n);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        bytes += written;
-        n -= std::size_t(written);
-    }
-}
 
 } // namespace
 
@@ -71,7 +58,7 @@ void DevicePresent(const Screen& screen) {
     RenderFrame(gShown, screen, gColumns, gRows, gFrame);
     if (gBellAsked) gFrame += '\a';
     gBellAsked = false;
-    WriteAll(gFrame.data(), gFrame.size());
+    WriteAll(gTerminal, gFrame); // a failing terminal is gone: nothing left to show
 }
 
 void DeviceBell() {
@@ -83,7 +70,7 @@ void DeviceCursorBelowScreen() {
     // In the terminal's own colours, so that a row scrolled in is blank.
     int lastRow = FittedRows(gColumns, gRows);
     std::string move = "\x1b[0m\x1b[" + std::to_string(lastRow) + "H\r\n";
-    WriteAll(move.data(), move.size());
+    WriteAll(gTerminal, move);
     ForgetShownScreen();
 }
 

@@ -92,3 +92,6 @@ void BreakDelayChain();
 // else now. A tone started or stopped between delays is timed by it, so that
 // the tones keep the delays' lengths however late the program runs.
 struct timespec DelayClockNow();
+
+// The nanoseconds from `from` to `to` (negative when `to` comes first).
+long long NanosecondsBetween(const struct timespec& from, const struct timespec& to);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/bounded_text.h"
+#include "text/bounded_text.h"
 
 TEST(BoundedText, KeepsTheFirstCharactersOfALongerText) {
     BoundedText<12> name;

@@ -7,14 +7,16 @@
 
 namespace {
 
+std::vector<std::string> gArguments;
+
 void SetArguments(std::vector<std::string> words) {
-    std::vector<const char*> argv{"kelvarin"};
-    for (const std::string& w : words) argv.push_back(w.c_str());
-    SetCommandLine(int(argv.size()), argv.data());
+    gArguments = std::move(words);
 }
 
 std::string Word(int n) {
-    return std::string(TextOf(CommandWord(n)));
+    std::vector<const char*> argv{"kelvarin"};
+    for (const std::string& w : gArguments) argv.push_back(w.c_str());
+    return std::string(TextOf(CommandWord(int(argv.size()), argv.data(), n)));
 }
 
 } // namespace

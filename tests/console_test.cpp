@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/line_editor.h"
 #include "runtime/runtime.h"
 #include "tests/scenario.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 TEST(Cp437GlyphUtf8, WritesTheGlyphAsUtf8) {
     struct Case {

@@ -66,7 +66,8 @@ TEST(FileOpening, CheckFileNameScreenShowsThePathInCapitals) {
     // The screen stays; below it the standard error says why; exit code 1.
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_TRUE(ScriptedRecording().cursorBelowScreen);
-    EXPECT_EQ(said, "kelvarin: " + path + ": No such file or directory\n");
+    // The byte 0x82 outside UTF-8 is a C1 control to a terminal: '?' there.
+    EXPECT_EQ(said, "kelvarin: docs\\my file-1?\xE9книга.txt: No such file or directory\n");
     EXPECT_EQ(resultCode, ENOENT) << "the result code is stored before it is tested";
     std::vector<std::string> rows(25);
     rows[9] = Blanks(14) + "Can't find file:  DOCS\\MY FILE-1\x82\xE9КНИГА.TXT";

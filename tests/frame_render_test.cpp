@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "runtime/host_text.h"
+#include "text/cp437.h"
+#include "text/host_text.h"
 #include "terminal/frame_render.h"
 #include "terminal/screen_fit.h"
 

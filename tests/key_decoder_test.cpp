@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/device.h"
 #include "terminal/key_decoder.h"
 

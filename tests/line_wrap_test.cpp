@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pacing/line_wrap.h"
-#include "runtime/host_text.h"
+#include "text/host_text.h"
 
 namespace {
 

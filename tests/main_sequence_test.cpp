@@ -8,6 +8,7 @@
 #include "pacing/headings.h"
 #include "runtime/runtime.h"
 #include "tests/scenario.h"
+#include "tests/standard_output_capture.h"
 
 namespace {
 
@@ -105,8 +106,9 @@ TEST(MainSequence, OnlyAWordThatIsExactlyQInPlaceOneOrTwoSkipsTheTitle) {
     for (const Case& c : cases) {
         std::vector<const char*> argv{"kelvarin"};
         argv.insert(argv.end(), c.words.begin(), c.words.end());
-        SetCommandLine(int(argv.size()), argv.data());
-        EXPECT_EQ(QuickStartAsked(), c.skips) << (c.words.empty() ? "" : c.words[0]);
+        ProgramOptions options;
+        CaptureOutput(2, [&] { ReadCommandLine(int(argv.size()), argv.data(), options); });
+        EXPECT_EQ(options.quickStart, c.skips) << (c.words.empty() ? "" : c.words[0]);
     }
 }
 

@@ -11,13 +11,15 @@
 
 namespace {
 
+ProgramOptions Options;
+
 CommandLineVerdict Read(const std::vector<std::string>& words, std::string* errors = nullptr) {
     std::vector<const char*> argv{"kelvarin"};
     for (const std::string& w : words) argv.push_back(w.c_str());
     argv.push_back(nullptr);
     CommandLineVerdict verdict = CommandLineVerdict::Run;
-    std::string written =
-        CaptureOutput(2, [&] { verdict = ReadCommandLine(int(argv.size()) - 1, argv.data()); });
+    std::string written = CaptureOutput(
+        2, [&] { verdict = ReadCommandLine(int(argv.size()) - 1, argv.data(), Options); });
     if (errors != nullptr) *errors = written;
     return verdict;
 }

@@ -5,12 +5,14 @@
 
 #include <memory>
 
+#include "app/options.h"
 #include "console/console.h"
 #include "pacing/headings.h"
 #include "pacing/line_blocks.h"
 #include "pacing/paced_display.h"
 #include "runtime/runtime.h"
 #include "tests/scenario.h"
+#include "tests/standard_output_capture.h"
 
 namespace {
 
@@ -42,6 +44,7 @@ const Screen kBlankScreen = ScreenOf({}, 1, 1);
 
 struct PacedDisplayTest : ::testing::Test {
     PacedText text{};
+    DisplayReport report;
 
     void SetLines(const std::vector<std::string>& lines) {
         ReleaseLineBlocks(text);
@@ -61,10 +64,11 @@ struct PacedDisplayTest : ::testing::Test {
     // stays open so that the tests can look at it afterwards.
     void Run(std::vector<const char*> words, std::vector<ScriptedKey> keys) {
         words.insert(words.begin(), "kelvarin");
-        SetCommandLine(int(words.size()), words.data());
+        ProgramOptions options;
+        CaptureOutput(2, [&] { ReadCommandLine(int(words.size()), words.data(), options); });
         ScriptDevice(std::move(keys));
         OpenConsole();
-        RunPacedDisplay(text);
+        RunPacedDisplay(text, {.givenRate = 0, .constantPace = options.constantPace}, report);
         PresentConsole();
     }
     void TearDown() override {
@@ -147,11 +151,13 @@ TEST_F(PacedDisplayTest, RatesOutsideTheRangeOrNotNumbersGiveTheErrorLines) {
     struct Case {
         std::string typed;
         bool refused;
-        int rate; // the rate taken (after "300" when refused)
+        int rate;     // the rate taken (after "300" when refused)
+        int paceUnit; // after the one page: 180000 div the rate, less a twenty-fifth
     } cases[] = {
-        {"99", true, 300},     {"2001", true, 300},    {"0", true, 300},      {"-100", true, 300},
-        {"1OOO", true, 300},   {"100", false, 100},    {"2000", false, 2000}, {"$3E8", false, 1000},
-        {"500 x", false, 500}, {"  +150", false, 150},
+        {"99", true, 300, 576},       {"2001", true, 300, 576},   {"0", true, 300, 576},
+        {"-100", true, 300, 576},     {"1OOO", true, 300, 576},   {"100", false, 100, 1728},
+        {"2000", false, 2000, 87},    {"$3E8", false, 1000, 173}, {"500 x", false, 500, 346},
+        {"  +150", false, 150, 1152},
     };
     SetShortLines(1);
     for (const Case& c : cases) {
@@ -159,7 +165,7 @@ TEST_F(PacedDisplayTest, RatesOutsideTheRangeOrNotNumbersGiveTheErrorLines) {
         if (c.refused) keys = keys + std::vector{Key(' ', 40)} + TypedKeys("300\r", 50);
         Run({}, keys + std::vector{Key(' ', kStartKeyMs)});
         EXPECT_EQ(WordsPerMinute, c.rate) << c.typed;
-        EXPECT_EQ(PaceUnit, 180000 / c.rate - (180000 / c.rate) / 25) << c.typed;
+        EXPECT_EQ(PaceUnit, c.paceUnit) << c.typed;
         if (c.refused) {
             std::vector<std::string> rows(25);
             rows[9] = Blanks(9) + "Words per minute for pacing: " + c.typed;
@@ -257,6 +263,41 @@ TEST_F(PacedDisplayTest, ThePaceNeverFallsBelowTwentyFour) {
     EXPECT_EQ(pageEnds[41], 50u); // page 42 at 25
     for (std::size_t p = 42; p < 87; p++) EXPECT_EQ(pageEnds[p], 48u) << "page " << p + 1;
     EXPECT_EQ(PaceUnit, 24);
+}
+
+// The report is filled as the display goes: a key ends it after the line it
+// came during, and a break ends it inside that line's delay.
+TEST_F(PacedDisplayTest, TheReportTellsWhatWasShownAlsoAfterABreak) {
+    struct Case {
+        const char* name;
+        ScriptedKey stop;
+        int linesShown;
+        long long pacedMs;
+        int lastLinePaceUnit; // the pace the last line shown took
+        int paceUnitAfter;
+    } cases[] = {
+        // Page 1: 23 lines of 1200 ms and 1200 ms of page end; line 24 then
+        // takes 1152 ms and its page end 1152 ms more.
+        {"a key during line 24", Key('x', kStartKeyMs + 28800 + 500), 24, 31104, 576, 553},
+        {"a break during line 3", Key(kScriptedBreak, kStartKeyMs + 2400 + 500), 2, 2400, 600, 600},
+    };
+    for (const Case& c : cases) {
+        SetShortLines(46);
+        bool stopped = false;
+        try {
+            Run({}, StartKeys("300") + std::vector{c.stop});
+        } catch (const ProgramStop& stop) {
+            stopped = true;
+            EXPECT_EQ(stop.exitCode, 255) << c.name;
+        }
+        EXPECT_EQ(stopped, c.stop.key == kScriptedBreak) << c.name;
+        EXPECT_EQ(report.linesShown, c.linesShown) << c.name;
+        EXPECT_EQ(report.pacedMs, c.pacedMs) << c.name;
+        EXPECT_EQ(report.startRate, 300) << c.name;
+        EXPECT_EQ(report.lastLinePaceUnit, c.lastLinePaceUnit) << c.name;
+        EXPECT_EQ(PaceUnit, c.paceUnitAfter) << c.name;
+        CloseConsole();
+    }
 }
 
 TEST_F(PacedDisplayTest, AKeyWaitingAtTheStartShowsNothing) {

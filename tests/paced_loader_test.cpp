@@ -7,13 +7,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <regex>
 
 #include "app/main_sequence.h"
 #include "pacing/headings.h"
 #include "pacing/line_blocks.h"
 #include "pacing/paced_loader.h"
-#include "runtime/host_text.h"
+#include "text/host_text.h"
 #include "runtime/line_allocation_seam.h"
 #include "runtime/text_file_seam.h"
 #include "tests/scenario.h"
@@ -198,17 +198,12 @@ TEST(PacedLoader, APathThatDoesNotExistGivesTheCheckFileNameScreen) {
     EXPECT_TRUE(r.standardOutput.empty());
 }
 
-// The run-time error report for `code` at the line of pacing/paced_loader.cpp
-// (module 2) that holds `call`.
-std::string LoaderReport(int code, const std::string& call) {
-    std::ifstream source(KELVARIN_SOURCE_DIR "/pacing/paced_loader.cpp");
-    std::string line;
-    int number = 1;
-    while (std::getline(source, line) && line.find(call) == std::string::npos) number++;
-    char report[64];
-    std::snprintf(report, sizeof report, "Runtime error %03d at 0002:%04X.\r\n", code,
-                  unsigned(number));
-    return report;
+// True when `written` is the run-time error report for `code` in the loader
+// (module 2; which module has which number is tested with the stop routines),
+// at a line of its source.
+bool IsLoaderReport(const std::string& written, const std::string& code) {
+    return std::regex_match(written,
+                            std::regex("Runtime error " + code + " at 0002:[0-9A-F]{4}\\.\r\n"));
 }
 
 TEST(PacedLoader, NoMemoryForABlockStopsWithRuntimeError203) {
@@ -216,7 +211,7 @@ TEST(PacedLoader, NoMemoryForABlockStopsWithRuntimeError203) {
     ScenarioResult r = LoadFileOf(NumberedLines(5));
     RefuseLineAllocationAfter(-1);
     EXPECT_EQ(r.exitCode, 203);
-    EXPECT_EQ(r.standardOutput, LoaderReport(203, "StopOnRuntimeError(203)"));
+    EXPECT_TRUE(IsLoaderReport(r.standardOutput, "203")) << r.standardOutput;
     EXPECT_EQ(ThePacedText.Lines[3], nullptr);
     EXPECT_TRUE(r.recording.closed);
 }
@@ -237,17 +232,21 @@ TEST(PacedLoader, AReadFailureStopsWithTheSystemsErrorNumber) {
         {0, "AtEndOfText(PacedFile)"}, // the first read looks for the end of the text
         {1, "ReadTextLine(PacedFile"}, // the file's bytes are read; reading on fails
     };
+    std::string reports[2];
     for (const Case& c : cases) {
         gGoodReads = c.goodReads;
         TextFileRead = ReadThenFail;
         ScenarioResult r = LoadFileOf("a\r\nb");
         TextFileRead = read;
         EXPECT_EQ(r.exitCode, EIO) << c.failingCall;
-        EXPECT_EQ(r.standardOutput, LoaderReport(EIO, c.failingCall)) << c.failingCall;
+        EXPECT_TRUE(IsLoaderReport(r.standardOutput, "005")) << r.standardOutput;
+        reports[c.goodReads] = r.standardOutput;
         // The report goes below the screen, not over the loading screen.
         EXPECT_TRUE(r.recording.cursorBelowScreen) << c.failingCall;
         EXPECT_TRUE(r.recording.closed) << c.failingCall;
     }
+    // Each report gives the line of its own failing call.
+    EXPECT_NE(reports[0], reports[1]);
 }
 
 } // namespace

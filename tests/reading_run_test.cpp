@@ -96,7 +96,7 @@ TEST(ReadingRun, FromPassesOverTheLinesBeforeAndTheBoundCountsFromThere) {
     ASSERT_EQ(ThePacedText.LineCount, 1999);
     EXPECT_EQ(StoredLine(1), "line 2000");
     EXPECT_EQ(StoredLine(1999), "line 3998");
-    EXPECT_TRUE(TextLeftUnread);
+    EXPECT_TRUE(r.reading.loaded.textLeftUnread);
     EXPECT_EQ(ShownLines(r), (std::vector<std::string>{"line 2000", "line 2001", "line 2002"}));
     EXPECT_EQ(r.standardOutput,
               "kelvarin: read lines 2000 to 2002 of book.txt in 1 s, from 2000 to 2068 words a "
@@ -139,7 +139,7 @@ TEST(ReadingRun, WrapMakesEveryPieceALineAndFromCountsPieces) {
         std::string(21, 'y'),
         "end"};
     EXPECT_EQ(stored, expected);
-    EXPECT_EQ(CutLineCount, 0);
+    EXPECT_EQ(r.reading.loaded.cutLines, 0);
 
     r = book.Run({"q", "-r", "2000", "--wrap", "--from", "4", "book.txt"}, 0);
     ASSERT_EQ(ThePacedText.LineCount, 7);
@@ -181,7 +181,7 @@ TEST(ReadingRun, CutLinesAreCountedInTheSummary) {
     Book book("a\r\n" + std::string(80, 'c') + "\r\n" + std::string(79, 'k') + "\r\n" +
               std::string(300, 'c') + "\r\n");
     ScenarioResult r = book.Run({"q", "no", "-r", "2000", "book.txt"}, -1);
-    EXPECT_EQ(CutLineCount, 2);
+    EXPECT_EQ(r.reading.loaded.cutLines, 2);
     EXPECT_NE(r.standardOutput.find("kelvarin: 2 lines were longer than 79 characters and were "
                                     "cut; --wrap keeps them whole\n"),
               std::string::npos)

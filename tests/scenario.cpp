@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "app/main_sequence.h"
-#include "console/cp437.h"
-#include "runtime/host_text.h"
+#include "text/cp437.h"
+#include "text/host_text.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
         if (inputFd >= 0) close(inputFd);
         if (!options.directory.empty()) std::filesystem::current_path(options.directory);
         try {
-            result.exitCode = RunKelvarin(int(arguments.size()), argv.data());
+            result.exitCode = RunKelvarin(int(arguments.size()), argv.data(), result.reading);
         } catch (...) {
             std::filesystem::current_path(previousDirectory);
             throw;

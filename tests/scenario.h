@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_sequence.h"
 #include "tests/scripted_device.h"
 
 struct ScenarioOptions {
@@ -23,6 +24,7 @@ struct ScenarioResult {
     std::string standardOutput; // what the program wrote to fd 1
     std::string standardError;  // what the program wrote to fd 2
     std::vector<ScriptedKey> unreadKeys;
+    ReadingRecord reading; // what the run asked for, loaded and showed
     const Screen& LastScreen() const;
 };
 

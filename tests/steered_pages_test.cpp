@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "pacing/line_blocks.h"
 #include "pacing/paced_display.h"
 #include "pacing/steered_pages.h"
 #include "tests/scenario.h"
 
 namespace {
-
-constexpr int kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kDown = 80, kPgDn = 81;
 
 const std::string kPausedRow = "    ==> PAUSED: SPACE GOES ON, Q STOPS";
 const std::string kPageEndRow = "    ==> GO TO TOP OF SCREEN";
@@ -25,7 +24,7 @@ std::string ShortLine(int number) {
 
 struct SteeredPagesTest : ::testing::Test {
     PacedText text{};
-    SteeredPacing result;
+    DisplayReport result;
 
     void SetShortLines(int count) {
         ReleaseLineBlocks(text);
@@ -42,7 +41,9 @@ struct SteeredPagesTest : ::testing::Test {
         ScriptDevice(std::move(keys));
         OpenConsole();
         PaceUnit = paceUnit;
-        result = ShowSteeredPages(text, constantPace, progress);
+        result = DisplayReport{};
+        ShowSteeredPages(text, DisplaySettings{.constantPace = constantPace, .progress = progress},
+                         result);
         PresentConsole();
     }
     void TearDown() override {
@@ -93,8 +94,8 @@ TEST_F(SteeredPagesTest, WithoutAKeyTheLinesAndPageEndsKeepTheirTimes) {
     EXPECT_EQ(RowsAt(28800 + 1152), Only(0, kPageEndRow));
     EXPECT_EQ(ScriptedRecording().clockMs, 28800 + 1152 + 1152);
     EXPECT_EQ(RowsAt(ScriptedRecording().clockMs), Only(0));
-    EXPECT_EQ(result.lastShown, 24);
-    EXPECT_EQ(result.lastLineUnit, 576);
+    EXPECT_EQ(result.linesShown, 24);
+    EXPECT_EQ(result.lastLinePaceUnit, 576);
     EXPECT_EQ(result.pacedMs, 28800 + 1152 + 1152);
     EXPECT_TRUE(ScriptedRecording().delays.empty());
 }
@@ -129,19 +130,20 @@ TEST_F(SteeredPagesTest, RateStepsActFromTheNextLineAndShowForASecond) {
     EXPECT_EQ(RowsAt(2230), Only(3, "    ==> 333 WORDS A MINUTE")) << "line 2 at 515: 1030 ms";
     EXPECT_EQ(RowsAt(2500), Only(3)) << "the rate goes after a second";
     EXPECT_EQ(FirstShown(4), 2230 + 1080);
-    EXPECT_EQ(result.lastLineUnit, 540);
+    EXPECT_EQ(result.lastLinePaceUnit, 540);
 
     SetShortLines(2);
     Run({ExtendedKey(kDown, 0)}, 1750);
     EXPECT_EQ(RowsAt(0), Only(1, "    ==> 100 WORDS A MINUTE"));
     EXPECT_EQ(FirstShown(2), 3500);
-    EXPECT_EQ(result.lastLineUnit, 1800);
+    EXPECT_EQ(result.lastLinePaceUnit, 1800);
 }
 
 TEST_F(SteeredPagesTest, LeftPgUpRightAndPgDnShowTheRightLinesOnTheirRows) {
     SetShortLines(30);
-    Run({ExtendedKey(kRight, 100), ExtendedKey(kPgDn, 200), ExtendedKey(kLeft, 300),
-         ExtendedKey(kPgUp, 400), ExtendedKey(kPgUp, 500), ExtendedKey(kLeft, 600), Key('q', 700)});
+    Run({ExtendedKey(kRight, 100), ExtendedKey(kPageDown, 200), ExtendedKey(kLeft, 300),
+         ExtendedKey(kPageUp, 400), ExtendedKey(kPageUp, 500), ExtendedKey(kLeft, 600),
+         Key('q', 700)});
     EXPECT_EQ(RowsAt(100), Only(2));
     EXPECT_EQ(RowsAt(200), Only(3));
     EXPECT_EQ(RowsAt(300), Only(2)) << "Left: the line before on its own row";
@@ -155,20 +157,20 @@ TEST_F(SteeredPagesTest, LeftPgUpRightAndPgDnShowTheRightLinesOnTheirRows) {
     // first line goes to the page before.
     SetShortLines(30);
     std::vector<ScriptedKey> keys;
-    for (int i = 1; i <= 24; i++) keys.push_back(ExtendedKey(kPgDn, i));
+    for (int i = 1; i <= 24; i++) keys.push_back(ExtendedKey(kPageDown, i));
     keys.push_back(ExtendedKey(kLeft, 100));
     keys.push_back(ExtendedKey(kRight, 200));
-    keys.push_back(ExtendedKey(kPgDn, 300));
-    keys.push_back(ExtendedKey(kPgUp, 400));
+    keys.push_back(ExtendedKey(kPageDown, 300));
+    keys.push_back(ExtendedKey(kPageUp, 400));
     keys.push_back(Key(27, 500));
     Run(keys, 600, false);
     EXPECT_EQ(RowsAt(24), Only(24));
     EXPECT_EQ(RowsAt(100), Only(23));
     EXPECT_EQ(RowsAt(200), Only(0, kPageEndRow));
     EXPECT_EQ(RowsAt(300), Only(24));
-    EXPECT_EQ(result.lastLineUnit, 576) << "one speed-up for the first page";
+    EXPECT_EQ(result.lastLinePaceUnit, 576) << "one speed-up for the first page";
     EXPECT_EQ(RowsAt(400), Only(1));
-    EXPECT_EQ(result.lastShown, 1);
+    EXPECT_EQ(result.linesShown, 1);
     EXPECT_EQ(ScriptedRecording().clockMs, 500);
     EXPECT_TRUE(UnreadScriptedKeys().empty());
 }
@@ -179,7 +181,7 @@ TEST_F(SteeredPagesTest, StopKeysEndAtOnceAndAreRead) {
         Run({Key(stopKey, 1500)});
         EXPECT_EQ(ScriptedRecording().clockMs, 1500) << stopKey;
         EXPECT_EQ(RowsAt(1500), Only(0)) << stopKey;
-        EXPECT_EQ(result.lastShown, 2) << stopKey;
+        EXPECT_EQ(result.linesShown, 2) << stopKey;
         EXPECT_EQ(result.pacedMs, 1500) << stopKey;
         EXPECT_TRUE(UnreadScriptedKeys().empty()) << stopKey;
     }
@@ -200,7 +202,7 @@ TEST_F(SteeredPagesTest, TheProgressRowAtThePageEndAndDuringAPause) {
     // At the first page end: 7 lines and a page end, 9600 ms.
     EXPECT_EQ(RowsAt(23 * 1200 + 100)[24],
               kPageEndRow + std::string(79 - 27 - 30, ' ') + "page 1 of 2 · 76 % · 0:10 left");
-    EXPECT_EQ(result.lastShown, 30);
+    EXPECT_EQ(result.linesShown, 30);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/line_editor.h"
 #include "runtime/runtime.h"
 #include "tests/scenario.h"
 #include "tests/scripted_device.h"

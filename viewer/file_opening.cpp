@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "runtime/installed_data.h"
+#include "text/terminal_safe_name.h"
 
 void OpenTextOrExplain(std::string_view path, TextFile*& file, std::int16_t& resultCode) {
     PathText ownPath;
@@ -35,12 +36,18 @@ void OpenDocOrExplain(std::string_view path, TextFile*& file) {
 
 namespace {
 
+// Writes a path as the screens show it: its control characters as glyphs,
+// never obeyed.
+void WritePath(std::string_view upperPath) {
+    WriteTextAsGlyphs(NameSafeForTerminal(upperPath, NameShownOn::kScreen));
+}
+
 // Writes "Can't find file:  " and the upper-cased path from (15, 10); a long
 // path wraps onto the rows below.
 void WriteCantFindFile(std::string_view upperPath) {
     MoveCursor(15, 10);
     WriteText("Can't find file:  ");
-    WriteText(upperPath);
+    WritePath(upperPath);
 }
 
 } // namespace
@@ -66,7 +73,7 @@ void ExplainMissingDoc(std::string_view path, int code) {
     ClearWindow();
     WriteCantFindFile(TextOf(upperPath));
     MoveCursor(15, 12);
-    WriteText(TextOf(upperPath));
+    WritePath(TextOf(upperPath));
     WriteText(" must be in this directory.");
     StopOnOpenFailure(path, code);
 }

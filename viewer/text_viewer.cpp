@@ -4,27 +4,14 @@
 #include <new>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "runtime/line_allocation_seam.h"
 #include "runtime/runtime.h"
 #include "viewer/file_opening.h"
 
-// The viewer's file, open only while its text is loaded. Kept here rather than
-// on the stack so that a run stopped while loading (a failed read, no memory)
-// can be closed by ResetTextViewer before the next run in the same process.
-TextFile* ViewerFile = nullptr;
-
 namespace {
 
-constexpr int kEscape = 27;
 constexpr int kFormFeed = 12;
-
-// Scan codes of the paging keys.
-constexpr int kHome = 71;
-constexpr int kUp = 72;
-constexpr int kPageUp = 73;
-constexpr int kEnd = 79;
-constexpr int kDown = 80;
-constexpr int kPageDown = 81;
 
 constexpr char kUpArrow = 24;
 constexpr char kDownArrow = 25;
@@ -45,20 +32,33 @@ ViewerLine* AllocateViewerLine() {
     return new (std::nothrow) ViewerLine;
 }
 
-// Reads the whole text, up to its end or its 1000th line, and closes it. The
-// end is tested before each read, so the last line is kept like the others.
-void LoadViewerLines(std::string_view path, LineStore& store) {
-    OpenDocOrExplain(path, ViewerFile);
+// Reads the lines of the open `file` into `store`, up to its end or its
+// 1000th line. The end is tested before each read, so the last line is kept
+// like the others.
+void ReadViewerLines(TextFile* file, LineStore& store) {
     int n = 1;
-    while (!AtEndOfText(ViewerFile) && n <= kViewerSlots) {
+    while (!AtEndOfText(file) && n <= kViewerSlots) {
         ViewerLine* line = AllocateViewerLine();
-        if (line == nullptr) StopOnRuntimeError(203);
+        if (line == nullptr) StopOnRuntimeError(kOutOfMemory);
         store.slots[n] = line;
-        ReadTextLine(ViewerFile, *line);
+        ReadTextLine(file, *line);
         n++;
     }
     store.count = std::int16_t(n - 1);
-    CloseText(ViewerFile);
+}
+
+// Reads the whole text and closes it. The file is the viewer's own: a run
+// stopped while reading (a failed read, no memory) closes it on its way out.
+void LoadViewerLines(std::string_view path, LineStore& store) {
+    TextFile* file = nullptr;
+    OpenDocOrExplain(path, file);
+    try {
+        ReadViewerLines(file, store);
+    } catch (const ProgramStop&) {
+        CloseTextAfterStop(file);
+        throw;
+    }
+    CloseText(file);
 }
 
 bool IsFormFeedLine(const ViewerLine& line) {
@@ -139,12 +139,8 @@ void ViewTextFile(std::string_view path, std::int16_t pageLines) {
     for (;;) {
         DrawPage(store, top, pageLines);
         int code = NextKeyCode();
-        if (code == kEscape) break;
+        if (code == kEscapeKey) break;
         if (code == 0) top = std::int16_t(TopAfterKey(NextKeyCode(), top, store.count, pageLines));
     }
     ClearWindow();
-}
-
-void ResetTextViewer() {
-    if (ViewerFile != nullptr) CloseText(ViewerFile);
 }

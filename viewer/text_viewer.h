@@ -1,5 +1,8 @@
 // viewer/: text files opened for the system, with the missing-file screens
 // (file_opening.h), and the paging viewer. Built on console/ and runtime/.
+// It keeps nothing between calls: a file to open comes down as a path, the
+// opening routines give the opened file back to their caller, and the
+// viewer's own file and lines live only while it runs.
 //
 // The paging text viewer. ViewTextFile reads a whole text file, at most 1000
 // lines of at most 80 columns, before it shows anything, then shows it a
@@ -14,7 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/bounded_text.h"
+#include "text/bounded_text.h"
 
 constexpr int kViewerSlots = 1000;   // lines kept, numbered 1 to 1000
 constexpr int kViewerLineBound = 80; // columns kept of each line
@@ -26,9 +29,6 @@ static_assert(sizeof(ViewerLine) == 2 + 4 * 80);
 
 // Shows the text at `path` (its first 255 characters) in pages of `pageLines`.
 void ViewTextFile(std::string_view path, std::int16_t pageLines);
-
-// Closes a file that a stopped run left open while loading; nothing else.
-void ResetTextViewer();
 
 // Writes the command bar from the cursor: the keys in reverse video, then
 // " Viewing " and the upper-cased bare file name cut to 12 columns.

@@ -1,9 +1,9 @@
-#include "runtime/bounded_text.h"
+#include "text/bounded_text.h"
 
 #include <string>
 
-#include "console/cp437.h"
-#include "runtime/host_text.h"
+#include "text/cp437.h"
+#include "text/host_text.h"
 
 std::size_t FittingBytes(std::string_view source, int columns, std::size_t capacity) {
     // Plain ASCII within the bound, the common case, needs no walk.

@@ -1,3 +1,10 @@
+// text/: the leaf library under the console, the run time and the system:
+// code page 437 (cp437.h), host text and screen text (this file), bounded
+// texts (bounded_text.h), names made harmless for the terminal
+// (terminal_safe_name.h), whole numbers (whole_number.h) and writing a whole
+// text to a file descriptor (write_all.h). Pure routines: no state, nothing
+// above it included; what they need comes in, what they make goes back.
+//
 // Host text and screen text.
 //
 // Host text is what files, the command line and the terminal hold: a valid
@@ -23,7 +30,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/screen.h"
+// The bytes a screen cell keeps of one grapheme: its base and marks; marks
+// beyond it are dropped.
+constexpr int kCellGlyphBytes = 12;
 
 // How a character stands on the screen.
 enum class CharacterKind : std::uint8_t {

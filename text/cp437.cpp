@@ -1,5 +1,5 @@
 // Code page 437 glyphs: a table of all 256 codes.
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

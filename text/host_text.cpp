@@ -2,12 +2,12 @@
 // canonical decomposition and composition for NFC, its simple upper case.
 // Composition works on one grapheme at a time, in a buffer on the stack, so a
 // line costs no allocation; a grapheme of plain ASCII never reaches utf8proc.
-#include "runtime/host_text.h"
+#include "text/host_text.h"
 
 #include <cstring>
 #include <utf8proc.h>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 CharacterKind KindOfCharacter(char32_t c) {
     if (c < 32 || c == 127) return CharacterKind::kControl;
