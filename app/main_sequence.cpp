@@ -1,6 +1,7 @@
 #include "app/main_sequence.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "app/options.h"
@@ -14,6 +15,7 @@
 #include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"
 #include "runtime/file_identity.h"
+#include "runtime/home_path.h"
 #include "runtime/runtime.h"
 #include "text/terminal_safe_name.h"
 #include "viewer/text_viewer.h"
@@ -50,7 +52,8 @@ void AskForTextPath() {
     WriteText("Path and Name of text file to display : ");
     MoveCursor(10, 12);
     TypedLine typed = ReadTypedLine();
-    AssignText(TypedPath, TextOf(typed));
+    // A leading "~/" is the home folder, as a shell reads it.
+    AssignText(TypedPath, HomeExpandedPath(TextOf(typed), std::getenv("HOME")));
 }
 
 bool NamedOnCommandLine(const ProgramOptions& options) {
@@ -126,12 +129,17 @@ ReadingSummary SummaryOfRun(const RunRecord& run) {
     s.linesShown = reading.shown.linesShown;
     s.pacedMs = reading.shown.pacedMs;
     s.startRate = reading.shown.startRate;
-    s.endPaceUnit = PaceUnit;
+    // With the steering keys, the rate in force on the last line shown: a
+    // key may have ended the display at any line.
+    s.endPaceUnit =
+        reading.displaySettings.steeringKeys ? reading.shown.lastLinePaceUnit : PaceUnit;
     s.textRemains =
         reading.shown.linesShown < ThePacedText.LineCount || reading.loaded.textLeftUnread;
     s.cutLines = reading.loaded.cutLines;
     s.wrap = reading.loadSettings.wrap;
     s.constantPace = reading.displaySettings.constantPace;
+    s.steeringKeys = reading.displaySettings.steeringKeys;
+    s.progress = reading.displaySettings.progress;
     s.commandFile =
         NamedOnCommandLine(options) || !run.identified ? TextName(options) : run.identity.path;
     s.note = run.note;
@@ -162,6 +170,8 @@ void ApplyOptions(RunRecord& run) {
     const ProgramOptions& options = reading.options;
     reading.displaySettings.givenRate = options.rate;
     reading.displaySettings.constantPace = options.constantPace;
+    reading.displaySettings.steeringKeys = options.steeringKeys;
+    reading.displaySettings.progress = options.progress;
     reading.loadSettings.firstLine = options.fromLine > 0 ? options.fromLine : 1;
     reading.loadSettings.wrap = options.wrap;
     if (!options.resume && !options.rememberPositions) return;

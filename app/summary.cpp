@@ -37,6 +37,8 @@ std::string GoOnCommand(const ReadingSummary& s) {
     std::string command = "go on with: kelvarin q";
     if (s.constantPace) command += " no";
     if (s.wrap) command += " --wrap";
+    if (s.steeringKeys) command += " --keys";
+    if (s.progress) command += " --progress";
     command += " --from " + std::to_string(s.firstLine + s.linesShown);
     command += " --rate " + std::to_string(RateToGoOnWith(s));
     if (s.standardInput) return command + " -\n";

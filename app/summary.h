@@ -20,6 +20,8 @@ struct ReadingSummary {
     std::int32_t cutLines = 0;
     bool wrap = false;         // --wrap was given
     bool constantPace = false; // the word NO was given
+    bool steeringKeys = false; // --keys was given
+    bool progress = false;     // --progress was given
     std::string commandFile;   // the FILE of the go-on command (host text)
     std::string note;          // one more line, e.g. about --resume; may be empty
 };
