@@ -67,18 +67,20 @@ Steering ReadSteeringKey() {
     return SteeringOf(code, scanCode);
 }
 
-// Paused: the bottom row says so until Space goes on (true) or a stop key
-// ends the display (false); other keys do nothing.
-bool StayPaused(Steered& s) {
+// Paused: the bottom row says so until Space goes on or a stop key ends the
+// display; other keys do nothing. Gives when Space came on the pace clock,
+// or -1 for a stop.
+long long StayPaused(Steered& s) {
     DrawBottomRow(s, true);
     for (;;) {
         Steering key = ReadSteeringKey();
-        if (key == Steering::kStop) return false;
+        if (key == Steering::kStop) return -1;
         if (key == Steering::kPause) break;
     }
-    if (s.rateShownUntil > 0 && PaceClockUs() >= s.rateShownUntil) s.rateShownUntil = 0;
+    long long resumedAt = PaceClockUs();
+    if (s.rateShownUntil > 0 && resumedAt >= s.rateShownUntil) s.rateShownUntil = 0;
     DrawBottomRow(s, false);
-    return true;
+    return resumedAt;
 }
 
 void ChangeRate(Steered& s, std::int32_t paceUnit, long long now) {
@@ -113,8 +115,9 @@ HoldEnd HoldUntilDeadline(Steered& s) {
         switch (ReadSteeringKey()) {
         case Steering::kPause: {
             long long left = s.deadline > now ? s.deadline - now : 0;
-            if (!StayPaused(s)) return CutShort(s, s.deadline - left, HoldEnd::kStop);
-            s.deadline = PaceClockUs() + left;
+            long long resumedAt = StayPaused(s);
+            if (resumedAt < 0) return CutShort(s, s.deadline - left, HoldEnd::kStop);
+            s.deadline = resumedAt + left;
             break;
         }
         case Steering::kFaster: ChangeRate(s, FasterPaceUnit(PaceUnit), now); break;
