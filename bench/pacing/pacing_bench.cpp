@@ -67,8 +67,10 @@ int main(int argc, char** argv) {
     PauseFigures p = MeasurePauses(binary);
     std::printf("\nwith --keys, %d pauses of 150 to 390 ms: %d lines and %d paused rows seen\n",
                 kPauseCount, p.linesPaced, p.pausesShown);
-    std::printf("%-38s %12.3f\n", "last line's end less ideal + pauses", p.endError);
-    std::printf("%-38s %12.1f\n", "pauses in all (ms)", p.pausedMs);
+    std::printf("%-38s %12.3f %12.3f\n", "end less ideal + pauses (typed, shown)", p.endError,
+                p.endErrorShown);
+    std::printf("%-38s %12.1f %12.1f\n", "pauses in all, ms (typed, shown)", p.pausedMs,
+                p.shownPausedMs);
     std::printf("%-38s %12.3f\n", "pause key to the screen, largest", p.largestKeyToScreen);
     std::printf("%-38s %12.3f\n", "pause key to the screen, median", p.medianKeyToScreen);
     double ratio = std::fabs(n.endDrift) / std::max(std::fabs(k.endDrift), 0.001);
@@ -76,16 +78,16 @@ int main(int argc, char** argv) {
     std::printf("(the run lasts %.0f ms from the first line to the last line's end)\n", k.runMs);
 
     bool complete = both.complete && p.complete;
-    std::printf("\ntargets: line-start error < 2 ms %s (--keys %s); end drift < 2 ms %s (--keys "
-                "%s); CPU < 1 %% %s; overhead <= 40 bytes a line %s; end after pauses < 2 ms "
-                "%s; pause key to the screen <= 17 ms %s\n",
-                Verdict(complete && k.largestStartError < 2),
-                Verdict(complete && s.largestStartError < 2),
-                Verdict(complete && std::fabs(k.endDrift) < 2),
-                Verdict(complete && std::fabs(s.endDrift) < 2), Verdict(k.cpuPercent < 1),
-                Verdict(complete && k.largestOverhead <= 40),
-                Verdict(complete && std::fabs(p.endError) < 2),
-                Verdict(complete && p.largestKeyToScreen <= 17));
+    std::printf(
+        "\ntargets: line-start error < 2 ms %s (--keys %s); end drift < 2 ms %s (--keys "
+        "%s); CPU < 1 %% %s; overhead <= 40 bytes a line %s; end after pauses as shown < 2 ms "
+        "%s; pause key to the screen <= 17 ms %s\n",
+        Verdict(complete && k.largestStartError < 2), Verdict(complete && s.largestStartError < 2),
+        Verdict(complete && std::fabs(k.endDrift) < 2),
+        Verdict(complete && std::fabs(s.endDrift) < 2), Verdict(k.cpuPercent < 1),
+        Verdict(complete && k.largestOverhead <= 40),
+        Verdict(complete && std::fabs(p.endErrorShown) < 2),
+        Verdict(complete && p.largestKeyToScreen <= 17));
     if (!complete) {
         std::fprintf(stderr, "the program did not pace every line or pause, or did not end "
                              "with 0\n");

@@ -109,6 +109,7 @@ struct PacingMeasure {
     std::vector<long> lineFrameBytes; // bytes of the frame that showed each line
     double lastLineEnd = -1;          // the first page end after the last line's start
     std::vector<double> pausesShown;  // when each paused row arrived
+    std::vector<double> resumesShown; // when each paused row went again
 };
 
 // A key the bench types during the pacing, `afterMs` after the first line
@@ -169,11 +170,15 @@ PacingMeasure FollowPacing(PtyRun& run, TerminalStream& t, const std::vector<std
                 frame.lines.push_back(k);
             } else if (k > 0 && w.column == kMessageColumn && w.row == 25 && w.codepoint == 'G') {
                 if (k == lines.size() && m.lastLineEnd < 0) m.lastLineEnd = chunk.atMs;
-            } else if (k > 0 && w.column == kMessageColumn && w.row == 25 && w.codepoint == 'P') {
-                m.pausesShown.push_back(chunk.atMs);
             }
         }
         t.writes.clear();
+        // The paused row, by what the terminal shows after the chunk.
+        bool paused = t.cells[24][kMessageColumn - 1] == 'P';
+        if (paused && m.pausesShown.size() == m.resumesShown.size())
+            m.pausesShown.push_back(chunk.atMs);
+        else if (!paused && m.pausesShown.size() > m.resumesShown.size())
+            m.resumesShown.push_back(chunk.atMs);
     }
     CloseFrame(frame, m);
     return m;
@@ -301,14 +306,17 @@ PauseFigures MeasurePauses(const std::string& binary) {
     bool allSent = true;
     for (const TimedKey& key : keys) allSent = allSent && key.sentMs >= 0;
     if (f.linesPaced != int(lines.size()) || m.lastLineEnd < 0 || !allSent ||
-        f.pausesShown != kPauseCount)
+        f.pausesShown != kPauseCount || m.resumesShown.size() != m.pausesShown.size())
         return f;
     std::vector<int> lengths;
     for (const std::string& line : lines) lengths.push_back(CharacterCount(line));
     for (std::size_t i = 0; i + 1 < keys.size(); i += 2)
         f.pausedMs += keys[i + 1].sentMs - keys[i].sentMs;
+    for (std::size_t i = 0; i < m.resumesShown.size(); i++)
+        f.shownPausedMs += m.resumesShown[i] - m.pausesShown[i];
     f.runMs = IdealLastLineEnd(lengths, kPacingPaceUnit);
     f.endError = m.lastLineEnd - m.lineStarts[0] - f.runMs - f.pausedMs;
+    f.endErrorShown = m.lastLineEnd - m.lineStarts[0] - f.runMs - f.shownPausedMs;
     // Each pause key to its paused row: the rows come in the keys' order.
     std::vector<double> latencies;
     for (int i = 0; i < kPauseCount; i++)

@@ -138,20 +138,22 @@ PacingStats StatsOfPacing(const std::vector<PacingSideBySide>& runs, Figure figu
 // the pauses, and a pause key's byte to the paused row on the screen.
 void PauseRows(const std::string& binary) {
     int mark = Progress("pauses with --keys (about two minutes)");
-    std::vector<double> endErrors, largest, median;
+    std::vector<double> endErrors, endErrorsShown, largest, median;
     bool complete = true;
     PauseFigures f;
     for (int i = 0; i < kPacingRuns; i++) {
         f = MeasurePauses(binary);
         complete = complete && f.complete;
         endErrors.push_back(f.endError);
+        endErrorsShown.push_back(f.endErrorShown);
         largest.push_back(f.largestKeyToScreen);
         median.push_back(f.medianKeyToScreen);
     }
-    RunStats end = StatsOf(endErrors), worst = StatsOf(largest), typical = StatsOf(median);
+    RunStats typed = StatsOf(endErrors), shown = StatsOf(endErrorsShown);
+    RunStats worst = StatsOf(largest), typical = StatsOf(median);
     AddRow("pacing --keys, " + std::to_string(kPauseCount) + " pauses: end less ideal, ms",
-           FormatStats(end, 3), "pauses " + FormatNumber(f.pausedMs, 0) + " ms in all", "< 2",
-           complete && std::fabs(end.median) < 2);
+           FormatStats(shown, 3), "pauses as typed " + FormatStats(typed, 3), "< 2",
+           complete && std::fabs(shown.median) < 2);
     AddRow("pacing --keys: pause key to the screen, ms", FormatStats(worst, 3),
            "median key " + FormatStats(typical, 3), "<= 17 (one frame)",
            complete && worst.median <= 17);
@@ -162,7 +164,10 @@ void PauseRows(const std::string& binary) {
                      " s paced + " + FormatNumber(f.pausedMs / 1000, 1) +
                      " s paused (a shorter run than two minutes, the same number of pauses); "
                      "the end is the last line's end against the rule's schedule plus the pauses "
-                     "as the bench typed them; a key to the screen is the largest of the run's " +
+                     "as the screen showed them (the paused row's arrival to its going), beside "
+                     "the same with the pauses as the bench typed them (Space to Space, so that "
+                     "each key's wake-up lateness adds in); a key to the screen is the largest "
+                     "of the run's " +
                      std::to_string(kPauseCount) +
                      " pause keys, from its byte written to the "
                      "paused row read; every line and pause seen, exit code 0: " +
