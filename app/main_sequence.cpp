@@ -125,6 +125,9 @@ ReadingSummary SummaryOfRun(const RunRecord& run) {
     ReadingSummary s;
     s.standardInput = options.fileGiven ? options.file == "-" : TypedPath.length == 0;
     s.name = TextName(options);
+    s.title = reading.loaded.title;
+    s.warnings = reading.loaded.warnings;
+    s.warningCount = reading.loaded.warningCount;
     s.firstLine = reading.loadSettings.firstLine;
     s.linesShown = reading.shown.linesShown;
     s.pacedMs = reading.shown.pacedMs;

@@ -19,7 +19,9 @@ std::string Duration(std::int64_t ms) {
 }
 
 std::string WhatWasRead(const ReadingSummary& s) {
-    std::string name = s.standardInput ? "the standard input" : NameSafeForTerminal(s.name);
+    std::string name = !s.title.empty()  ? NameSafeForTerminal(s.title)
+                       : s.standardInput ? "the standard input"
+                                         : NameSafeForTerminal(s.name);
     if (s.linesShown == 0) return "kelvarin: read no lines of " + name + "\n";
     std::int32_t last = s.firstLine + s.linesShown - 1;
     std::string lines =
@@ -69,6 +71,11 @@ std::string SummaryText(const ReadingSummary& s) {
                                  : " lines were longer than 79 characters and were cut") +
                 "; --wrap keeps them whole\n";
     }
+    for (const std::string& warning : s.warnings)
+        text += "kelvarin: warning: " + NameSafeForTerminal(warning) + "\n";
+    std::int32_t untold = s.warningCount - std::int32_t(s.warnings.size());
+    if (untold > 0)
+        text += "kelvarin: warning: " + std::to_string(untold) + " more parts were skipped\n";
     if (!s.note.empty()) text += NameSafeForTerminal(s.note) + "\n";
     return text;
 }

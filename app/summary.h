@@ -1,15 +1,20 @@
 // The few lines written to the standard output below the last screen when
 // the pacing display ends (the text used up, or a key): what was read, in how
 // long and at what rates; when text remains, a command ready to paste that
-// goes on at the next line; how many lines were cut at 79 characters; and a
-// note about the remembered position, if any.
+// goes on at the next line; how many lines were cut at 79 characters; the
+// parts of a book that were skipped; and a note about the remembered
+// position, if any. A book or a page is named by its title.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ReadingSummary {
-    std::string name; // the text as the reader named it (host text)
+    std::string name;                  // the text as the reader named it (host text)
+    std::string title;                 // a book's or a page's title, shown in place of the name
+    std::vector<std::string> warnings; // parts of a book skipped, and why
+    std::int32_t warningCount = 0;     // all of them, also those not kept
     bool standardInput = false;
     std::int32_t firstLine = 1; // the paced line the display started at
     std::int32_t linesShown = 0;

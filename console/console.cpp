@@ -373,6 +373,10 @@ void CheckBreak() {
     throw ProgramStop{255};
 }
 
+bool BreakPending() {
+    return !gBreakActedOn && DeviceBreakRequested();
+}
+
 const Screen& ConsoleScreen() {
     return gScreen;
 }

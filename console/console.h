@@ -115,6 +115,11 @@ void LendLineInput(bool on);
 // "^C" and a line end, and stops the program with exit code 255.
 void CheckBreak();
 
+// True when a break is noted and CheckBreak would act on it: for code that
+// cannot stop the program where it stands (a C library's callback), which
+// gives up instead and leaves CheckBreak to its caller.
+bool BreakPending();
+
 // The model itself, for the device and for tests.
 const Screen& ConsoleScreen();
 // The current window and colours, for tests and for the stop routines.

@@ -5,6 +5,9 @@
 // given exactly its bound, and the reader's buffer ends its allocation),
 // looking at the end consumes nothing, and both readings give the same lines.
 //
+// Only plain text is read here: a text whose start would be told as a zip, a
+// compressed form or markup (text_source.h) is left to the targets of those.
+//
 // The text may follow a long first line that brings its bytes up to the end of
 // the reader's buffer, where a line end or a UTF-8 sequence is cut between
 // two blocks even with the largest reads.
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "runtime/compressed_text.h"
 #include "runtime/runtime.h"
 #include "runtime/text_file_seam.h"
 #include "tests/scripted_device.h"
@@ -63,6 +67,18 @@ ssize_t ReadFromFile(int, void* buffer, std::size_t size) {
     }
     gServed += n;
     return ssize_t(n);
+}
+
+// True when the source would look at `text` as something other than plain
+// text, or could: it starts with a zip's or a compressed form's mark (or too
+// little of one to tell), or its first character after a byte-order mark and
+// blanks is '<'.
+bool MayNotBePlain(const std::uint8_t* text, std::size_t n) {
+    if (n >= 1 && text[0] == 'P' && (n < 2 || text[1] == 'K')) return true;
+    if (StartsCompressed(text, n) || MayStartCompressed(text, n)) return true;
+    std::size_t at = n >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF ? 3 : 0;
+    while (at < n && std::strchr(" \t\n\r\f", text[at]) && text[at] != 0) at++;
+    return at < n && text[at] == '<';
 }
 
 using Lines = std::vector<std::string>;
@@ -125,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         gPieces.push_back(1);
 
     gLongLine = flags & 1 ? kTextFileBufferSize - shortOfBuffer : 0;
+    if (gLongLine == 0 && MayNotBePlain(input.bytes, input.size)) return 0;
     gText = input.bytes;
     gFileSize = gLongLine + input.size;
 

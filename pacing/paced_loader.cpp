@@ -9,6 +9,8 @@
 #include "pacing/headings.h"
 #include "pacing/line_blocks.h"
 #include "pacing/line_wrap.h"
+#include "runtime/epub_book.h"
+#include "runtime/text_source.h"
 #include "text/host_text.h"
 #include "viewer/file_opening.h"
 
@@ -199,12 +201,21 @@ void ReadPacedLines(PacedText& text, const LoadSettings& settings, LoadReport& r
     report = LoadReport{};
     Storing storing{report};
     storing.toSkip = settings.firstLine > 1 ? settings.firstLine - 1 : 0;
-    if (settings.wrap) {
+    // The text's first bytes tell what it is (a book's title comes with them).
+    AtEndOfText(PacedFile);
+    const TextSource* source = TextFileSource(PacedFile);
+    report.document = source && TextSourceIsDocument(*source);
+    if (source) report.title = TextSourceTitle(*source);
+    if (settings.wrap || report.document) {
         ReadWrappedLines(text, storing);
     } else {
         ReadCutLines(text, storing);
     }
     text.LineCount = std::int16_t(storing.k - 1);
+    if (!source) return;
+    report.warningCount = TextSourceWarningCount(*source);
+    for (int i = 0; i < report.warningCount && i < kMostEpubWarnings; i++)
+        report.warnings.emplace_back(TextSourceWarning(*source, i));
 }
 
 void LoadPacedFile(PathText path, PacedText& text, const LoadSettings& settings,

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pacing/paced_text.h"
 #include "runtime/runtime.h"
@@ -32,9 +33,17 @@ struct LoadSettings {
 // What a loading found, filled as it reads (so that a loading stopped part
 // way still tells what it had found): how many stored lines were cut at 79
 // characters, and whether the bound stopped the reading with text still unread.
+//
+// A document (HTML, a book) has its long lines wrapped whatever the settings
+// ask, since its paragraphs are lines however long; its title and the parts
+// of a book that were skipped are told too.
 struct LoadReport {
     std::int32_t cutLines = 0;
     bool textLeftUnread = false;
+    bool document = false;             // HTML or a book: long lines were wrapped
+    std::string title;                 // a book's or a page's title; empty for other texts
+    std::vector<std::string> warnings; // parts of a book skipped, and why
+    std::int32_t warningCount = 0;     // all of them; only the first are kept
 };
 
 // Fills `text` from the file named by `path` (the standard input when the path

@@ -44,6 +44,12 @@ constexpr int kOutOfMemory = 203;          // no memory for a line's block
 // name is written as '?', so that no name acts on the terminal.
 [[noreturn]] void StopOnOpenFailure(std::string_view name, int code);
 
+// As StopOnOpenFailure, with `reason` (of the program's own words) in place of
+// the system's words for an error: a text that is opened but cannot be read
+// as what it is (a damaged or encrypted book, a damaged compressed text). The
+// reason, which may quote a book's parts, is made harmless as the name is.
+[[noreturn]] void StopOnUnreadableText(std::string_view name, std::string_view reason);
+
 // The report text for `code` at `place`, without its line end.
 std::string RuntimeErrorReport(int code, const std::source_location& place);
 
@@ -89,6 +95,11 @@ int OpenTextForReading(TextFile*& file, std::string_view path);
 // Opens the file whose name is `hostPath` as the system spells it (bytes as
 // they stand, any length), as OpenTextForReading does; an empty name fails.
 int OpenHostTextForReading(TextFile*& file, const std::string& hostPath);
+
+// Where the bytes of a text that is not typed come from, and what it was found
+// to be once the first line was looked at (text_source.h); null for typed text.
+struct TextSource;
+const TextSource* TextFileSource(const TextFile* file);
 
 // The file descriptor of a text opened by name, or -1 for the standard input.
 int TextFileDescriptor(const TextFile* file);

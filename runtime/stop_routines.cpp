@@ -63,12 +63,17 @@ void StopOnRuntimeError(int code, std::source_location place) {
 }
 
 void StopOnOpenFailure(std::string_view name, int code) {
+    StopOnUnreadableText(name, std::strerror(code));
+}
+
+void StopOnUnreadableText(std::string_view name, std::string_view reason) {
     CheckBreak();
     CloseConsoleBelowScreen();
+    // The name and a reason that quotes a book's parts are outside text.
     std::string message = "kelvarin: ";
     message += NameSafeForTerminal(name);
     message += ": ";
-    message += std::strerror(code);
+    message += NameSafeForTerminal(reason);
     message += "\n";
     WriteAll(2, message);
     throw ProgramStop{1};

@@ -19,6 +19,7 @@
 #include "console/console.h"
 #include "runtime/runtime.h"
 #include "runtime/text_file_seam.h"
+#include "runtime/text_source.h"
 #include "text/host_text.h"
 
 ssize_t (*TextFileRead)(int fd, void* buffer, std::size_t size) = read;
@@ -29,6 +30,7 @@ namespace {
 // A typed path holds at most 255 columns of screen text.
 constexpr int kPathBound = 255;
 constexpr unsigned char kEndOfText = 26;
+constexpr char kStandardInputName[] = "the standard input";
 
 } // namespace
 
@@ -41,6 +43,7 @@ struct TextFile {
     bool lineEndedAtCr; // an LF that comes next belongs to that line end
     std::size_t start;  // first unread byte
     std::size_t end;    // end of the bytes read so far
+    TextSource* source; // where the bytes come from; null for typed text
     unsigned char buffer[kTextFileBufferSize];
 };
 
@@ -70,8 +73,12 @@ bool ReadMore(TextFile* file, const std::source_location& place) {
         // in its line mode, held from the open to the text's end (and put
         // back here after a suspend).
         if (file->typedText) LendLineInput(true);
-        ssize_t n =
-            TextFileRead(file->fd, file->buffer + file->end, kTextFileBufferSize - file->end);
+        // A text that is not typed comes through its source, which converts
+        // what is not plain text into lines.
+        ssize_t n = file->source ? ReadTextSource(*file->source, file->buffer + file->end,
+                                                  kTextFileBufferSize - file->end)
+                                 : TextFileRead(file->fd, file->buffer + file->end,
+                                                kTextFileBufferSize - file->end);
         int error = n < 0 ? errno : 0;
         if (error == EAGAIN || error == EWOULDBLOCK) error = WaitUntilReadable(file->fd);
         if (n > 0) {
@@ -190,18 +197,22 @@ int OpenPath(std::string_view path, bool backslashAsSlash, int& fd) {
 }
 
 // A reader for `fd`, just opened (or the standard input, 0, when `named` is
-// false).
-TextFile* NewTextFile(int fd, bool named) {
+// false), called `name` in messages.
+TextFile* NewTextFile(int fd, bool named, std::string_view name) {
     TextFile* file = new (std::nothrow) TextFile;
-    if (!file) {
+    bool typed = ReadsFromConsoleTerminal(fd);
+    TextSource* source = typed || !file ? nullptr : NewTextSource(fd, name);
+    if (!file || (!typed && !source)) {
+        delete file;
         if (named) close(fd);
         StopOnRuntimeError(kOutOfMemory);
     }
+    file->source = source;
     file->fd = fd;
     file->closeAtEnd = named;
     // A text typed at the terminal (the standard input, or a path that names
     // the terminal) is read in the terminal's line mode from now on.
-    file->typedText = ReadsFromConsoleTerminal(fd);
+    file->typedText = typed;
     if (file->typedText) LendLineInput(true);
     file->inputEnded = false;
     file->startLooked = false;
@@ -222,7 +233,7 @@ int OpenTextForReading(TextFile*& file, std::string_view path) {
         if (code != 0 && path.find('\\') != std::string_view::npos) code = OpenPath(path, true, fd);
         if (code != 0) return code;
     }
-    file = NewTextFile(fd, !path.empty());
+    file = NewTextFile(fd, !path.empty(), path.empty() ? kStandardInputName : path);
     return 0;
 }
 
@@ -232,8 +243,12 @@ int OpenHostTextForReading(TextFile*& file, const std::string& hostPath) {
     int fd = 0;
     int code = OpenHostPath(hostPath.c_str(), fd);
     if (code != 0) return code;
-    file = NewTextFile(fd, true);
+    file = NewTextFile(fd, true, hostPath);
     return 0;
+}
+
+const TextSource* TextFileSource(const TextFile* file) {
+    return file->source;
 }
 
 int TextFileDescriptor(const TextFile* file) {
@@ -319,6 +334,7 @@ int ReleaseText(TextFile*& file) {
     int fd = file->fd;
     bool closeAtEnd = file->closeAtEnd;
     if (file->typedText) LendLineInput(false);
+    FreeTextSource(file->source);
     delete file;
     file = nullptr;
     return closeAtEnd ? TextFileClose(fd) : 0;

@@ -9,26 +9,15 @@
 
 namespace {
 
-// Ms from Enter after the path to the rate prompt.
-double TimeProgramLoading(const std::string& binary, const std::string& path) {
-    ProgramRun run;
-    StartProgram(run, binary, {"Q"});
-    WaitForText(run.pty, run.screen, kPathPrompt, kPromptTimeoutMs);
-    double enterAt = EnterPath(run, path);
-    double promptAt = WaitForText(run.pty, run.screen, kRatePrompt, kPromptTimeoutMs);
-    StopWithBreak(run);
-    return promptAt - enterAt;
-}
-
 // One run of each side untimed, then the timed runs in turns.
 void MeasureBothSides(const std::string& binary, const std::string& path, RunStats& program,
                       RunStats& wc) {
     WarmPageCache(path);
-    TimeProgramLoading(binary, path);
+    TimeToRatePrompt(binary, path);
     TimeCommand({"wc", "-l", path});
     std::vector<double> programRuns, wcRuns;
     for (int i = 0; i < kLoadingRuns; i++) {
-        programRuns.push_back(TimeProgramLoading(binary, path));
+        programRuns.push_back(TimeToRatePrompt(binary, path));
         wcRuns.push_back(TimeCommand({"wc", "-l", path}));
     }
     program = StatsOf(programRuns);

@@ -49,6 +49,8 @@ std::string Difference(const std::set<std::string>& a, const std::set<std::strin
     return names;
 }
 
+} // namespace
+
 // Lines of 79 characters that differ from each other in their first letters,
 // then an empty line, so that every one of them is kept.
 std::string MakePacedFile() {
@@ -61,6 +63,8 @@ std::string MakePacedFile() {
     text += "\r\n";
     return MakeScratchFile("paced.txt", (long long)text.size(), text);
 }
+
+namespace {
 
 struct Peak {
     double kib;
@@ -98,8 +102,8 @@ Peak PeakOfHello(const std::string& hello) {
 
 } // namespace
 
-MemoryFigures MeasureMemory(const std::string& binary, const std::string& hello) {
-    std::string path = MakePacedFile();
+MemoryFigures MeasureMemory(const std::string& binary, const std::string& hello,
+                            const std::string& path) {
     std::vector<double> program, helloRuns;
     MemoryFigures f;
     for (int i = 0; i < kMemoryRuns; i++) {

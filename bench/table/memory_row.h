@@ -17,4 +17,9 @@ struct MemoryFigures {
     std::string onlyInProgram, onlyInHello; // shared objects mapped by one side only
 };
 
-MemoryFigures MeasureMemory(const std::string& binary, const std::string& hello);
+// The file of 1999 lines of 79 characters, in the scratch directory.
+std::string MakePacedFile();
+
+// The peaks pacing `path`, whose third line starts with "Line 3 ".
+MemoryFigures MeasureMemory(const std::string& binary, const std::string& hello,
+                            const std::string& path);

@@ -16,6 +16,7 @@
 #include "bench/pacing/ideal_schedule.h"
 #include "bench/pacing/pacing_measure.h"
 #include "bench/pty/pty_run.h"
+#include "bench/table/book_rows.h"
 #include "bench/table/loading_rows.h"
 #include "bench/table/memory_row.h"
 #include "bench/table/run_stats.h"
@@ -71,7 +72,7 @@ void LoadingRows(const std::string& binary) {
 
 void MemoryRow(const std::string& binary, const std::string& hello) {
     Progress("peak memory");
-    MemoryFigures f = MeasureMemory(binary, hello);
+    MemoryFigures f = MeasureMemory(binary, hello, MakePacedFile());
     AddRow("peak memory pacing 1999 lines, KiB", FormatStats(f.program, 0),
            "hello world " + FormatStats(f.hello, 0),
            "<= hello + 1024 = " + FormatNumber(f.hello.median + 1024, 0),
@@ -81,6 +82,31 @@ void MemoryRow(const std::string& binary, const std::string& hello) {
     if (!f.onlyInProgram.empty() || !f.onlyInHello.empty())
         gNotes.push_back("memory: shared objects of the program only: " + f.onlyInProgram +
                          "; of hello world only: " + f.onlyInHello);
+}
+
+void BookRows(const std::string& binary, const std::string& hello) {
+    int mark = Progress("a book and 1 GiB of compressed text (about a minute)");
+    BookFigures f = MeasureBooks(binary, hello);
+    double bookTarget = std::min(150.0, 2 * f.unzip.median);
+    AddRow("load a 5 MB EPUB to the rate prompt, ms", FormatStats(f.book, 1),
+           "unzip -p " + FormatStats(f.unzip, 1),
+           "< 150 and < 2 x unzip = " + FormatNumber(bookTarget, 1), f.book.median < bookTarget);
+    AddRow("peak memory pacing the EPUB, KiB", FormatStats(f.memory.program, 0),
+           "hello world " + FormatStats(f.memory.hello, 0),
+           "<= hello + 8192 = " + FormatNumber(f.memory.hello.median + 8192, 0),
+           f.memory.program.median <= f.memory.hello.median + 8192);
+    AddRow("load 1 GiB of gzip text without a line end, ms", FormatStats(f.gzipText, 1),
+           "zcat | wc -l " + FormatStats(f.zcatWc, 1),
+           "<= 1.2 x zcat | wc -l = " + FormatNumber(1.2 * f.zcatWc.median, 1),
+           f.gzipText.median <= 1.2 * f.zcatWc.median);
+    gNotes.push_back("books: an EPUB of " + std::to_string(f.bookBytes) +
+                     " bytes of generated XHTML chapters, and 1 GiB of text without a line end "
+                     "gzip'd to " +
+                     std::to_string(f.gzipBytes) + " bytes, both written by the bench; " +
+                     std::to_string(kBookRuns) +
+                     " runs each in turns after one of each untimed; the book's memory as the "
+                     "memory row's" +
+                     NoiseSince(mark));
 }
 
 void StartupRow(const std::string& binary, const std::string& directory) {
@@ -299,6 +325,7 @@ int main(int argc, char** argv) {
 
     LoadingRows(binary);
     MemoryRow(binary, KELVARIN_HELLO);
+    BookRows(binary, KELVARIN_HELLO);
     StartupRow(binary, KELVARIN_SOURCE_DIR);
     ViewerRows(binary, KELVARIN_SOURCE_DIR);
     PacingRows(binary, self);

@@ -32,3 +32,13 @@ void StopWithBreak(ProgramRun& run) {
     SendKeys(run.pty, "\x03");
     WaitForExit(run.pty);
 }
+
+double TimeToRatePrompt(const std::string& binary, const std::string& path) {
+    ProgramRun run;
+    StartProgram(run, binary, {"Q"});
+    WaitForText(run.pty, run.screen, kPathPrompt, kPromptTimeoutMs);
+    double enterAt = EnterPath(run, path);
+    double promptAt = WaitForText(run.pty, run.screen, kRatePrompt, kPromptTimeoutMs);
+    StopWithBreak(run);
+    return promptAt - enterAt;
+}

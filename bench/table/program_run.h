@@ -27,5 +27,9 @@ void StartProgram(ProgramRun& run, const std::string& binary, const std::vector<
 // presses Enter; gives the time at which Enter was sent.
 double EnterPath(ProgramRun& run, const std::string& path);
 
+// Starts `binary` with Q, enters `path` at the file-name prompt and gives the
+// ms from Enter to the rate prompt shown; then ends it with Ctrl-C.
+double TimeToRatePrompt(const std::string& binary, const std::string& path);
+
 // Ends the program with Ctrl-C and waits for it.
 void StopWithBreak(ProgramRun& run);

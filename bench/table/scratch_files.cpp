@@ -64,11 +64,16 @@ void EnsureRoom(const std::string& path, long long size) {
 
 } // namespace
 
-std::string MakeScratchFile(const std::string& name, long long size, const std::string& pattern) {
+std::string ScratchPath(const std::string& name) {
     std::string path = std::string(Directory()) + "/" + name;
     if (gFileCount == kMostFiles || path.size() >= kPathRoom) Fail("too many files:", path);
-    EnsureRoom(path, size);
     std::snprintf(gFiles[gFileCount++], kPathRoom, "%s", path.c_str());
+    return path;
+}
+
+std::string MakeScratchFile(const std::string& name, long long size, const std::string& pattern) {
+    std::string path = ScratchPath(name);
+    EnsureRoom(path, size);
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) Fail("cannot make", path);
     std::string block;

@@ -11,6 +11,10 @@
 // room for it.
 std::string MakeScratchFile(const std::string& name, long long size, const std::string& pattern);
 
+// The path of `name` in the scratch directory, for a file the caller writes
+// itself; it is removed with the others.
+std::string ScratchPath(const std::string& name);
+
 // Reads the whole file once, so that it stands in the page cache.
 void WarmPageCache(const std::string& path);
 

@@ -1,0 +1,78 @@
+// Fuzz target of HTML to lines: random markup fed in pieces of a random size,
+// as UTF-8 or in a charset of its own. The output is whole lines, each ending
+// with LF, with no control character but tabs; no line outside pre starts or
+// ends with a blank; it never outgrows three bytes for each byte fed (an
+// entity or a character never expands beyond that, nor does a line end); the
+// title holds no control character and keeps its bound; and the same input
+// fed the same way converts to the same lines.
+#include <cstdint>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "runtime/html_lines.h"
+
+namespace {
+
+struct Converted {
+    std::string lines;
+    std::string title;
+};
+
+Converted Convert(const std::uint8_t* bytes, std::size_t size, std::size_t piece, bool utf8) {
+    HtmlLines* html = NewHtmlLines(utf8);
+    FuzzExpect(html != nullptr, "a conversion starts");
+    Converted converted;
+    unsigned char out[1000];
+    auto take = [&] {
+        while (HtmlOutputSize(*html) > 0) {
+            std::size_t n = TakeHtmlOutput(*html, out, 1 + size % sizeof out);
+            converted.lines.append(reinterpret_cast<const char*>(out), n);
+        }
+    };
+    for (std::size_t at = 0; at < size; at += piece) {
+        std::size_t n = size - at < piece ? size - at : piece;
+        FeedHtmlLines(*html, reinterpret_cast<const char*>(bytes + at), n);
+        take();
+    }
+    EndHtmlLines(*html);
+    take();
+    converted.title = HtmlTitle(*html);
+    FreeHtmlLines(html);
+    return converted;
+}
+
+} // namespace
+
+// The input: a byte for the piece size and the charset, then the markup.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzInput input{data, size};
+    std::uint8_t flags = TakeByte(input);
+    std::size_t piece = 1 + (flags & 0x7F);
+    bool utf8 = (flags & 0x80) == 0;
+    Converted converted = Convert(input.bytes, input.size, piece, utf8);
+
+    const std::string& lines = converted.lines;
+    FuzzExpect(lines.empty() || lines.back() == '\n', "the output is whole lines");
+    FuzzExpect(lines.size() <= 3 * input.size + 1, "the output keeps to the input's size");
+    bool hasPre = false;
+    for (std::size_t at = 0; at + 3 < input.size; at++)
+        if ((input.bytes[at] | 0x20) == 'p' && (input.bytes[at + 1] | 0x20) == 'r' &&
+            (input.bytes[at + 2] | 0x20) == 'e')
+            hasPre = true;
+    for (std::size_t at = 0; at < lines.size(); at++) {
+        auto c = static_cast<unsigned char>(lines[at]);
+        FuzzExpect(c >= 32 || c == '\n' || c == '\t', "no control character but LF and tab");
+        FuzzExpect(c != 127, "no DEL");
+        if (hasPre || c != ' ') continue;
+        FuzzExpect(at > 0 && lines[at - 1] != '\n', "no line starts with a blank");
+        FuzzExpect(lines[at + 1] != '\n' && lines[at + 1] != ' ', "blanks are single, inside");
+    }
+    FuzzExpect(converted.title.size() <= kHtmlTitleBytes, "the title keeps its bound");
+    for (char c : converted.title)
+        FuzzExpect(static_cast<unsigned char>(c) >= 32 && c != 127, "no control in the title");
+
+    Converted again = Convert(input.bytes, input.size, piece, utf8);
+    FuzzExpect(again.lines == lines && again.title == converted.title,
+               "the same input converts the same way");
+    return 0;
+}

@@ -1,0 +1,487 @@
+// An EPUB book read chapter by chapter. libarchive reads a zip front to back,
+// member after member; a member is found by opening the zip again and passing
+// over the members before it (the central directory is read, the data of the
+// others is not). One member is open at a time, and of a chapter only its
+// current piece and the lines not yet taken are held.
+//
+// Every resource the book holds hangs on the EpubBook, so that a stop thrown
+// from here leaves nothing behind that closing the book does not free. Nothing
+// is thrown through libxml2 or libarchive: their callbacks note a failure in
+// the book and give an error.
+#include "runtime/epub_book.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "runtime/html_lines.h"
+#include "runtime/runtime.h"
+#include "runtime/text_libraries.h"
+
+namespace {
+
+constexpr std::size_t kPieceBytes = 64 * 1024; // read of a member at a time
+constexpr std::size_t kMostTitleBytes = 1020;
+constexpr char kContainerPath[] = "META-INF/container.xml";
+constexpr char kEncryptionPath[] = "META-INF/encryption.xml";
+constexpr char kDublinCore[] = "http://purl.org/dc/elements/1.1/";
+
+// Encryption methods that only obfuscate fonts: the text stays readable.
+constexpr const char* kFontObfuscation[] = {
+    "http://www.idpf.org/2008/embedding",
+    "http://ns.adobe.com/pdf/enc#RC",
+};
+
+struct ManifestItem {
+    std::string id;
+    std::string path; // in the zip, resolved from the package's folder
+    std::string mediaType;
+};
+
+} // namespace
+
+struct EpubBook {
+    int fd = -1;
+    std::string name;
+    archive* zip = nullptr; // the zip, open at `memberPath`'s data
+    std::string memberPath; // the member being read
+    std::int64_t memberExpanded = 0;
+    std::int64_t memberStart = 0; // the zip's bytes consumed when its data began
+    std::int64_t memberDeclared = -1;
+    std::string memberFailure; // why reading the member failed
+    bool memberIsBomb = false;
+    xmlTextReaderPtr xml = nullptr;
+    std::string xmlFailure;
+    HtmlLines* html = nullptr;
+    std::vector<std::string> chapters; // paths of the spine's linear chapters
+    std::vector<std::string> chapterTypes;
+    std::size_t nextChapter = 0;
+    bool chapterOpen = false;
+    std::string title;
+    std::vector<std::string> warnings;
+    int warningCount = 0;
+    unsigned char piece[kPieceBytes];
+};
+
+bool MemberIsBomb(std::int64_t expanded, std::int64_t compressed, std::int64_t declared) {
+    if (declared > kMostMemberBytes || expanded > kMostMemberBytes) return true;
+    return expanded > kMostExpansion * (compressed > 0 ? compressed : 0);
+}
+
+namespace {
+
+// --- Stopping ------------------------------------------------------------------
+
+[[noreturn]] void StopOnBook(EpubBook& book, const std::string& reason) {
+    StopOnUnreadableText(book.name, reason);
+}
+
+[[noreturn]] void StopOnBomb(EpubBook& book) {
+    StopOnBook(book,
+               book.memberPath + " expands beyond " +
+                   (book.memberExpanded > kMostMemberBytes || book.memberDeclared > kMostMemberBytes
+                        ? std::string("256 MiB")
+                        : "1000 times its compressed size") +
+                   ": refused as a zip bomb");
+}
+
+[[noreturn]] void StopOnDamagedZip(EpubBook& book) {
+    const char* why = TextLibs().archive_error_string(book.zip);
+    StopOnBook(book, std::string("the zip is damaged: ") + (why ? why : "unreadable"));
+}
+
+// --- Members -----------------------------------------------------------------------
+
+void CloseZip(EpubBook& book) {
+    if (book.zip) TextLibs().archive_read_free(book.zip);
+    book.zip = nullptr;
+}
+
+// The zip opened from its start. Stops when it is no zip that can be read.
+void OpenZip(EpubBook& book) {
+    CloseZip(book);
+    if (lseek(book.fd, 0, SEEK_SET) < 0) StopOnBook(book, std::strerror(errno));
+    book.zip = TextLibs().archive_read_new();
+    if (!book.zip) StopOnRuntimeError(kOutOfMemory);
+    TextLibs().archive_read_support_format_zip_seekable(book.zip);
+    if (TextLibs().archive_read_open_fd(book.zip, book.fd, kPieceBytes) != ARCHIVE_OK)
+        StopOnDamagedZip(book);
+}
+
+std::string_view MemberName(archive_entry* entry) {
+    const char* name = TextLibs().archive_entry_pathname_utf8(entry);
+    if (!name) name = TextLibs().archive_entry_pathname(entry);
+    return name ? name : "";
+}
+
+// Opens the member at `path` for reading; false when the zip has none.
+// Stops when the zip is damaged or the member says it is a bomb.
+bool OpenMember(EpubBook& book, const std::string& path) {
+    OpenZip(book);
+    book.memberPath = path;
+    book.memberExpanded = 0;
+    book.memberFailure.clear();
+    book.memberIsBomb = false;
+    for (;;) {
+        archive_entry* entry = nullptr;
+        int result = TextLibs().archive_read_next_header(book.zip, &entry);
+        if (result == ARCHIVE_EOF) return false;
+        if (result < ARCHIVE_WARN) StopOnDamagedZip(book);
+        if (MemberName(entry) != path) continue;
+        book.memberDeclared =
+            TextLibs().archive_entry_size_is_set(entry) ? TextLibs().archive_entry_size(entry) : -1;
+        book.memberStart = TextLibs().archive_filter_bytes(book.zip, 0);
+        if (MemberIsBomb(0, 1, book.memberDeclared)) StopOnBomb(book);
+        return true;
+    }
+}
+
+// Reads the next bytes of the open member into `into`: gives how many, 0 at
+// its end, -1 when it cannot be read (why in memberFailure) or expands like
+// a bomb (memberIsBomb). Stops nothing, so that it serves libxml2 too.
+long ReadMember(EpubBook& book, void* into, std::size_t room) {
+    la_ssize_t n = TextLibs().archive_read_data(book.zip, into, room);
+    if (n < 0) {
+        const char* why = TextLibs().archive_error_string(book.zip);
+        book.memberFailure = why ? why : "unreadable";
+        return -1;
+    }
+    book.memberExpanded += n;
+    std::int64_t compressed = TextLibs().archive_filter_bytes(book.zip, 0) - book.memberStart;
+    if (MemberIsBomb(book.memberExpanded, compressed, book.memberDeclared)) {
+        book.memberIsBomb = true;
+        return -1;
+    }
+    return long(n);
+}
+
+// --- The package files, read with libxml2's XML reader ----------------------------
+
+int ReadMemberForXml(void* context, char* buffer, int length) {
+    auto& book = *static_cast<EpubBook*>(context);
+    return int(ReadMember(book, buffer, std::size_t(length)));
+}
+
+void NoteXmlError(void* context, xmlErrorPtr error) {
+    auto& book = *static_cast<EpubBook*>(context);
+    if (!book.xmlFailure.empty() || !error || error->level < XML_ERR_ERROR) return;
+    book.xmlFailure = "line " + std::to_string(error->line) + ": " +
+                      (error->message ? error->message : "not well-formed");
+    while (!book.xmlFailure.empty() &&
+           (book.xmlFailure.back() == '\n' || book.xmlFailure.back() == ' '))
+        book.xmlFailure.pop_back();
+}
+
+void CloseXml(EpubBook& book) {
+    if (book.xml) TextLibs().xmlFreeTextReader(book.xml);
+    book.xml = nullptr;
+}
+
+// Starts reading the open member as XML: no network, no external DTD, no
+// entity of its own expanded.
+void StartXml(EpubBook& book) {
+    CloseXml(book);
+    book.xmlFailure.clear();
+    book.xml = TextLibs().xmlReaderForIO(ReadMemberForXml, nullptr, &book, book.memberPath.c_str(),
+                                         nullptr,
+                                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!book.xml) StopOnRuntimeError(kOutOfMemory);
+    TextLibs().xmlTextReaderSetStructuredErrorHandler(book.xml, NoteXmlError, &book);
+}
+
+// Moves to the next node; false at the end. Stops when the XML cannot be read.
+bool NextXmlNode(EpubBook& book) {
+    int result = TextLibs().xmlTextReaderRead(book.xml);
+    if (result == 1) return true;
+    if (book.memberIsBomb) StopOnBomb(book);
+    if (!book.memberFailure.empty())
+        StopOnBook(book, book.memberPath + " is damaged: " + book.memberFailure);
+    if (result < 0 || !book.xmlFailure.empty())
+        StopOnBook(book, book.memberPath + " is not well-formed XML: " +
+                             (book.xmlFailure.empty() ? "unreadable" : book.xmlFailure));
+    return false;
+}
+
+bool IsElement(EpubBook& book, const char* localName) {
+    if (TextLibs().xmlTextReaderNodeType(book.xml) != XML_READER_TYPE_ELEMENT) return false;
+    const xmlChar* name = TextLibs().xmlTextReaderConstLocalName(book.xml);
+    return name && std::strcmp(reinterpret_cast<const char*>(name), localName) == 0;
+}
+
+std::string Attribute(EpubBook& book, const char* name) {
+    xmlChar* value =
+        TextLibs().xmlTextReaderGetAttribute(book.xml, reinterpret_cast<const xmlChar*>(name));
+    std::string text = value ? reinterpret_cast<const char*>(value) : "";
+    FreeXmlString(value);
+    return text;
+}
+
+// The text of the current element, its white space collapsed, bounded.
+std::string CollapsedText(EpubBook& book) {
+    xmlChar* value = TextLibs().xmlTextReaderReadString(book.xml);
+    std::string text;
+    for (const xmlChar* c = value; c && *c; c++) {
+        bool space = *c == ' ' || *c == '\t' || *c == '\n' || *c == '\r';
+        if (space) {
+            if (!text.empty() && text.back() != ' ') text += ' ';
+        } else if (*c >= 32 && *c != 127) {
+            text += char(*c);
+        }
+    }
+    FreeXmlString(value);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.size() > kMostTitleBytes) {
+        std::size_t cut = kMostTitleBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut--;
+        text.resize(cut);
+    }
+    return text;
+}
+
+// --- Paths inside the zip ------------------------------------------------------
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The member that `href` names from the folder `base` ("" or ending with
+// '/'): its fragment dropped, %XX decoded, "." and ".." resolved.
+std::string ResolvedPath(const std::string& base, std::string_view href) {
+    href = href.substr(0, href.find('#'));
+    std::string decoded;
+    for (std::size_t i = 0; i < href.size(); i++) {
+        if (href[i] == '%' && i + 2 < href.size() && HexValue(href[i + 1]) >= 0 &&
+            HexValue(href[i + 2]) >= 0) {
+            decoded += char(HexValue(href[i + 1]) * 16 + HexValue(href[i + 2]));
+            i += 2;
+        } else {
+            decoded += href[i];
+        }
+    }
+    std::string joined = !decoded.empty() && decoded[0] == '/' ? decoded.substr(1) : base + decoded;
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    while (from <= joined.size()) {
+        std::size_t slash = joined.find('/', from);
+        if (slash == std::string::npos) slash = joined.size();
+        std::string part = joined.substr(from, slash - from);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        from = slash + 1;
+    }
+    std::string path;
+    for (const std::string& part : parts) path += (path.empty() ? "" : "/") + part;
+    return path;
+}
+
+// --- Reading the book's parts -----------------------------------------------------
+
+// The package's path, from the container.
+std::string ReadContainer(EpubBook& book) {
+    if (!OpenMember(book, kContainerPath))
+        StopOnBook(book, std::string(kContainerPath) + " is missing: this zip is no EPUB book");
+    StartXml(book);
+    std::string packagePath;
+    while (NextXmlNode(book)) {
+        if (!IsElement(book, "rootfile")) continue;
+        std::string fullPath = Attribute(book, "full-path");
+        std::string mediaType = Attribute(book, "media-type");
+        if (!fullPath.empty() &&
+            (mediaType.empty() || mediaType == "application/oebps-package+xml")) {
+            packagePath = ResolvedPath("", fullPath);
+            break;
+        }
+    }
+    CloseXml(book);
+    if (packagePath.empty())
+        StopOnBook(book, std::string(kContainerPath) + " names no package (OPF)");
+    return packagePath;
+}
+
+// The title, the manifest and the spine's chapters, from the package.
+void ReadPackage(EpubBook& book, const std::string& packagePath) {
+    if (!OpenMember(book, packagePath))
+        StopOnBook(book,
+                   "the package " + packagePath + " named in " + kContainerPath + " is missing");
+    std::string folder = packagePath.substr(0, packagePath.rfind('/') + 1);
+    StartXml(book);
+    std::vector<ManifestItem> manifest;
+    std::vector<std::string> spine; // idrefs
+    bool spineSeen = false;
+    bool titleSeen = false;
+    while (NextXmlNode(book)) {
+        if (IsElement(book, "title") && !titleSeen) {
+            const xmlChar* uri = TextLibs().xmlTextReaderConstNamespaceUri(book.xml);
+            if (uri && std::strcmp(reinterpret_cast<const char*>(uri), kDublinCore) == 0) {
+                titleSeen = true;
+                book.title = CollapsedText(book);
+            }
+        } else if (IsElement(book, "item")) {
+            manifest.push_back({Attribute(book, "id"),
+                                ResolvedPath(folder, Attribute(book, "href")),
+                                Attribute(book, "media-type")});
+        } else if (IsElement(book, "spine")) {
+            spineSeen = true;
+        } else if (IsElement(book, "itemref")) {
+            if (Attribute(book, "linear") != "no") spine.push_back(Attribute(book, "idref"));
+        }
+    }
+    CloseXml(book);
+    if (!spineSeen) StopOnBook(book, "the package " + packagePath + " has no spine");
+    for (const std::string& idref : spine) {
+        for (const ManifestItem& item : manifest) {
+            if (item.id != idref || item.path.empty()) continue;
+            book.chapters.push_back(item.path);
+            book.chapterTypes.push_back(item.mediaType);
+            break;
+        }
+    }
+    if (book.chapters.empty())
+        StopOnBook(book, "the spine of " + packagePath + " names no chapter of its manifest");
+}
+
+bool IsFontObfuscation(const std::string& algorithm) {
+    for (const char* method : kFontObfuscation)
+        if (algorithm == method) return true;
+    return false;
+}
+
+// Stops when the encryption list names a chapter of the spine.
+void CheckEncryption(EpubBook& book) {
+    if (!OpenMember(book, kEncryptionPath)) return;
+    StartXml(book);
+    std::string algorithm;
+    while (NextXmlNode(book)) {
+        if (IsElement(book, "EncryptedData")) algorithm.clear();
+        if (IsElement(book, "EncryptionMethod")) algorithm = Attribute(book, "Algorithm");
+        if (!IsElement(book, "CipherReference") || IsFontObfuscation(algorithm)) continue;
+        std::string path = ResolvedPath("", Attribute(book, "URI"));
+        for (const std::string& chapter : book.chapters) {
+            if (chapter != path) continue;
+            CloseXml(book);
+            StopOnBook(book, "the book is encrypted (DRM): " + chapter + " is named in " +
+                                 kEncryptionPath);
+        }
+    }
+    CloseXml(book);
+}
+
+void Warn(EpubBook& book, std::string warning) {
+    book.warningCount++;
+    if (book.warnings.size() < std::size_t(kMostEpubWarnings)) book.warnings.push_back(warning);
+}
+
+// --- Chapters ------------------------------------------------------------------
+
+bool IsHtmlType(const std::string& mediaType) {
+    return mediaType.empty() || mediaType == "application/xhtml+xml" || mediaType == "text/html";
+}
+
+// Opens the next chapter that can be opened, warning of those that cannot;
+// false when none is left.
+bool OpenNextChapter(EpubBook& book) {
+    while (book.nextChapter < book.chapters.size()) {
+        std::size_t k = book.nextChapter++;
+        const std::string& path = book.chapters[k];
+        if (!IsHtmlType(book.chapterTypes[k])) {
+            Warn(book,
+                 path + ": skipped: a chapter of type " + book.chapterTypes[k] + " is not read");
+            continue;
+        }
+        if (!OpenMember(book, path)) {
+            Warn(book, path + ": skipped: it is missing from the zip");
+            continue;
+        }
+        book.html = NewHtmlLines(true);
+        if (!book.html) StopOnRuntimeError(kOutOfMemory);
+        book.chapterOpen = true;
+        return true;
+    }
+    return false;
+}
+
+// Feeds the chapter's next piece, or ends it (with a warning when it failed).
+void ConvertChapterPiece(EpubBook& book) {
+    long n = ReadMember(book, book.piece, sizeof book.piece);
+    if (book.memberIsBomb) StopOnBomb(book);
+    if (n > 0) {
+        FeedHtmlLines(*book.html, reinterpret_cast<const char*>(book.piece), std::size_t(n));
+        if (HtmlFailure(*book.html).empty()) return;
+    }
+    EndHtmlLines(*book.html);
+    if (n < 0)
+        Warn(book, book.memberPath + ": skipped from where it is damaged: " + book.memberFailure);
+    else if (!HtmlFailure(*book.html).empty())
+        Warn(book, book.memberPath + ": skipped from where it cannot be parsed: " +
+                       std::string(HtmlFailure(*book.html)));
+    book.chapterOpen = false;
+}
+
+} // namespace
+
+EpubBook* OpenEpubBook(int fd, std::string_view name) {
+    EpubBook* book = new (std::nothrow) EpubBook;
+    if (!book) StopOnRuntimeError(kOutOfMemory);
+    book->fd = fd;
+    book->name = name;
+    return book;
+}
+
+namespace {
+
+// Reads the container, the package and the encryption list, once.
+void ReadBookParts(EpubBook& book) {
+    std::string packagePath = ReadContainer(book);
+    ReadPackage(book, packagePath);
+    CheckEncryption(book);
+    CloseZip(book);
+}
+
+} // namespace
+
+std::size_t ReadEpubBook(EpubBook& book, unsigned char* into, std::size_t room) {
+    if (book.chapters.empty()) ReadBookParts(book);
+    for (;;) {
+        if (book.html && HtmlOutputSize(*book.html) > 0)
+            return TakeHtmlOutput(*book.html, into, room);
+        if (book.chapterOpen) {
+            ConvertChapterPiece(book);
+            continue;
+        }
+        FreeHtmlLines(book.html);
+        if (!OpenNextChapter(book)) {
+            CloseZip(book);
+            return 0;
+        }
+    }
+}
+
+std::string_view EpubTitle(const EpubBook& book) {
+    return book.title;
+}
+
+int EpubWarningCount(const EpubBook& book) {
+    return book.warningCount;
+}
+
+std::string_view EpubWarning(const EpubBook& book, int i) {
+    return book.warnings[std::size_t(i)];
+}
+
+void CloseEpubBook(EpubBook*& book) {
+    if (!book) return;
+    CloseXml(*book);
+    FreeHtmlLines(book->html);
+    CloseZip(*book);
+    delete book;
+    book = nullptr;
+}

@@ -1,0 +1,52 @@
+// A book in EPUB (2 or 3) as lines of text: the chapters of its spine in the
+// spine's order (those marked linear="no" left out), each converted from
+// XHTML as html_lines.h does while it is read from the zip, so that the book
+// is never held whole; its title from the package's dc:title.
+//
+// The zip is read with libarchive, META-INF/container.xml, the package (OPF)
+// and META-INF/encryption.xml with libxml2's XML reader. Every member is
+// refused when it expands beyond kMostMemberBytes or kMostExpansion times its
+// compressed size (a zip bomb).
+//
+// A book that cannot be read stops the program with exit code 1 and the
+// reason on the standard error (StopOnUnreadableText): a damaged zip, no
+// container, no package, no spine, a chapter of the spine encrypted (DRM), a
+// member refused as a bomb. A chapter that cannot be read or parsed is skipped
+// (from where it failed) with a warning, and the rest of the book is read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+struct EpubBook;
+
+constexpr std::int64_t kMostMemberBytes = 256 * 1024 * 1024;
+constexpr std::int64_t kMostExpansion = 1000;
+
+// True when a member that has expanded to `expanded` bytes from `compressed`
+// bytes read of the zip, or that says it will expand to `declared` bytes (-1:
+// unknown), is a bomb.
+bool MemberIsBomb(std::int64_t expanded, std::int64_t compressed, std::int64_t declared);
+
+// The book in the zip file `fd` (a regular file, read from its start), called
+// `name` in messages. Its container, package and encryption list are read at
+// the first ReadEpubBook, which stops the program when the book cannot be
+// read. The text libraries are loaded (text_libraries.h).
+EpubBook* OpenEpubBook(int fd, std::string_view name);
+
+// Copies up to `room` bytes of the book's lines (each ending with LF) into
+// `into`; gives how many, 0 at the book's end.
+std::size_t ReadEpubBook(EpubBook& book, unsigned char* into, std::size_t room);
+
+// The book's title (dc:title, white space collapsed), empty when it has none.
+std::string_view EpubTitle(const EpubBook& book);
+
+// The warnings so far, one line each ("OEBPS/ch3.xhtml: ..."): chapters that
+// were skipped. At most kMostEpubWarnings are kept; the count goes on.
+constexpr int kMostEpubWarnings = 16;
+int EpubWarningCount(const EpubBook& book);
+std::string_view EpubWarning(const EpubBook& book, int i);
+
+// Closes the book and frees it; `book` becomes null.
+void CloseEpubBook(EpubBook*& book);

@@ -1,0 +1,333 @@
+// HTML to lines: libxml2's HTML parser in push mode, with SAX events that
+// write straight into the output; no document tree is built. The state is
+// where the current line stands (has it text, is a blank pending) and how
+// deep the parser is in elements that are left out or keep their lines.
+//
+// The parser is C: nothing thrown may cross it, so the events catch a lack of
+// memory themselves and stop the parser.
+#include "runtime/html_lines.h"
+
+#include <cstring>
+#include <new>
+
+#include "runtime/text_libraries.h"
+
+namespace {
+
+// Elements that stand on lines of their own: a line ends where each starts
+// and where it ends.
+constexpr const char* kBlockElements[] = {
+    "address", "article", "aside",  "blockquote", "body",    "br",      "caption",  "center",
+    "dd",      "details", "dialog", "div",        "dl",      "dt",      "fieldset", "figcaption",
+    "figure",  "footer",  "form",   "h1",         "h2",      "h3",      "h4",       "h5",
+    "h6",      "header",  "hgroup", "hr",         "html",    "legend",  "li",       "main",
+    "nav",     "ol",      "p",      "pre",        "section", "summary", "table",    "tbody",
+    "td",      "tfoot",   "th",     "thead",      "tr",      "ul",
+};
+
+// Elements whose content is not read.
+constexpr const char* kLeftOutElements[] = {"head", "script", "style", "template"};
+
+bool IsOneOf(const xmlChar* name, const char* const* names, std::size_t count) {
+    const char* n = reinterpret_cast<const char*>(name);
+    for (std::size_t i = 0; i < count; i++)
+        if (std::strcmp(n, names[i]) == 0) return true;
+    return false;
+}
+
+bool IsBlock(const xmlChar* name) {
+    return IsOneOf(name, kBlockElements, std::size(kBlockElements));
+}
+
+bool IsLeftOut(const xmlChar* name) {
+    return IsOneOf(name, kLeftOutElements, std::size(kLeftOutElements));
+}
+
+bool Named(const xmlChar* name, const char* what) {
+    return std::strcmp(reinterpret_cast<const char*>(name), what) == 0;
+}
+
+bool IsHtmlSpace(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+} // namespace
+
+struct HtmlLines {
+    htmlParserCtxtPtr parser = nullptr;
+    std::string output;          // converted lines not yet taken
+    std::size_t outputStart = 0; // where the untaken output begins
+    std::string title;
+    std::string failure;
+    bool lineHasText = false; // the current line holds a character
+    bool blankPending = false;
+    int leftOutDepth = 0; // inside head, script, style
+    int preDepth = 0;
+    int titleDepth = 0;
+    bool titleTaken = false; // the first title is the document's
+    bool preJustStarted = false;
+    bool crInPre = false; // a CR ended a line in pre; an LF after it belongs to it
+    bool ended = false;
+};
+
+namespace {
+
+void EndLine(HtmlLines& html) {
+    if (html.lineHasText) html.output += '\n';
+    html.lineHasText = false;
+    html.blankPending = false;
+}
+
+// Adds the white-space-collapsed `text` to the title, within its bound.
+void AddToTitle(HtmlLines& html, const unsigned char* text, std::size_t n) {
+    for (std::size_t i = 0; i < n; i++) {
+        unsigned char c = text[i];
+        if (IsHtmlSpace(c)) {
+            if (!html.title.empty() && html.title.back() != ' ') html.title += ' ';
+            continue;
+        }
+        if (c < 32 || c == 127) continue;
+        // A character's bytes: the lead byte and its continuation bytes.
+        std::size_t length = 1;
+        while (i + length < n && (text[i + length] & 0xC0) == 0x80) length++;
+        if (html.title.size() + length > kHtmlTitleBytes) {
+            html.titleTaken = true;
+            return;
+        }
+        html.title.append(reinterpret_cast<const char*>(text + i), length);
+        i += length - 1;
+    }
+}
+
+// Text inside pre: every character stays; CR LF and CR end a line as LF does.
+void AddPreText(HtmlLines& html, const unsigned char* text, std::size_t n) {
+    for (std::size_t i = 0; i < n; i++) {
+        unsigned char c = text[i];
+        bool afterCr = html.crInPre;
+        html.crInPre = false;
+        if (html.preJustStarted) {
+            // A line end right after <pre> is not part of its text.
+            html.preJustStarted = false;
+            if (c == '\n') continue;
+            if (c == '\r') {
+                html.crInPre = true;
+                continue;
+            }
+        }
+        if (c == '\n' && afterCr) continue;
+        if (c == '\n' || c == '\r') {
+            html.output += '\n';
+            html.lineHasText = false;
+            html.crInPre = c == '\r';
+            continue;
+        }
+        if ((c < 32 && c != '\t') || c == 127) continue;
+        html.output += char(c);
+        html.lineHasText = true;
+    }
+}
+
+// Text anywhere else: runs of white space become one blank between words.
+void AddFlowingText(HtmlLines& html, const unsigned char* text, std::size_t n) {
+    for (std::size_t i = 0; i < n; i++) {
+        unsigned char c = text[i];
+        if (IsHtmlSpace(c)) {
+            html.blankPending = html.lineHasText;
+            continue;
+        }
+        if (c < 32 || c == 127) continue;
+        if (html.blankPending) html.output += ' ';
+        html.blankPending = false;
+        html.output += char(c);
+        html.lineHasText = true;
+    }
+}
+
+// Stops the parser for a lack of memory; called inside its events.
+void FailForMemory(HtmlLines& html) {
+    if (html.failure.empty()) html.failure.assign("out of memory");
+    TextLibs().xmlStopParser(html.parser);
+}
+
+void OnStartElement(void* context, const xmlChar* name, const xmlChar**) {
+    auto& html = *static_cast<HtmlLines*>(context);
+    try {
+        if (IsLeftOut(name)) html.leftOutDepth++;
+        if (Named(name, "title")) html.titleDepth++;
+        if (html.leftOutDepth > 0) return;
+        if (IsBlock(name)) EndLine(html);
+        if (Named(name, "pre")) {
+            html.preDepth++;
+            html.preJustStarted = true;
+        }
+    } catch (const std::bad_alloc&) {
+        FailForMemory(html);
+    }
+}
+
+void OnEndElement(void* context, const xmlChar* name) {
+    auto& html = *static_cast<HtmlLines*>(context);
+    try {
+        if (Named(name, "title") && html.titleDepth > 0) {
+            html.titleDepth--;
+            if (!html.title.empty()) html.titleTaken = true;
+        }
+        if (IsLeftOut(name)) {
+            if (html.leftOutDepth > 0) html.leftOutDepth--;
+            return;
+        }
+        if (html.leftOutDepth > 0) return;
+        if (Named(name, "pre") && html.preDepth > 0) {
+            html.preDepth--;
+            html.preJustStarted = false;
+            html.crInPre = false;
+        }
+        if (IsBlock(name)) EndLine(html);
+    } catch (const std::bad_alloc&) {
+        FailForMemory(html);
+    }
+}
+
+void OnCharacters(void* context, const xmlChar* text, int length) {
+    auto& html = *static_cast<HtmlLines*>(context);
+    if (length <= 0) return;
+    try {
+        if (html.leftOutDepth > 0) {
+            if (html.titleDepth > 0 && !html.titleTaken)
+                AddToTitle(html, text, std::size_t(length));
+            return;
+        }
+        if (html.preDepth > 0)
+            AddPreText(html, text, std::size_t(length));
+        else
+            AddFlowingText(html, text, std::size_t(length));
+    } catch (const std::bad_alloc&) {
+        FailForMemory(html);
+    }
+}
+
+// Script and style content comes as CDATA; it is left out like the rest.
+void OnCdata(void*, const xmlChar*, int) {}
+
+// The parser's complaints about markup are not the reader's business: it
+// recovers from them. Only a parser that stops is reported.
+void IgnoreMessage(void*, const char*, ...) {}
+
+} // namespace
+
+HtmlLines* NewHtmlLines(bool utf8) {
+    std::string_view why;
+    if (!LoadTextLibraries(why)) return nullptr;
+    HtmlLines* html = new (std::nothrow) HtmlLines;
+    if (!html) return nullptr;
+    htmlSAXHandler events;
+    std::memset(&events, 0, sizeof events);
+    events.startElement = OnStartElement;
+    events.endElement = OnEndElement;
+    events.characters = OnCharacters;
+    events.ignorableWhitespace = OnCharacters;
+    events.cdataBlock = OnCdata;
+    events.warning = IgnoreMessage;
+    events.error = IgnoreMessage;
+    events.fatalError = IgnoreMessage;
+    html->parser = TextLibs().htmlCreatePushParserCtxt(
+        &events, html, nullptr, 0, nullptr, utf8 ? XML_CHAR_ENCODING_UTF8 : XML_CHAR_ENCODING_NONE);
+    if (!html->parser) {
+        delete html;
+        return nullptr;
+    }
+    TextLibs().htmlCtxtUseOptions(html->parser,
+                                  HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+    // The options' quiet mode takes the handlers away; an error with no
+    // handler would go to the standard error.
+    html->parser->sax->warning = IgnoreMessage;
+    html->parser->sax->error = IgnoreMessage;
+    return html;
+}
+
+namespace {
+
+// Notes why the parser stopped, once it has.
+void NoteStop(HtmlLines& html) {
+    if (!html.failure.empty() || !html.parser->disableSAX) return;
+    const xmlError* error = TextLibs().xmlCtxtGetLastError(html.parser);
+    html.failure = error && error->message ? error->message : "the parser stopped";
+    while (!html.failure.empty() && IsHtmlSpace(static_cast<unsigned char>(html.failure.back())))
+        html.failure.pop_back();
+}
+
+} // namespace
+
+void FeedHtmlLines(HtmlLines& html, const char* bytes, std::size_t n) {
+    if (html.ended || !html.failure.empty()) return;
+    // The parser takes at most INT_MAX bytes a call.
+    constexpr std::size_t kPiece = 1 << 20;
+    while (n > 0 && html.failure.empty()) {
+        std::size_t piece = n < kPiece ? n : kPiece;
+        TextLibs().htmlParseChunk(html.parser, bytes, int(piece), 0);
+        NoteStop(html);
+        bytes += piece;
+        n -= piece;
+    }
+}
+
+void EndHtmlLines(HtmlLines& html) {
+    if (html.ended) return;
+    html.ended = true;
+    if (html.failure.empty()) {
+        TextLibs().htmlParseChunk(html.parser, nullptr, 0, 1);
+        NoteStop(html);
+    }
+    try {
+        EndLine(html);
+    } catch (const std::bad_alloc&) {
+        if (html.failure.empty()) html.failure.assign("out of memory");
+    }
+}
+
+std::size_t HtmlOutputSize(const HtmlLines& html) {
+    return html.output.size() - html.outputStart;
+}
+
+namespace {
+
+// Taken output is removed from the front once it is this large and at least
+// half of what is held, so that the output never grows with the document.
+constexpr std::size_t kCompactAfter = 64 * 1024;
+
+} // namespace
+
+std::size_t TakeHtmlOutput(HtmlLines& html, unsigned char* into, std::size_t room) {
+    std::size_t n = HtmlOutputSize(html);
+    if (n > room) n = room;
+    std::memcpy(into, html.output.data() + html.outputStart, n);
+    html.outputStart += n;
+    if (html.outputStart == html.output.size()) {
+        html.output.clear();
+        html.outputStart = 0;
+    } else if (html.outputStart >= kCompactAfter && html.outputStart * 2 >= html.output.size()) {
+        html.output.erase(0, html.outputStart);
+        html.outputStart = 0;
+    }
+    return n;
+}
+
+std::string_view HtmlTitle(const HtmlLines& html) {
+    std::string_view title = html.title;
+    if (!title.empty() && title.back() == ' ') title.remove_suffix(1);
+    return title;
+}
+
+std::string_view HtmlFailure(const HtmlLines& html) {
+    return html.failure;
+}
+
+void FreeHtmlLines(HtmlLines*& html) {
+    if (!html) return;
+    if (html->parser) {
+        if (html->parser->myDoc) TextLibs().xmlFreeDoc(html->parser->myDoc);
+        TextLibs().htmlFreeParserCtxt(html->parser);
+    }
+    delete html;
+    html = nullptr;
+}

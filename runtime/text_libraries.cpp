@@ -1,0 +1,78 @@
+#include "runtime/text_libraries.h"
+
+#include <dlfcn.h>
+#include <string>
+
+namespace {
+
+// The sonames of the versions whose headers the program is built with.
+static_assert(ARCHIVE_VERSION_NUMBER >= 3000000 && ARCHIVE_VERSION_NUMBER < 4000000);
+static_assert(LIBXML_VERSION >= 20900 && LIBXML_VERSION < 30000);
+constexpr char kArchiveSoname[] = "libarchive.so.13";
+constexpr char kXmlSoname[] = "libxml2.so.2";
+
+TextLibraries gLibraries;
+bool gTried = false;
+bool gLoaded = false;
+std::string gWhy;
+
+// Finds every routine of `library`; gives false and says which one is missing.
+bool FindArchiveRoutines(void* library) {
+#define KELVARIN_FIND(name)                                                                        \
+    gLibraries.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                  \
+    if (gLibraries.name == nullptr) {                                                              \
+        gWhy = std::string(kArchiveSoname) + " has no " #name;                                     \
+        return false;                                                                              \
+    }
+    KELVARIN_ARCHIVE_ROUTINES(KELVARIN_FIND)
+#undef KELVARIN_FIND
+    return true;
+}
+
+bool FindXmlRoutines(void* library) {
+#define KELVARIN_FIND(name)                                                                        \
+    gLibraries.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                  \
+    if (gLibraries.name == nullptr) {                                                              \
+        gWhy = std::string(kXmlSoname) + " has no " #name;                                         \
+        return false;                                                                              \
+    }
+    KELVARIN_XML_ROUTINES(KELVARIN_FIND)
+#undef KELVARIN_FIND
+    gLibraries.xmlFreeRoutine = static_cast<xmlFreeFunc*>(dlsym(library, "xmlFree"));
+    if (gLibraries.xmlFreeRoutine == nullptr || *gLibraries.xmlFreeRoutine == nullptr) {
+        gWhy = std::string(kXmlSoname) + " has no xmlFree";
+        return false;
+    }
+    return true;
+}
+
+void* OpenLibrary(const char* soname) {
+    void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* error = dlerror();
+        gWhy = error ? error : std::string(soname) + " cannot be loaded";
+    }
+    return library;
+}
+
+} // namespace
+
+bool LoadTextLibraries(std::string_view& why) {
+    if (!gTried) {
+        gTried = true;
+        void* archiveLibrary = OpenLibrary(kArchiveSoname);
+        void* xmlLibrary = archiveLibrary ? OpenLibrary(kXmlSoname) : nullptr;
+        gLoaded = xmlLibrary && FindArchiveRoutines(archiveLibrary) && FindXmlRoutines(xmlLibrary);
+        if (gLoaded) gLibraries.xmlInitParser();
+    }
+    why = gWhy;
+    return gLoaded;
+}
+
+const TextLibraries& TextLibs() {
+    return gLibraries;
+}
+
+void FreeXmlString(xmlChar* text) {
+    if (text) (*gLibraries.xmlFreeRoutine)(text);
+}

@@ -1,0 +1,289 @@
+// A text's source, a tagged state: the first bytes (the head) are read and
+// kept until the kind is known, then given first. A zip is a book, and needs
+// a file it can go back and forth in; compressed forms are expanded and their
+// expanded head looked at again; a head that starts with markup naming an
+// HTML document is HTML; everything else is plain text.
+#include "runtime/text_source.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "runtime/compressed_text.h"
+#include "runtime/epub_book.h"
+#include "runtime/html_lines.h"
+#include "runtime/runtime.h"
+#include "runtime/source_read.h"
+#include "runtime/text_file_seam.h"
+#include "runtime/text_libraries.h"
+
+namespace {
+
+// The head looked at to tell HTML from plain text.
+constexpr std::size_t kHeadBytes = 1024;
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+} // namespace
+
+struct TextSource {
+    int fd = -1;
+    std::string name;
+    TextKind kind = TextKind::kUnknown;
+    bool compressionKnown = false;
+    bool rawEnded = false; // the descriptor, or the expanded text, gave its end
+    unsigned char head[kHeadBytes];
+    std::size_t headLength = 0;
+    std::size_t headGiven = 0;
+    CompressedText* compressed = nullptr;
+    HtmlLines* html = nullptr;
+    bool htmlEnded = false;
+    EpubBook* book = nullptr;
+    unsigned char block[kBlockBytes]; // raw bytes on their way to the HTML parser
+};
+
+TextSource* NewTextSource(int fd, std::string_view name) {
+    TextSource* source = new (std::nothrow) TextSource;
+    if (!source) return nullptr;
+    source->fd = fd;
+    try {
+        source->name = name;
+    } catch (const std::bad_alloc&) {
+        delete source;
+        return nullptr;
+    }
+    return source;
+}
+
+namespace {
+
+// --- Raw bytes: the descriptor's, or the expanded text's ---------------------------
+
+// Reads the next raw bytes into `into`, as read() does for the descriptor's;
+// an expanded text that cannot go on stops the program here.
+ssize_t ReadRaw(TextSource& source, unsigned char* into, std::size_t room) {
+    if (!source.compressed) return TextFileRead(source.fd, into, room);
+    long n = ReadCompressedText(*source.compressed, into, room);
+    if (n >= 0) return n;
+    CompressedFailure failure = CompressedTextFailure(*source.compressed);
+    if (failure.breakNoted) CheckBreak();
+    if (failure.readError != 0) StopOnRuntimeError(failure.readError);
+    StopOnUnreadableText(source.name,
+                         "the compressed text is damaged: " + std::string(failure.reason));
+}
+
+// Reads raw bytes into the head until it holds `wanted` or the raw end came.
+// Gives false when a read of the descriptor failed (errno tells why).
+bool FillHead(TextSource& source, std::size_t wanted) {
+    while (source.headLength < wanted && !source.rawEnded) {
+        ssize_t n =
+            ReadRaw(source, source.head + source.headLength, kHeadBytes - source.headLength);
+        if (n < 0) return false;
+        if (n == 0) source.rawEnded = true;
+        source.headLength += std::size_t(n);
+    }
+    return true;
+}
+
+// --- Telling the kind -----------------------------------------------------------------
+
+// A zip starts with a member (PK 3 4) or, when empty, its end (PK 5 6).
+bool StartsZip(const unsigned char* head, std::size_t n) {
+    return n >= 4 && head[0] == 'P' && head[1] == 'K' &&
+           ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
+}
+
+// True while the head is too short to tell a zip or a compressed form from a
+// text that merely starts with the same bytes.
+bool MayStartMark(const unsigned char* head, std::size_t n) {
+    if (n == 0) return true;
+    bool mayBeZip = n < 4 && head[0] == 'P' && (n < 2 || head[1] == 'K') &&
+                    (n < 3 || head[2] == 3 || head[2] == 5);
+    return mayBeZip || MayStartCompressed(head, n);
+}
+
+bool IsBlank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Where the head's first character other than a byte-order mark and blanks
+// stands (headLength when there is none yet).
+std::size_t FirstMarkOfText(const TextSource& source) {
+    std::size_t at = 0;
+    if (source.headLength >= 3 && std::memcmp(source.head, "\xEF\xBB\xBF", 3) == 0) at = 3;
+    while (at < source.headLength && IsBlank(source.head[at])) at++;
+    return at;
+}
+
+bool HeadMentions(const TextSource& source, const char* lowerText) {
+    std::size_t n = std::strlen(lowerText);
+    for (std::size_t at = 0; at + n <= source.headLength; at++) {
+        std::size_t i = 0;
+        while (i < n && (source.head[at + i] | 0x20) == static_cast<unsigned char>(lowerText[i]))
+            i++;
+        if (i == n) return true;
+    }
+    return false;
+}
+
+// HTML: the head starts with markup and names an HTML document.
+bool HeadIsHtml(const TextSource& source) {
+    std::size_t at = FirstMarkOfText(source);
+    if (at >= source.headLength || source.head[at] != '<') return false;
+    for (const char* mark : {"<!doctype html", "<html", "<head", "<body"})
+        if (HeadMentions(source, mark)) return true;
+    return false;
+}
+
+void StartBook(TextSource& source) {
+    if (lseek(source.fd, 0, SEEK_SET) < 0)
+        StopOnUnreadableText(source.name,
+                             "a book (EPUB) is read from a file, not from a pipe: name the file");
+    source.book = OpenEpubBook(source.fd, source.name);
+    source.headLength = 0;
+    source.kind = TextKind::kEpub;
+}
+
+// Starts expanding: the head read so far is the compressed text's start, and
+// the head becomes the expanded text's.
+void StartExpanding(TextSource& source) {
+    source.compressed = OpenCompressedText(source.fd, source.head, source.headLength);
+    if (!source.compressed) StopOnRuntimeError(kOutOfMemory);
+    source.headLength = 0;
+    source.rawEnded = false;
+}
+
+void StartHtml(TextSource& source) {
+    // A page that names its charset is read in it; any other is UTF-8.
+    bool namesCharset = HeadMentions(source, "charset") || HeadMentions(source, "encoding=");
+    source.html = NewHtmlLines(!namesCharset);
+    if (!source.html) StopOnRuntimeError(kOutOfMemory);
+    // A byte-order mark and blanks before the markup would be taken as text.
+    source.headGiven = FirstMarkOfText(source);
+    source.kind = source.compressed ? TextKind::kCompressedHtml : TextKind::kHtml;
+}
+
+// Loads libarchive and libxml2 for a text that is not plain.
+void NeedTextLibraries(const TextSource& source) {
+    std::string_view why;
+    if (!LoadTextLibraries(why))
+        StopOnUnreadableText(source.name, "it cannot be read without " + std::string(why));
+}
+
+// Reads the head until the kind is known. Gives false when a read of the
+// descriptor failed; called again, it goes on where it stood.
+bool TellKind(TextSource& source) {
+    if (!source.compressionKnown) {
+        while (!source.rawEnded && MayStartMark(source.head, source.headLength))
+            if (!FillHead(source, source.headLength + 1)) return false;
+        source.compressionKnown = true;
+        if (StartsZip(source.head, source.headLength)) {
+            NeedTextLibraries(source);
+            StartBook(source);
+            return true;
+        }
+        if (StartsCompressed(source.head, source.headLength)) {
+            NeedTextLibraries(source);
+            StartExpanding(source);
+        }
+    }
+    // Plain text is told by its first character; markup needs a longer look.
+    if (!FillHead(source, 1)) return false;
+    while (FirstMarkOfText(source) == source.headLength && source.headLength < kHeadBytes &&
+           !source.rawEnded) {
+        if (!FillHead(source, source.headLength + 1)) return false;
+    }
+    std::size_t at = FirstMarkOfText(source);
+    if (at < source.headLength && source.head[at] == '<' && !FillHead(source, kHeadBytes))
+        return false;
+    if (HeadIsHtml(source)) {
+        NeedTextLibraries(source);
+        StartHtml(source);
+    } else
+        source.kind = source.compressed ? TextKind::kCompressed : TextKind::kPlain;
+    return true;
+}
+
+// --- Giving the text ------------------------------------------------------------------
+
+std::size_t GiveHead(TextSource& source, unsigned char* into, std::size_t room) {
+    std::size_t n = source.headLength - source.headGiven;
+    if (n > room) n = room;
+    std::memcpy(into, source.head + source.headGiven, n);
+    source.headGiven += n;
+    return n;
+}
+
+// HTML's lines: the head and then the raw bytes go through the parser.
+ssize_t ReadHtml(TextSource& source, unsigned char* into, std::size_t room) {
+    HtmlLines& html = *source.html;
+    for (;;) {
+        if (HtmlOutputSize(html) > 0) return ssize_t(TakeHtmlOutput(html, into, room));
+        if (source.htmlEnded) return 0;
+        if (source.headGiven < source.headLength) {
+            std::size_t n = GiveHead(source, source.block, sizeof source.block);
+            FeedHtmlLines(html, reinterpret_cast<const char*>(source.block), n);
+            continue;
+        }
+        ssize_t n = source.rawEnded ? 0 : ReadRaw(source, source.block, sizeof source.block);
+        if (n < 0) return -1;
+        if (n == 0) {
+            EndHtmlLines(html);
+            source.htmlEnded = true;
+            continue;
+        }
+        FeedHtmlLines(html, reinterpret_cast<const char*>(source.block), std::size_t(n));
+    }
+}
+
+} // namespace
+
+ssize_t ReadTextSource(TextSource& source, unsigned char* into, std::size_t room) {
+    if (source.kind == TextKind::kUnknown && !TellKind(source)) return -1;
+    switch (source.kind) {
+    case TextKind::kPlain:
+    case TextKind::kCompressed:
+        if (source.headGiven < source.headLength) return ssize_t(GiveHead(source, into, room));
+        if (source.rawEnded) return 0;
+        return ReadRaw(source, into, room);
+    case TextKind::kHtml:
+    case TextKind::kCompressedHtml: return ReadHtml(source, into, room);
+    case TextKind::kEpub: return ssize_t(ReadEpubBook(*source.book, into, room));
+    case TextKind::kUnknown: break;
+    }
+    return 0;
+}
+
+TextKind TextSourceKind(const TextSource& source) {
+    return source.kind;
+}
+
+bool TextSourceIsDocument(const TextSource& source) {
+    return source.kind == TextKind::kHtml || source.kind == TextKind::kCompressedHtml ||
+           source.kind == TextKind::kEpub;
+}
+
+std::string_view TextSourceTitle(const TextSource& source) {
+    if (source.book) return EpubTitle(*source.book);
+    if (source.html) return HtmlTitle(*source.html);
+    return {};
+}
+
+int TextSourceWarningCount(const TextSource& source) {
+    return source.book ? EpubWarningCount(*source.book) : 0;
+}
+
+std::string_view TextSourceWarning(const TextSource& source, int i) {
+    return EpubWarning(*source.book, i);
+}
+
+void FreeTextSource(TextSource*& source) {
+    if (!source) return;
+    CloseCompressedText(source->compressed);
+    FreeHtmlLines(source->html);
+    CloseEpubBook(source->book);
+    delete source;
+    source = nullptr;
+}

@@ -1,0 +1,57 @@
+// Where the bytes of a text come from: its descriptor as it stands (plain
+// text), or the lines converted from what the descriptor holds, told by its
+// first bytes, not by its name: compressed text (gzip, xz, bzip2, zstd),
+// HTML or XHTML (also compressed), an EPUB book. The reader takes every kind
+// the same way, through ReadTextSource, as it would take read(): converted
+// text is lines that end with LF, and the reader's rules apply to them as to
+// any text.
+//
+// Nothing is read before the first ReadTextSource. A text that cannot be read
+// as what it is stops the program with exit code 1 and the reason on the
+// standard error (runtime.h's StopOnUnreadableText); a read of the descriptor
+// that fails stops it with the run-time error report, as for plain text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <sys/types.h>
+
+enum class TextKind : std::uint8_t {
+    kUnknown, // nothing read yet
+    kPlain,
+    kCompressed,
+    kHtml,
+    kCompressedHtml,
+    kEpub,
+};
+
+struct TextSource;
+
+// A source for the open descriptor `fd`, called `name` in messages. Gives
+// null when memory runs out.
+TextSource* NewTextSource(int fd, std::string_view name);
+
+// Gives the next bytes of the text as read() does: how many were put in
+// `into` (at most `room`), 0 at the end, or -1 with errno when a read of the
+// descriptor failed or was cut short (EINTR, EAGAIN) before anything was
+// converted; the caller deals with it and calls again.
+ssize_t ReadTextSource(TextSource& source, unsigned char* into, std::size_t room);
+
+// What the text was found to be; kUnknown before the first read.
+TextKind TextSourceKind(const TextSource& source);
+
+// True for HTML and books: a paragraph is one line, however long.
+bool TextSourceIsDocument(const TextSource& source);
+
+// The title of a book (dc:title) or an HTML page (<title>); empty for other
+// texts or when there is none.
+std::string_view TextSourceTitle(const TextSource& source);
+
+// A book's warnings so far, one line each: chapters skipped and why (at most
+// kMostEpubWarnings kept; the count goes on).
+int TextSourceWarningCount(const TextSource& source);
+std::string_view TextSourceWarning(const TextSource& source, int i);
+
+// Frees the source and what it converts with; the descriptor stays open.
+void FreeTextSource(TextSource*& source);

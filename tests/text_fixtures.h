@@ -1,0 +1,32 @@
+// Fixtures of compressed texts and books, written by the tests themselves with
+// libarchive's writer: a member's name and bytes, a book made of chapters.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ZipMember {
+    std::string name;
+    std::string bytes;
+    bool stored = false; // kept as it is, not deflated
+};
+
+// Writes a zip of `members`, in that order, at `path`.
+void WriteZip(const std::string& path, const std::vector<ZipMember>& members);
+
+// Writes `text` at `path` compressed as `filter` ("gzip", "xz", "bzip2", "zstd").
+void WriteCompressed(const std::string& path, const std::string& filter, const std::string& text);
+
+// A chapter of a book: its path in the zip and its body's markup.
+struct BookChapter {
+    std::string path;
+    std::string body;
+};
+
+// The members of an EPUB 3 book titled `title` whose spine holds `chapters` in
+// order (under OEBPS/): mimetype, container, package, chapters.
+std::vector<ZipMember> BookMembers(const std::string& title,
+                                   const std::vector<BookChapter>& chapters);
+
+// An XHTML document with `body` as its body, titled "Page title".
+std::string XhtmlDocument(const std::string& body);
