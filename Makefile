@@ -109,19 +109,30 @@ install: build
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
 
 # Removes what `make install` put under the same DESTDIR and PREFIX, by the
-# list it left in the data folder, and then the folders of its own that are
-# left empty.
+# lists it left in the data folder, and then the folders it created that are
+# left empty. Every name in the lists must lie under $(DESTDIR)$(PREFIX): a
+# list that names anything else (an absolute path, a "..") removes nothing.
 uninstall:
-	@root='$(DESTDIR)$(PREFIX)'; list="$$root/share/kelvarin/installed-files"; \
+	@root='$(DESTDIR)$(PREFIX)'; data="$$root/share/kelvarin"; \
+	list="$$data/installed-files"; folders="$$data/installed-folders"; \
 	if [ ! -f "$$list" ]; then \
 	  echo "make uninstall: no $$list: kelvarin is not installed there" >&2; exit 1; \
 	fi; \
-	while IFS= read -r file; do \
-	  [ -n "$$file" ] && echo "Removing: $$root/$$file" && rm -f "$$root/$$file"; \
+	[ -f "$$folders" ] || folders=/dev/null; \
+	cat "$$list" "$$folders" | while IFS= read -r name; do \
+	  case "$$name" in /*|..|../*|*/..|*/../*) \
+	    echo "make uninstall: the lists in $$data name '$$name', outside $$root:" \
+	      "nothing removed" >&2; \
+	    exit 1;; \
+	  esac; \
+	done || exit 1; \
+	created=$$(sort -r "$$folders"); \
+	while IFS= read -r name; do \
+	  [ -n "$$name" ] && echo "Removing: $$root/$$name" && rm -f "$$root/$$name"; \
 	done < "$$list"; \
-	for folder in share/kelvarin/samples share/kelvarin share/doc/kelvarin/samples share/doc/kelvarin; do \
-	  rmdir "$$root/$$folder" 2>/dev/null || true; \
-	done
+	printf '%s\n' "$$created" | while IFS= read -r name; do \
+	  [ -n "$$name" ] && rmdir "$$root/$$name" 2>/dev/null; \
+	done; true
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

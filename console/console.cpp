@@ -277,14 +277,47 @@ void ReverseVideo() {
 
 namespace {
 
+// Writes one grapheme of screen text (host_text.h) of `columns` columns: a
+// code below 128 alone as PutScreenCharacter does, a mark that stands alone
+// on the cell before it, anything else in a cell of its own (two when wide).
+// Bytes that are not UTF-8 are their code page 437 glyphs.
+void PutScreenGrapheme(std::string_view grapheme, int columns, bool asGlyphs) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(grapheme.data());
+    if (grapheme.size() == 1 && bytes[0] < 0x80) {
+        PutScreenCharacter(bytes[0], asGlyphs);
+        return;
+    }
+    char glyph[kCellGlyphBytes];
+    std::size_t length = 0;
+    CharacterKind first = CharacterKind::kNarrow;
+    for (std::size_t at = 0; at < grapheme.size();) {
+        char32_t c;
+        at += std::size_t(TakeHostCharacter(bytes + at, grapheme.size() - at, false, c));
+        if (length == 0) first = KindOfCharacter(c);
+        char utf8[4];
+        int size = EncodeUtf8(c, utf8);
+        if (length + std::size_t(size) > sizeof glyph) break; // the rest is dropped
+        std::memcpy(glyph + length, utf8, std::size_t(size));
+        length += std::size_t(size);
+    }
+    // A joiner that ends what fits joins nothing.
+    while (length > 3 && std::memcmp(glyph + length - 3, "\xE2\x80\x8D", 3) == 0) length -= 3;
+    std::string_view utf8(glyph, length);
+    switch (first) {
+    case CharacterKind::kMark: PutMark(utf8); break;
+    case CharacterKind::kIgnored: break; // never shown
+    default: PutGlyph(utf8, columns == 2); break;
+    }
+}
+
 void WriteScreenText(std::string_view text, bool asGlyphs) {
     CheckBreak();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t at = 0;
     while (at < text.size()) {
-        char32_t c;
-        at += std::size_t(TakeHostCharacter(bytes + at, text.size() - at, false, c));
-        PutScreenCharacter(c, asGlyphs);
+        int columns;
+        std::size_t length = NextGrapheme(text.substr(at), columns);
+        PutScreenGrapheme(text.substr(at, length), columns, asGlyphs);
+        at += length;
     }
 }
 
@@ -368,7 +401,16 @@ void CheckBreak() {
     gBreakActedOn = true;
     gPendingCode = -1;
     DeviceFlushKeys();
-    WriteText("^C\r\n");
+    // The screen stays as it stands (presented whole again where the
+    // terminal's own echo of a typed text covered it); "^C" and its line end
+    // come below it, where the shell's prompt then follows, whatever window
+    // or row the cursor was in (in a one-row window a line end would blank
+    // the row).
+    if (gConsoleOpen) {
+        gScreenChanged = false;
+        DevicePresent(gScreen);
+    }
+    DeviceWriteBelowScreen("^C\r\n");
     CloseConsole();
     throw ProgramStop{255};
 }

@@ -4,6 +4,8 @@
 // the scripted device for the tests.
 #pragma once
 
+#include <string_view>
+
 #include "console/screen.h"
 
 // A key as the device decodes it: a character's Unicode code point, or
@@ -59,6 +61,10 @@ void DeviceFlushKeys();
 // (the terminal scrolls up a row when the screen reaches its last row), so
 // that a report written next covers none of the screen's text.
 void DeviceCursorBelowScreen();
+
+// Leaves the cursor below the screen as DeviceCursorBelowScreen does and
+// writes `text` there, in the terminal's own colours.
+void DeviceWriteBelowScreen(std::string_view text);
 
 // True when `fd` reads from the device's terminal: the standard input, or a
 // path such as /dev/tty that names it. A text read from it is typed.

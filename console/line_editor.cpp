@@ -12,17 +12,42 @@ namespace {
 
 TypedLine gPreviousLine; // the line last ended with Enter, for Ctrl-D and Ctrl-F
 
-// Back, blank, back: the last `columns` columns of the echo are erased.
-void EchoErase(int columns) {
-    for (int i = 0; i < columns; i++) WriteText(char(8));
-    for (int i = 0; i < columns; i++) WriteText(' ');
-    for (int i = 0; i < columns; i++) WriteText(char(8));
+// One cell back over the echo: within the row, or, from the window's left
+// edge, to the end of the row above, where the echo wrapped.
+void StepBack() {
+    const Screen& screen = ConsoleScreen();
+    WindowBounds window = CurrentWindow();
+    if (screen.cursorColumn > window.left)
+        WriteText(char(8));
+    else if (screen.cursorRow > window.top)
+        MoveCursor(window.right - window.left + 1, screen.cursorRow - window.top);
+}
+
+// Back, blank, back: the last `cells` cells of the echo are erased.
+void EchoErase(int cells) {
+    for (int i = 0; i < cells; i++) StepBack();
+    for (int i = 0; i < cells; i++) WriteText(' ');
+    for (int i = 0; i < cells; i++) StepBack();
+}
+
+// The cells that the echo of a grapheme `width` columns wide takes from the
+// cursor on: a wide one at the window's right edge first fills it with a
+// blank, and in a window one column wide it is that blank alone.
+int EchoCells(int width) {
+    if (width < 2) return width;
+    WindowBounds window = CurrentWindow();
+    if (ConsoleScreen().cursorColumn < window.right) return 2;
+    return window.left == window.right ? 1 : 3;
 }
 
 // The typed line and its columns. Backspace takes its last grapheme away.
+// The cells each piece of the echo took are kept by where the piece starts
+// in the line, so that an erase takes back exactly those cells, never one
+// before the line's start.
 struct LineInEdit {
     TypedLine text;
     int columns = 0;
+    std::uint8_t echoCells[TypedLine::kCapacity] = {};
 };
 
 // Appends `grapheme` (one grapheme of screen text, `width` columns) when the
@@ -31,11 +56,38 @@ bool AppendTyped(LineInEdit& line, std::string_view grapheme, int width) {
     if (line.columns + width > kTypedLineBound ||
         line.text.length + grapheme.size() > std::size_t(TypedLine::kCapacity))
         return false;
+    line.echoCells[line.text.length] = std::uint8_t(EchoCells(width));
     std::memcpy(line.text.chars + line.text.length, grapheme.data(), grapheme.size());
     line.text.length = std::uint16_t(line.text.length + grapheme.size());
     line.columns += width;
     WriteText(grapheme);
     return true;
+}
+
+// Where the last grapheme of `text` starts, and its columns.
+std::size_t LastGrapheme(std::string_view text, int& columns) {
+    std::size_t at = 0;
+    std::size_t last = 0;
+    columns = 0;
+    while (at < text.size()) {
+        last = at;
+        at += NextGrapheme(text.substr(at), columns);
+    }
+    return last;
+}
+
+// Takes the last grapheme off the line and its echo off the screen.
+void EraseLastGrapheme(LineInEdit& line) {
+    int columns;
+    std::size_t start = LastGrapheme(TextOf(line.text), columns);
+    int cells = 0;
+    for (std::size_t at = start; at < line.text.length; at++) {
+        cells += line.echoCells[at];
+        line.echoCells[at] = 0;
+    }
+    line.text.length = std::uint16_t(start);
+    line.columns = ColumnsOfText(TextOf(line.text));
+    EchoErase(cells);
 }
 
 // A typed character: a base starts a grapheme of its own, a mark joins the
@@ -49,18 +101,6 @@ void AppendTypedCharacter(LineInEdit& line, char32_t c) {
     } else if (kind != CharacterKind::kIgnored) {
         AppendTyped(line, bytes, ColumnsOf(kind));
     }
-}
-
-// Where the last grapheme of `text` starts, and its columns.
-std::size_t LastGrapheme(std::string_view text, int& columns) {
-    std::size_t at = 0;
-    std::size_t last = 0;
-    columns = 0;
-    while (at < text.size()) {
-        last = at;
-        at += NextGrapheme(text.substr(at), columns);
-    }
-    return last;
 }
 
 // Grapheme `index` (from 0) of `text`, empty when it has fewer.
@@ -111,20 +151,11 @@ TypedLine ReadTypedLine() {
             return line.text;
         case 8:  // Backspace
         case 19: // Ctrl-S
-            if (line.text.length > 0) {
-                int columns;
-                line.text.length = std::uint16_t(LastGrapheme(TextOf(line.text), columns));
-                line.columns -= columns;
-                EchoErase(columns);
-            }
+            if (line.text.length > 0) EraseLastGrapheme(line);
             break;
         case 27: // Esc
         case 1:  // Ctrl-A
-            while (line.text.length > 0) {
-                int columns;
-                line.text.length = std::uint16_t(LastGrapheme(TextOf(line.text), columns));
-                EchoErase(columns);
-            }
+            while (line.text.length > 0) EraseLastGrapheme(line);
             line.columns = 0;
             break;
         case 4: // Ctrl-D: the next character of the previous line

@@ -4,7 +4,8 @@
 // continuation bytes), not from the decoder's arithmetic, and a byte that is
 // not UTF-8 reads as its cp437 glyph. The bytes read as a line are valid
 // UTF-8 composed to NFC (checked by utf8proc's own NFC of the whole line), with
-// nothing that is never shown, graphemes that fit a cell, columns counted
+// nothing that is never shown (but the joiner inside an emoji sequence),
+// graphemes that fit a cell, columns counted
 // right and kept to the bound; the line reads the same fed in pieces, a
 // narrower bound keeps the start of a wider one's line, and the cut falls only
 // before a grapheme that does not fit.
@@ -137,14 +138,18 @@ void CheckLine(const DecodedLine& line, int bound) {
         std::size_t length = NextGrapheme(std::string_view(line.text).substr(at), graphemeColumns);
         FuzzExpect(length <= std::size_t(kCellGlyphBytes), "a grapheme fits a cell");
         columns += graphemeColumns;
-        for (std::size_t end = at + length; at < end;) {
+        for (std::size_t start = at, end = at + length; at < end;) {
             char32_t c;
             bool incomplete;
             if (bytes[at] >= 0x80)
                 FuzzExpect(DecodeUtf8(bytes + at, end - at, c, incomplete) > 0,
                            "a line is valid UTF-8");
+            bool first = at == start;
             at += std::size_t(TakeHostCharacter(bytes + at, end - at, false, c));
-            FuzzExpect(KindOfCharacter(c) != CharacterKind::kIgnored,
+            // The joiner of an emoji sequence is the one such character, and
+            // only inside a grapheme, never at its end.
+            FuzzExpect(KindOfCharacter(c) != CharacterKind::kIgnored ||
+                           (c == 0x200D && !first && at < end),
                        "no character of a line is one never shown");
         }
     }

@@ -1,6 +1,7 @@
 // runtime/: what the program relies on from the run time, over the console:
-// text files read line by line through a buffered reader (text_file.cpp) as
-// host text (text/host_text.h), typed numbers, the words of the command line,
+// text files read line by line through a buffered reader (text_file.cpp,
+// scanning with line_scan.h) as host text (text/host_text.h), each line UTF-8
+// or code page 437 as a whole, typed numbers, the words of the command line,
 // stopping the program and the run-time error report with its named codes.
 // It keeps no state of a reading: what it needs comes down as arguments. It
 // reaches the terminal only through console routines (presenting the screen,

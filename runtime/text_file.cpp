@@ -1,13 +1,25 @@
 // Text files: a file descriptor and one fixed buffer per open text, read front
 // to back in a single pass. Bytes are read in large blocks; the unread bytes
 // stand at buffer[start, end). Only the characters a line keeps are decoded
-// one by one; the rest of a long line is passed over with memchr over whole
+// one by one; the rest of a long line is passed over with one scan over whole
 // blocks, so memory stays the same whatever the file or its line lengths.
+//
+// Bytes come from the text's source in chunks, through one routine
+// (ReadFromSource): read() into the buffer from a file descriptor, or a
+// text source (text_source.h) that converts what is not plain text.
 //
 // Lines end at CR, at CR LF or at a lone LF. An LF right after a CR is passed
 // over lazily, just before the next byte is needed, so that a line read from a
 // pipe is complete without waiting for what follows its CR. Character 26 ends
 // the text and is never consumed.
+//
+// Each line is decoded as a whole: UTF-8 when its bytes are valid UTF-8,
+// otherwise code page 437, byte for byte. The line is looked at from its start
+// to its end, or over as much of it as the buffer holds (its first
+// kTextFileBufferSize bytes), before its first character is decoded; the rest
+// of a longer line is passed over unseen, or, read in parts, decoded the same
+// way as its start. Tabs stand for blanks up to the next multiple of 8
+// columns, counted from the line's start.
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +29,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "runtime/line_scan.h"
 #include "runtime/runtime.h"
 #include "runtime/text_file_seam.h"
 #include "runtime/text_source.h"
@@ -41,6 +54,9 @@ struct TextFile {
     bool inputEnded;    // read() gave 0: nothing more will come
     bool startLooked;   // a byte-order mark at the start was looked for
     bool lineEndedAtCr; // an LF that comes next belongs to that line end
+    bool inLine;        // a part of the current line was read, the rest follows
+    bool lineIsCp437;   // the current line is decoded as code page 437
+    int lineColumns;    // columns of the current line given in earlier parts
     std::size_t start;  // first unread byte
     std::size_t end;    // end of the bytes read so far
     TextSource* source; // where the bytes come from; null for typed text
@@ -54,6 +70,16 @@ namespace {
 int WaitUntilReadable(int fd) {
     pollfd readable{fd, POLLIN, 0};
     return poll(&readable, 1, -1) < 0 ? errno : 0;
+}
+
+// The one place where bytes come in: up to `size` of them from the text's
+// source into `buffer`. Gives how many, 0 at the source's end, or -1 with
+// errno set.
+ssize_t ReadFromSource(TextFile* file, unsigned char* buffer, std::size_t size) {
+    // A text that is not typed comes through its source, which converts what
+    // is not plain text into lines.
+    return file->source ? ReadTextSource(*file->source, buffer, size)
+                        : TextFileRead(file->fd, buffer, size);
 }
 
 // Moves the unread bytes to the front and reads more behind them. Gives false
@@ -73,12 +99,7 @@ bool ReadMore(TextFile* file, const std::source_location& place) {
         // in its line mode, held from the open to the text's end (and put
         // back here after a suspend).
         if (file->typedText) LendLineInput(true);
-        // A text that is not typed comes through its source, which converts
-        // what is not plain text into lines.
-        ssize_t n = file->source ? ReadTextSource(*file->source, file->buffer + file->end,
-                                                  kTextFileBufferSize - file->end)
-                                 : TextFileRead(file->fd, file->buffer + file->end,
-                                                kTextFileBufferSize - file->end);
+        ssize_t n = ReadFromSource(file, file->buffer + file->end, kTextFileBufferSize - file->end);
         int error = n < 0 ? errno : 0;
         if (error == EAGAIN || error == EWOULDBLOCK) error = WaitUntilReadable(file->fd);
         if (n > 0) {
@@ -130,18 +151,6 @@ bool NextByteReady(TextFile* file, const std::source_location& place) {
         }
     }
     return true;
-}
-
-// The first CR, LF or character 26 among `n` bytes, or null.
-const unsigned char* FindLineStop(const unsigned char* bytes, std::size_t n) {
-    const void* stop = std::memchr(bytes, '\r', n);
-    std::size_t before = stop ? std::size_t(static_cast<const unsigned char*>(stop) - bytes) : n;
-    if (const void* lf = std::memchr(bytes, '\n', before)) {
-        stop = lf;
-        before = std::size_t(static_cast<const unsigned char*>(lf) - bytes);
-    }
-    if (const void* mark = std::memchr(bytes, kEndOfText, before)) stop = mark;
-    return static_cast<const unsigned char*>(stop);
 }
 
 // Passes over the rest of the line, up to its end or character 26, which stay.
@@ -217,6 +226,9 @@ TextFile* NewTextFile(int fd, bool named, std::string_view name) {
     file->inputEnded = false;
     file->startLooked = false;
     file->lineEndedAtCr = false;
+    file->inLine = false;
+    file->lineIsCp437 = false;
+    file->lineColumns = 0;
     file->start = 0;
     file->end = 0;
     return file;
@@ -257,6 +269,26 @@ int TextFileDescriptor(const TextFile* file) {
 
 namespace {
 
+// Decides how the line that starts at the next unread byte (there is one) is
+// decoded: reads on until the buffer holds the line's stop, the text's end, or
+// as much of the line as it can, and looks at those bytes.
+void DecideLineEncoding(TextFile* file, const std::source_location& place) {
+    std::size_t scanned = 0; // bytes of the line, from file->start, without a stop
+    const unsigned char* stop = nullptr;
+    for (;;) {
+        const unsigned char* from = file->buffer + file->start;
+        stop = FindLineStop(from + scanned, file->end - file->start - scanned);
+        if (stop) break;
+        scanned = file->end - file->start;
+        bool bufferFull = file->start == 0 && file->end == kTextFileBufferSize;
+        if (bufferFull || !ReadMore(file, place)) break;
+    }
+    const unsigned char* from = file->buffer + file->start;
+    std::size_t lineBytes = stop ? std::size_t(stop - from) : file->end - file->start;
+    file->lineIsCp437 = !IsUtf8Text(from, lineBytes, !stop && !file->inputEnded);
+    file->lineColumns = 0;
+}
+
 // Reads the current line into `line` as screen text of at most `columns`
 // columns and `capacity` bytes. When the line holds more, the rest is skipped
 // with the line end (`keepRest` false) or left for the next read (`keepRest`
@@ -266,8 +298,12 @@ namespace {
 bool ReadLineCharacters(TextFile* file, char* line, int columns, std::size_t capacity,
                         std::uint16_t& length, int& lineColumns, bool keepRest,
                         const std::source_location& place) {
+    if (!file->inLine && NextByteReady(file, place)) DecideLineEncoding(file, place);
     HostLineDecoder decoder;
     StartHostLine(decoder, line, columns, capacity);
+    decoder.cp437 = file->lineIsCp437;
+    decoder.partsFollow = keepRest;
+    decoder.firstColumn = file->lineColumns;
     bool ended = true; // the line's end, or the text's, was reached
     while (NextByteReady(file, place)) {
         const unsigned char* from = file->buffer + file->start;
@@ -303,6 +339,8 @@ bool ReadLineCharacters(TextFile* file, char* line, int columns, std::size_t cap
     FinishHostLine(decoder);
     length = std::uint16_t(decoder.length);
     lineColumns = decoder.columns;
+    file->inLine = keepRest && !ended;
+    file->lineColumns += decoder.columns;
     return keepRest ? !ended : decoder.full;
 }
 

@@ -9,7 +9,13 @@
 // A row that ends in blanks in the default background is finished with EL
 // (erase to end of line) when that is shorter than drawing its changed blanks,
 // but only where the terminal is no wider than 80 columns, since EL also
-// erases to the right of the 80x25 area.
+// erases to the right of the 80x25 area. Terminals keep the colours set at
+// the erase in the cells it blanks (the cursor later shows on them), so the
+// erase is written in the attribute those cells hold.
+//
+// Colours are the palette's SGR codes, or, on a terminal that takes 24-bit
+// colours, the PC's own RGB values, so that black on light grey shows the
+// same on a light theme as on a dark one.
 //
 // What the terminal shows of the screen is fitted to its size first (the
 // whole screen, the screen less a row, or the size notice); the view holds
@@ -19,13 +25,22 @@
 // of the whole screen as a clear, and push what it held into their history.
 #include "terminal/frame_render.h"
 
+#include <cstdint>
+#include <string_view>
+
 #include "terminal/screen_fit.h"
+#include "text/host_text.h"
 
 namespace {
 
 // PC colour number -> ANSI colour number (the PC counts blue 1, red 4; ANSI
 // red 1, blue 4).
 const int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The PC's 16 colours as RGB.
+const std::uint32_t kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 const char kEraseToEndOfLine[] = "\x1b[K";
 const char kEraseToEndOfScreen[] = "\x1b[J";
@@ -65,30 +80,53 @@ void AppendSgrPart(std::string& out, bool& first, int code) {
     AppendNumber(out, code);
 }
 
+// The SGR parts of PC colour `colour` (0-15) as an RGB value: `base` 38 for
+// the foreground, 48 for the background.
+void AppendRgbParts(std::string& out, bool& first, int base, int colour) {
+    std::uint32_t rgb = kPcRgb[colour];
+    AppendSgrPart(out, first, base);
+    AppendSgrPart(out, first, 2);
+    for (int shift = 16; shift >= 0; shift -= 8)
+        AppendSgrPart(out, first, int(rgb >> shift & 0xFF));
+}
+
 // One SGR with just the parts that change.
-void SetAttribute(std::string& out, Attribute& current, const Attribute& wanted) {
+void SetAttribute(std::string& out, Attribute& current, const Attribute& wanted, bool direct) {
     if (current == wanted) return;
     bool first = true;
     if (current.foreground != wanted.foreground) {
         int f = wanted.foreground;
-        AppendSgrPart(out, first,
-                      f >= kDefaultForeground ? 39
-                      : f >= 8                ? 90 + kAnsiColour[f - 8]
-                                              : 30 + kAnsiColour[f]);
+        if (f >= kDefaultForeground)
+            AppendSgrPart(out, first, 39);
+        else if (direct)
+            AppendRgbParts(out, first, 38, f);
+        else
+            AppendSgrPart(out, first, f >= 8 ? 90 + kAnsiColour[f - 8] : 30 + kAnsiColour[f]);
     }
     if (current.background != wanted.background) {
         int b = wanted.background;
-        AppendSgrPart(out, first, b >= kDefaultBackground ? 49 : 40 + kAnsiColour[b & 7]);
+        if (b >= kDefaultBackground)
+            AppendSgrPart(out, first, 49);
+        else if (direct)
+            AppendRgbParts(out, first, 48, b & 7);
+        else
+            AppendSgrPart(out, first, 40 + kAnsiColour[b & 7]);
     }
     if (current.blink != wanted.blink) AppendSgrPart(out, first, wanted.blink ? 5 : 25);
     out += 'm';
     current = wanted;
 }
 
-// A cell that EL leaves as it should be: a blank on the default background.
-bool IsErasable(const Cell& cell) {
-    return cell.glyph[0] == ' ' && cell.glyph[1] == '\0' &&
-           cell.attribute.background == kDefaultBackground;
+void SetAttribute(std::string& out, TerminalView& view, const Attribute& wanted) {
+    SetAttribute(out, view.attribute, wanted, view.directColour);
+}
+
+// A cell that EL written in `erasedAs` leaves as it should be: a blank in
+// those colours. Only an attribute on the default background, not blinking,
+// erases.
+bool IsErasable(const Cell& cell, const Attribute& erasedAs) {
+    return erasedAs.background == kDefaultBackground && !erasedAs.blink && cell.glyph[0] == ' ' &&
+           cell.glyph[1] == '\0' && cell.attribute == erasedAs;
 }
 
 // Whether erasing from `from` (0-based) to the row's end beats drawing the
@@ -128,6 +166,17 @@ void AppendGlyph(std::string& out, const Cell& cell) {
     out += CellGlyph(cell);
 }
 
+// Whether terminals disagree on the columns that `cell`'s glyph takes: then
+// where the terminal's cursor stands after it is not known. Only a glyph of
+// more than one character, or a regional indicator, can be such.
+bool WidthIsDisputed(const Cell& cell) {
+    std::string_view glyph = CellGlyph(cell);
+    if (glyph.size() < 4) return false;
+    bool disputed;
+    GraphemeColumns(glyph, disputed);
+    return disputed;
+}
+
 // Whether the pen had better reach cell `c` (0-based) of `row` by drawing the
 // few unchanged cells before it again instead of moving there: only on the
 // same row, only over cells in the colours the terminal writes with now.
@@ -136,7 +185,8 @@ bool RedrawGapIsShorter(const Cell* shown, const Attribute& current, const Pen& 
     if (!pen.known || pen.row != row + 1 || pen.column > c + 1) return false;
     int bytes = 0;
     for (int g = pen.column - 1; g < c; g++) {
-        if (!(shown[g].attribute == current) || shown[g].wide || IsContinuation(shown[g]))
+        if (!(shown[g].attribute == current) || shown[g].wide || IsContinuation(shown[g]) ||
+            WidthIsDisputed(shown[g]))
             return false;
         bytes += int(CellGlyph(shown[g]).size());
     }
@@ -147,8 +197,10 @@ void RenderRow(TerminalView& view, const Screen& next, int row, int width, bool 
                std::string& out) {
     Cell* shown = view.screen.cells[row];
     const Cell* wanted = next.cells[row];
+    // The blanks that end the row, all in the attribute of its last cell.
+    const Attribute erasedAs = wanted[width - 1].attribute;
     int erasableFrom = width;
-    while (erasableFrom > 0 && IsErasable(wanted[erasableFrom - 1])) erasableFrom--;
+    while (erasableFrom > 0 && IsErasable(wanted[erasableFrom - 1], erasedAs)) erasableFrom--;
 
     for (int c = 0; c < width; c++) {
         // A wide character is drawn whole from its first half, which counts
@@ -163,9 +215,7 @@ void RenderRow(TerminalView& view, const Screen& next, int row, int width, bool 
         }
         if (mayErase && c >= erasableFrom && EraseIsShorter(shown, wanted, view.known, c, width)) {
             MoveTo(out, pen, c + 1, row + 1);
-            Attribute plain = view.attribute;
-            plain.background = kDefaultBackground;
-            SetAttribute(out, view.attribute, plain);
+            SetAttribute(out, view, erasedAs);
             out += kEraseToEndOfLine;
             for (; c < width; c++) shown[c] = wanted[c];
             return;
@@ -173,7 +223,8 @@ void RenderRow(TerminalView& view, const Screen& next, int row, int width, bool 
         if (!RedrawGapIsShorter(shown, view.attribute, pen, c, row))
             MoveTo(out, pen, c + 1, row + 1);
         for (; pen.column < c + 1; pen.column++) AppendGlyph(out, shown[pen.column - 1]);
-        SetAttribute(out, view.attribute, wanted[c].attribute);
+        SetAttribute(out, view, wanted[c].attribute);
+        bool disputed = WidthIsDisputed(wanted[c]);
         if (wide && c + 1 >= width) {
             // Only the first half fits the terminal: a blank stands for it.
             out += ' ';
@@ -190,6 +241,7 @@ void RenderRow(TerminalView& view, const Screen& next, int row, int width, bool 
             c++;
         }
         if (c + 1 >= width || c + 1 == kScreenColumns) pen.known = false; // pending wrap
+        if (disputed) pen.known = false; // placed by an absolute move next
     }
 }
 
@@ -202,9 +254,7 @@ int Clamp(int value, int low, int high) {
 void EraseOutside(TerminalView& view, int columns, int rows, int height, Pen& pen,
                   std::string& out) {
     if (columns <= kScreenColumns && rows <= kScreenRows) return;
-    Attribute plain = view.attribute;
-    plain.background = kDefaultBackground;
-    SetAttribute(out, view.attribute, plain);
+    SetAttribute(out, view, kStartupAttribute);
     if (columns > kScreenColumns) {
         for (int row = 1; row <= height; row++) {
             MoveTo(out, pen, kScreenColumns + 1, row);
@@ -241,6 +291,12 @@ void RenderFitted(TerminalView& view, const Screen& next, int columns, int rows,
 }
 
 } // namespace
+
+bool SaysDirectColour(const char* colorterm) {
+    if (!colorterm) return false;
+    std::string_view value = colorterm;
+    return value == "truecolor" || value == "24bit";
+}
 
 void RenderFrame(TerminalView& view, const Screen& next, int columns, int rows, std::string& out) {
     if (columns <= 0) columns = kScreenColumns;

@@ -17,7 +17,14 @@ struct TerminalView {
     Screen screen;       // the cells, and where the terminal's cursor stands
     Attribute attribute; // the colours the terminal writes with now
     bool known = false;  // false: unknown (first frame, after a resize)
+    // The terminal takes 24-bit colours: the PC's 16 colours are drawn as
+    // their own RGB values, not as the terminal's palette of 16.
+    bool directColour = false;
 };
+
+// Whether a terminal whose COLORTERM is `colorterm` (null: not set) says it
+// takes 24-bit colours ("truecolor" or "24bit").
+bool SaysDirectColour(const char* colorterm);
 
 // Appends to `out` the bytes that bring the terminal from `view` to `next`, on
 // a terminal of `columns` x `rows` (0 or less: taken as 80x25), and makes

@@ -22,9 +22,23 @@
 
 namespace {
 
-// How long the bytes of one key may lie apart. A lone ESC is the Esc key once
-// this much time has passed without another byte.
-const struct timespec kKeyGap = {0, 25 * 1000000L};
+// How long after its first byte a key's bytes may still come (tmux's escape
+// time). A lone ESC is the Esc key once this much time has passed since it
+// was read; a byte that comes later starts a key of its own.
+constexpr long kEscapeTimeNs = 10 * 1000000L;
+
+struct timespec MonotonicNow() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+
+// The time left from `now` to `deadline`, 0 when it has passed.
+struct timespec TimeLeft(const struct timespec& deadline, const struct timespec& now) {
+    long long left = (deadline.tv_sec - now.tv_sec) * 1000000000LL + deadline.tv_nsec - now.tv_nsec;
+    if (left < 0) left = 0;
+    return {time_t(left / 1000000000LL), long(left % 1000000000LL)};
+}
 
 unsigned char gBytes[32]; // read from the terminal, not yet given as keys
 std::size_t gByteCount = 0;
@@ -77,6 +91,8 @@ int DeviceReadKey() {
     if (gTerminal < 0) StopForLostTerminal();
     DeviceLineInput(false);      // keys are read raw
     bool waitingForMore = false; // the bytes so far start a key that needs more
+    bool keyStarted = false;     // the key's first byte was read; its bytes end by
+    struct timespec keyDeadline; // this time
     for (;;) {
         if (gBreakNoted) return -1;
         RepaintAfterResize();
@@ -87,17 +103,30 @@ int DeviceReadKey() {
                 DropBytes(key.length);
                 return key.key;
             }
+            keyStarted = key.outcome == KeyDecoding::kPartial && keyStarted;
             if (key.outcome == KeyDecoding::kUnknown) {
                 DropBytes(key.length);
                 continue;
             }
             if (gByteCount == sizeof gBytes) { // a sequence too long to be a key
                 gByteCount = 0;
+                keyStarted = false;
                 continue;
             }
             waitingForMore = true;
+            if (!keyStarted) {
+                keyStarted = true;
+                keyDeadline = MonotonicNow();
+                keyDeadline.tv_nsec += kEscapeTimeNs;
+                if (keyDeadline.tv_nsec >= 1000000000L) {
+                    keyDeadline.tv_sec++;
+                    keyDeadline.tv_nsec -= 1000000000L;
+                }
+            }
         }
-        switch (ReadOneByte(waitingForMore ? &kKeyGap : nullptr)) {
+        struct timespec left;
+        if (waitingForMore) left = TimeLeft(keyDeadline, MonotonicNow());
+        switch (ReadOneByte(waitingForMore ? &left : nullptr)) {
         case Input::kByteRead: waitingForMore = false; break;
         case Input::kSignal: break; // look at the flags, then wait on
         case Input::kGone: StopForLostTerminal();
@@ -105,6 +134,7 @@ int DeviceReadKey() {
             DecodedKey key = DecodeKey(gBytes, gByteCount, true);
             DropBytes(key.length);
             waitingForMore = false;
+            keyStarted = false;
             if (key.outcome == KeyDecoding::kFound) return key.key;
             break;
         }

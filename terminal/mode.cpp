@@ -89,12 +89,14 @@ bool gLineModeLent = false;
 
 void RestoreTerminal() {
     if (!gRestoreDue) return;
-    gRestoreDue = 0;
     int saved = errno;
     SilenceTone();
     ssize_t written = write(gTerminal, kRestoreSequence, sizeof kRestoreSequence - 1);
     (void)written; // a terminal that is gone cannot be restored
     tcsetattr(gTerminal, TCSADRAIN, &gFoundModes);
+    // Only now: a fatal signal that comes before the modes are back finds
+    // the restore still due, and its handler restores them.
+    gRestoreDue = 0;
     errno = saved;
 }
 

@@ -8,6 +8,7 @@
 // earlier output is kept there, not erased, and the window is left blank
 // around the screen.
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -50,6 +51,7 @@ void DevicePresent(const Screen& screen) {
     gLastScreen = screen;
     gFrame.clear();
     if (!gPresented) {
+        gShown.directColour = SaysDirectColour(std::getenv("COLORTERM"));
         // In the terminal's own colours, so that the rows scrolled in are blank.
         gFrame += "\x1b[0m";
         gFrame.append(std::size_t(gRows > 0 ? gRows : kScreenRows), '\n');
@@ -72,6 +74,12 @@ void DeviceCursorBelowScreen() {
     std::string move = "\x1b[0m\x1b[" + std::to_string(lastRow) + "H\r\n";
     WriteAll(gTerminal, move);
     ForgetShownScreen();
+}
+
+void DeviceWriteBelowScreen(std::string_view text) {
+    if (gTerminal < 0) return;
+    DeviceCursorBelowScreen();
+    WriteAll(gTerminal, text);
 }
 
 void RepaintAfterResize() {

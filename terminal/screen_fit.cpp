@@ -62,7 +62,9 @@ int SizeNotice(int columns, int rows, Screen& out) {
     int width = Smaller(columns, kScreenColumns);
     int height = Smaller(rows, kScreenRows);
     if (width < 1 || height < 1) return 0;
-    std::string text = "kelvarin needs a terminal of " + Size(kScreenColumns, kScreenRows) +
+    // A terminal one row short shows the screen with a blank row left out,
+    // so the size asked for is the smallest that shows it all.
+    std::string text = "kelvarin needs a terminal of " + Size(kScreenColumns, kScreenRows - 1) +
                        " (this one is " + Size(columns, rows) + "). Please make it larger.";
 
     int row = 1, column = 1; // where the next character goes

@@ -247,6 +247,26 @@ TEST_F(ConsoleTest, LineEditor) {
     }
 }
 
+// A line typed at column 10 wraps past column 80 onto the next row; erasing
+// steps back over the row's edge, so the screen and the line agree.
+TEST_F(ConsoleTest, LineEditorErasesBackOverTheRowWhereTheLineWrapped) {
+    const std::string typed = std::string(71, 'a') + "bcd"; // to column 80, then 3 on row 13
+    Open(TypedKeys(typed + "\b\b\b\bX\x1b" + "new\r"));
+    MoveCursor(10, 12);
+    // Backspace from column 1 of row 13 reaches column 80 of row 12.
+    TypedLine line = ReadTypedLine();
+    EXPECT_EQ(TextOf(line), "new");
+    EXPECT_EQ(RowText(S(), 12), std::string(9, ' ') + "new" + std::string(68, ' '));
+    EXPECT_EQ(RowText(S(), 13), std::string(80, ' '));
+    CloseConsole();
+
+    Open(TypedKeys(typed + "\b\b\b\b\r"));
+    MoveCursor(10, 12);
+    EXPECT_EQ(TextOf(ReadTypedLine()), std::string(70, 'a'));
+    EXPECT_EQ(RowText(S(), 12), std::string(9, ' ') + std::string(70, 'a') + " ");
+    EXPECT_EQ(RowText(S(), 13), std::string(80, ' '));
+}
+
 TEST_F(ConsoleTest, LineEditorCopiesFromThePreviousLine) {
     const int kCtrlD = 4, kCtrlF = 6;
     Open(TypedKeys("hello\r") + std::vector{Key(kCtrlD), Key(kCtrlD)} + TypedKeys("X") +
@@ -276,9 +296,9 @@ TEST_F(ConsoleTest, BreakShowsCaretCAndStopsWith255) {
     } catch (const ProgramStop& stop) {
         EXPECT_EQ(stop.exitCode, 255);
     }
-    EXPECT_EQ(TextAt(S(), 10, 12, 4), "ab^C");
-    EXPECT_EQ(S().cursorColumn, 1);
-    EXPECT_EQ(S().cursorRow, 13);
+    // The screen stays as it was; "^C" and a line end follow below it.
+    EXPECT_EQ(TextAt(S(), 10, 12, 4), "ab  ");
+    EXPECT_EQ(ScriptedRecording().belowScreen, "^C\r\n");
     EXPECT_TRUE(ScriptedRecording().closed);
     // The keys typed before the break are gone; later ones were never typed.
     ASSERT_EQ(UnreadScriptedKeys().size(), 1u);
@@ -289,7 +309,8 @@ TEST_F(ConsoleTest, ABreakCountsAsAWaitingKeyAndActsAtTheNextWrite) {
     Open({Key(kScriptedBreak, 0)});
     EXPECT_TRUE(KeyWaiting());
     EXPECT_THROW(WriteText("x"), ProgramStop);
-    EXPECT_EQ(TextAt(S(), 1, 1, 3), "^C ");
+    EXPECT_EQ(TextAt(S(), 1, 1, 3), "   ");
+    EXPECT_EQ(ScriptedRecording().belowScreen, "^C\r\n");
 }
 
 TEST_F(ConsoleTest, ABreakEndsADelayAtOnceAndThenTheRun) {
@@ -297,7 +318,8 @@ TEST_F(ConsoleTest, ABreakEndsADelayAtOnceAndThenTheRun) {
     WriteText("line");
     EXPECT_THROW(DelayMs(7100), ProgramStop);
     EXPECT_EQ(ScriptedRecording().clockMs, 100);
-    EXPECT_EQ(TextAt(S(), 1, 1, 7), "line^C ");
+    EXPECT_EQ(TextAt(S(), 1, 1, 7), "line   ");
+    EXPECT_EQ(ScriptedRecording().belowScreen, "^C\r\n");
     EXPECT_TRUE(ScriptedRecording().closed);
 }
 

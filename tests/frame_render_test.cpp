@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "text/cp437.h"
-#include "text/host_text.h"
 #include "terminal/frame_render.h"
 #include "terminal/screen_fit.h"
+#include "text/cp437.h"
+#include "text/host_text.h"
 
 namespace {
 
@@ -88,14 +88,16 @@ struct FakeTerminal {
             for (int code : p) Sgr(code);
         } else if (final == 'K') {
             ASSERT_EQ(p[0], 0);
-            for (int c = column; c <= columns; c++) At(c, row) = {" ", 39, pen.background, false};
+            // As xterm does: the erased cells keep the colours set.
+            for (int c = column; c <= columns; c++)
+                At(c, row) = {" ", pen.foreground, pen.background, false};
             wrapPending = false;
         } else if (final == 'J') {
             ASSERT_EQ(p[0], 0);
             ASSERT_FALSE(row == 1 && column == 1) << "an erase of the whole screen";
             for (int r = row; r <= rows; r++) {
                 for (int c = r == row ? column : 1; c <= columns; c++)
-                    At(c, r) = {" ", 39, pen.background, false};
+                    At(c, r) = {" ", pen.foreground, pen.background, false};
             }
             wrapPending = false;
         } else {
@@ -182,7 +184,8 @@ Screen Fitted(const Screen& screen, int columns, int rows) {
 }
 
 // Checks that the terminal shows `screen`, fitted to its size, in the part
-// that fits, as a user would see it: blanks compare by background only.
+// that fits, as a user would see it: blanks compare by their colours (the
+// cursor shows in them), not by blinking.
 void ExpectShows(FakeTerminal& terminal, const Screen& unfitted) {
     Screen screen = Fitted(unfitted, terminal.columns, terminal.rows);
     int width = std::min(terminal.columns, kScreenColumns);
@@ -196,9 +199,10 @@ void ExpectShows(FakeTerminal& terminal, const Screen& unfitted) {
             ASSERT_EQ(got.glyph, glyph) << "column " << c << " row " << r;
             ASSERT_EQ(got.background, kBackgroundSgr[want.attribute.background])
                 << "column " << c << " row " << r;
-            if (glyph == " " || glyph.empty()) continue;
+            if (glyph.empty()) continue;
             ASSERT_EQ(got.foreground, kForegroundSgr[want.attribute.foreground])
                 << "column " << c << " row " << r;
+            if (glyph == " ") continue;
             ASSERT_EQ(got.blink, want.attribute.blink) << "column " << c << " row " << r;
         }
     }
@@ -292,6 +296,7 @@ void ExpectBlankOutside(FakeTerminal& terminal) {
             const FakeTerminal::Shown& cell = terminal.At(c, r);
             ASSERT_EQ(cell.glyph, " ") << c << "," << r;
             ASSERT_EQ(cell.background, 49) << c << "," << r;
+            ASSERT_EQ(cell.foreground, 39) << c << "," << r;
         }
     }
 }
@@ -463,6 +468,66 @@ TEST(RenderFrame, TrailingBlanksAreErasedWhenThatIsShorter) {
     EXPECT_EQ(out, "\x1b[3;2H" + std::string(34, ' ') + "\x1b[H");
 }
 
+TEST(RenderFrame, AfterAGraphemeOfDisputedWidthTheNextCellIsReachedByAMove) {
+    Screen screen;
+    WriteWide(screen, 1, 1, "\u2764\uFE0F");
+    Write(screen, 3, 1, "x");
+    WriteWide(screen, 4, 1, "🇩🇪");
+    Write(screen, 6, 1, "y");
+    WriteWide(screen, 7, 1, "日"); // agreed on: no move after it
+    Write(screen, 9, 1, "z");
+    TerminalView view;
+    std::string out;
+    RenderFrame(view, screen, 80, 25, out);
+    EXPECT_EQ(out.substr(0, out.find('z') + 1),
+              "\x1b[0m\x1b[H\u2764\uFE0F\x1b[1;3Hx🇩🇪\x1b[1;6Hy日z");
+}
+
+TEST(RenderFrame, BlanksAreErasedInTheColoursTheyHold) {
+    // A red title on row 1 over rows blank in the terminal's own colours,
+    // and a row of blanks in red behind plain text.
+    Screen screen;
+    const Attribute red{.foreground = 4};
+    Write(screen, 1, 1, "IL", red);
+    Write(screen, 1, 5, "text");
+    for (int c = 5; c <= kScreenColumns; c++) screen.cells[4][c - 1] = BlankCell(red);
+    for (Size size : {Size{80, 25}, Size{80, 24}}) {
+        FakeTerminal terminal = Garbage(size.columns, size.rows);
+        TerminalView view;
+        std::string out;
+        RenderFrame(view, screen, size.columns, size.rows, out);
+        terminal.Apply(out);
+        ExpectShows(terminal, screen);
+    }
+}
+
+TEST(RenderFrame, ATerminalWithDirectColourGetsThePcsOwnColours) {
+    EXPECT_TRUE(SaysDirectColour("truecolor"));
+    EXPECT_TRUE(SaysDirectColour("24bit"));
+    EXPECT_FALSE(SaysDirectColour(nullptr));
+    EXPECT_FALSE(SaysDirectColour(""));
+    EXPECT_FALSE(SaysDirectColour("yes"));
+
+    Screen screen;
+    Write(screen, 1, 1, "A", {.foreground = 0, .background = 7});
+    Write(screen, 2, 1, "B", {.foreground = 14, .background = 1, .blink = true});
+    Write(screen, 3, 1, "C");
+    TerminalView view;
+    view.directColour = true;
+    std::string out;
+    RenderFrame(view, screen, 80, 25, out);
+    EXPECT_EQ(out.substr(0, out.find('C') + 1),
+              "\x1b[0m\x1b[H\x1b[38;2;0;0;0;48;2;170;170;170mA"
+              "\x1b[38;2;255;255;85;48;2;0;0;170;5mB\x1b[39;49;25mC");
+
+    // Elsewhere, the palette.
+    TerminalView palette;
+    out.clear();
+    RenderFrame(palette, screen, 80, 25, out);
+    EXPECT_EQ(out.substr(0, out.find('C') + 1),
+              "\x1b[0m\x1b[H\x1b[30;47mA\x1b[93;44;5mB\x1b[39;49;25mC");
+}
+
 // The rows of the terminal as text, without trailing blanks.
 std::vector<std::string> TerminalRows(const FakeTerminal& terminal) {
     std::vector<std::string> rows;
@@ -525,7 +590,7 @@ TEST(RenderFrame, OnASmallTerminalTheNoticeStaysWhileTheScreenChanges) {
     RenderFrame(view, RandomScreen(1), 40, 10, out);
     terminal.Apply(out);
     std::vector<std::string> expected(10);
-    expected[0] = "kelvarin needs a terminal of 80 x 25";
+    expected[0] = "kelvarin needs a terminal of 80 x 24";
     expected[1] = "(this one is 40 x 10). Please make it";
     expected[2] = "larger.";
     EXPECT_EQ(TerminalRows(terminal), expected);

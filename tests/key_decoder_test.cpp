@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "text/cp437.h"
 #include "console/device.h"
 #include "terminal/key_decoder.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -116,8 +116,8 @@ TEST(MainSequence, CtrlBreakAtThePromptShowsCaretCAndEndsWith255) {
     ScenarioResult r = RunScenario(
         {.words = {"Q"}, .keys = TypedKeys("ab") + std::vector{Key(kScriptedBreak, 5)}});
     EXPECT_EQ(r.exitCode, 255);
-    EXPECT_EQ(TextAt(r.LastScreen(), 10, 12, 4), "ab^C");
-    EXPECT_EQ(r.LastScreen().cursorRow, 13);
+    EXPECT_EQ(TextAt(r.LastScreen(), 10, 12, 4), "ab  ");
+    EXPECT_EQ(r.recording.belowScreen, "^C\r\n");
 }
 
 TEST(MainSequence, PacesTheLoadedTextAndStopsWithZeroLeavingTheStoppingKey) {

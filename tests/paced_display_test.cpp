@@ -300,6 +300,17 @@ TEST_F(PacedDisplayTest, TheReportTellsWhatWasShownAlsoAfterABreak) {
     }
 }
 
+// The paced line's row is a window of its own: "^C" and its line end go
+// below the screen, where the shell's prompt then follows, and the line stays.
+TEST_F(PacedDisplayTest, ABreakLeavesTheLineAndWritesCaretCBelowTheScreen) {
+    SetShortLines(46);
+    EXPECT_THROW(Run({}, StartKeys("300") + std::vector{Key(kScriptedBreak, kStartKeyMs + 2900)}),
+                 ProgramStop);
+    EXPECT_EQ(RowText(ConsoleScreen(), 3).substr(0, 10), LineOf(10, 3));
+    EXPECT_EQ(ScriptedRecording().belowScreen, "^C\r\n");
+    EXPECT_TRUE(ScriptedRecording().closed);
+}
+
 TEST_F(PacedDisplayTest, AKeyWaitingAtTheStartShowsNothing) {
     struct Case {
         const char* name;

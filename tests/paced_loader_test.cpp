@@ -13,10 +13,10 @@
 #include "pacing/headings.h"
 #include "pacing/line_blocks.h"
 #include "pacing/paced_loader.h"
-#include "text/host_text.h"
 #include "runtime/line_allocation_seam.h"
 #include "runtime/text_file_seam.h"
 #include "tests/scenario.h"
+#include "text/host_text.h"
 
 namespace {
 

@@ -92,7 +92,7 @@ TEST(StopProgram, APendingBreakWinsWithExitCode255AndNoReport) {
         });
         EXPECT_EQ(s.exitCode, 255) << runtimeError;
         EXPECT_EQ(s.standardOutput, "") << runtimeError;
-        EXPECT_EQ(TextAt(ConsoleScreen(), 14, 1, 2), "^C") << runtimeError;
+        EXPECT_EQ(ScriptedRecording().belowScreen, "^C\r\n") << runtimeError;
         EXPECT_TRUE(UnreadScriptedKeys().empty()) << runtimeError; // the queue was emptied
         EXPECT_TRUE(ScriptedRecording().closed) << runtimeError;
     }

@@ -118,6 +118,17 @@ TEST(ReadingRun, TheBoundReachedTellsHowToGoOn) {
         << r.standardOutput;
 }
 
+// A grapheme that reaches the end of what one read of a line part holds is
+// never split between two pieces.
+TEST(ReadingRun, WrapNeverSplitsAGrapheme) {
+    Book book(std::string(78, 'a') + "🇩🇪" + std::string(78, 'b') + "\u2764\uFE0F\r\nend\r\n");
+    book.Run({"q", "-r", "2000", "--wrap", "book.txt"}, 0);
+    std::vector<std::string> stored;
+    for (int k = 1; k <= ThePacedText.LineCount; k++) stored.push_back(StoredLine(k));
+    EXPECT_EQ(stored, (std::vector<std::string>{std::string(78, 'a'), "🇩🇪" + std::string(77, 'b'),
+                                                "b\u2764\uFE0F", "end"}));
+}
+
 TEST(ReadingRun, WrapMakesEveryPieceALineAndFromCountsPieces) {
     std::string paragraph;
     for (int i = 1; i <= 30; i++) paragraph += "word" + std::to_string(i) + " ";

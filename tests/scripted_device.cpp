@@ -124,6 +124,11 @@ void DeviceCursorBelowScreen() {
     gRecording.cursorBelowScreen = true;
 }
 
+void DeviceWriteBelowScreen(std::string_view text) {
+    gRecording.cursorBelowScreen = true;
+    gRecording.belowScreen += text;
+}
+
 // The script's keys are no terminal: no file reads from it, and there is no
 // line mode to lend.
 bool DeviceIsTerminal(int) {

@@ -49,6 +49,7 @@ struct DeviceRecording {
     bool opened = false;
     bool closed = false;
     bool cursorBelowScreen = false; // the cursor was left below the screen
+    std::string belowScreen;        // what was written there
 };
 
 // Starts a new script: the clock at 0, nothing recorded, these keys to come

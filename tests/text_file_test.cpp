@@ -147,8 +147,8 @@ const LineCase kLineCases[] = {
      "A\r\nB",
      {"A", "B"}},
     {"\xEF\xBB\xBF", {}},
-    // Lines are screen text: UTF-8 composed to NFC, with every byte that is not
-    // UTF-8 as its code page 437 character.
+    // Lines are screen text: a line of UTF-8 composed to NFC; any other line
+    // code page 437 throughout, every byte its character.
     {"\xEF\xBB"
      "A",
      {"∩╗A"}},
@@ -157,6 +157,7 @@ const LineCase kLineCases[] = {
      {"A", "B"}},
     {"caf\xC3\xA9\r\n\xE2\x80\x9Chi\xE2\x80\x9D \xE2\x80\x93 ok", {"café", "“hi” – ok"}},
     {"\x82\xFF\xC3(", {"é\u00A0├("}},
+    {"caf\xC3\xA9 \x82\r\ncaf\xC3\xA9", {"caf├⌐ é", "café"}},
     {"a\xC3", {"a├"}},
     {"\xC3\r\n\xE2\x82", {"├", "Γé"}},
     {"\xC0\x80\xED\xA0\x80", {"└ÇφáÇ"}},
@@ -167,9 +168,10 @@ const LineCase kLineCases[] = {
      "b\xC2\x85",
      {"ab"}}, // no width, no mark, C1: dropped
     {"\xE6\x97\xA5\xF0\x9F\x98\x80", {"日😀"}},
+    // A tab is blanks to the next multiple of 8 columns; other controls stay.
     {"tab\there\x0C"
      "ff\x07",
-     {"tab\there\x0C"
+     {"tab     here\x0C"
       "ff\x07"}},
     {std::string("nul\0nul", 7), {std::string("nul\0nul", 7)}},
 };
@@ -211,6 +213,36 @@ TEST_F(TextFileTest, LongerLinesKeepTheirFirstCharactersAndSkipTheRest) {
         {std::string(300, 'x') + "\r\ny", 255, {std::string(255, 'x'), "y"}},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadFile(c.bytes, c.bound), c.lines) << c.bytes;
+}
+
+TEST_F(TextFileTest, TabsStandForBlanksToTheNextMultipleOf8Columns) {
+    const std::string upTo77(77, 'a');
+    struct Case {
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {"\tX", {std::string(8, ' ') + "X"}},              // at column 1
+        {"abcdef\tX", {"abcdef  X"}},                      // at column 7
+        {"abcdefg\tX", {"abcdefg X"}},                     // at column 8
+        {upTo77 + "\tX", {upTo77 + "  "}},                 // at column 78: cut at 79
+        {"\xC9\t\xCD", {"╔" + std::string(7, ' ') + "═"}}, // in a code page 437 line
+        {"日\tX", {"日      X"}},                          // after a wide character
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadFile(c.bytes, 79), c.lines) << c.bytes;
+
+    // Read in parts, the stops count from the line's start.
+    TextFile* file = nullptr;
+    ASSERT_EQ(OpenTextForReading(file, Make("parts.txt", "abc\tX\tY\r\n")), 0);
+    char part[16];
+    std::uint16_t length = 0;
+    int columns = 0;
+    std::string parts;
+    while (ReadTextLinePart(file, part, 5, sizeof part, length, columns) || length > 0) {
+        parts += std::string(part, length) + "|";
+        if (length == 0) break;
+    }
+    EXPECT_EQ(parts, "abc  |   X |     | Y|"); // Y in column 17
+    CloseText(file);
 }
 
 TEST_F(TextFileTest, AHugeLineIsSkippedToItsEnd) {

@@ -68,10 +68,24 @@ const ScriptCase kCases[] = {
      "abc",
      {" \xCC\x81", "a", "b", "c"},
      {}},
-    {"bytes that are not UTF-8 between valid characters",
+    {"a line with bytes that are not UTF-8 is code page 437 throughout",
      "ж\x82ж\xFFж",
-     {"ж", "é", "ж", "\u00A0", "ж"},
+     {"╨", "╢", "é", "╨", "╢", "\u00A0", "╨", "╢"},
      {}},
+    {"box drawing of code page 437, whose byte pairs CD BB and C4 BF are also UTF-8",
+     "\xC9\xCD\xCD\xCD\xBB \xDA\xC4\xC2\xC4\xBF \xC3\xC4\xC5\xC4\xB4",
+     {"╔", "═", "═", "═", "╗", " ", "┌", "─", "┬", "─", "┐", " ", "├", "─", "┼", "─", "┤"},
+     {}},
+    {"emoji sequences take two columns each; a ZWJ sequence too long for a cell keeps its "
+     "first emoji",
+     "\u2764\uFE0F 👍🏽 🇩🇪 👨\u200D👩\u200D👧\u200D👦!",
+     {"\u2764\uFE0F", "", " ", "👍🏽", "", " ", "🇩🇪", "", " ", "👨", "", "!"},
+     {}},
+    {"a tab stands for its blanks and takes their time",
+     "a\tb",
+     std::vector<std::string>{"a"} + Repeated(" ", 7) + std::vector<std::string>{"b"},
+     {}},
+    {"a line that is UTF-8 throughout, beside one that is not", "\xCD\xBB\xC4\xBF", {"ͻ", "Ŀ"}, {}},
 };
 
 // The cells of row `row` from column 1 up to the last one that is not a blank.

@@ -47,30 +47,73 @@ int TakeHostCharacter(const unsigned char* bytes, std::size_t n, bool moreMayFol
     return 1;
 }
 
+namespace {
+
+// A grapheme's characters as far as its columns depend on them.
+constexpr int kMostLookedAt = 16;
+
+bool IsRegionalIndicator(char32_t c) {
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+
+bool IsSkinToneModifier(char32_t c) {
+    return c >= 0x1F3FB && c <= 0x1F3FF;
+}
+
+bool IsPictograph(char32_t c) {
+    return c < 0x110000 && utf8proc_get_property(static_cast<utf8proc_int32_t>(c))->boundclass ==
+                               UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
+}
+
+constexpr char32_t kVariationSelector16 = 0xFE0F; // shown as an emoji
+constexpr char32_t kZeroWidthJoiner = 0x200D;
+constexpr char kJoinerUtf8[] = "\xE2\x80\x8D";
+
+// The columns of the grapheme of `n` characters `c`, and whether terminals
+// disagree on them.
+int ClusterColumns(const char32_t* c, int n, bool& disputed) {
+    disputed = false;
+    if (n == 0) return 0;
+    int columns = ColumnsOf(KindOfCharacter(c[0]));
+    bool emoji = false;
+    if (IsRegionalIndicator(c[0])) {
+        disputed = true;
+        emoji = n >= 2 && IsRegionalIndicator(c[1]);
+    }
+    for (int i = 1; i < n; i++) {
+        // A joiner makes a sequence only with a pictograph after it.
+        if ((c[i] == kVariationSelector16 && c[0] != ' ') ||
+            (c[i] == kZeroWidthJoiner && i + 1 < n && IsPictograph(c[i + 1])) ||
+            IsSkinToneModifier(c[i]))
+            emoji = true;
+    }
+    if (!emoji) return columns;
+    disputed = true;
+    return 2;
+}
+
+} // namespace
+
+int GraphemeColumns(std::string_view grapheme, bool& disputed) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(grapheme.data());
+    char32_t characters[kMostLookedAt];
+    int n = 0;
+    for (std::size_t at = 0; at < grapheme.size() && n < kMostLookedAt;)
+        at += std::size_t(
+            TakeHostCharacter(bytes + at, grapheme.size() - at, false, characters[n++]));
+    return ClusterColumns(characters, n, disputed);
+}
+
 std::size_t FittingPrefix(std::string_view text, int columns, std::size_t bytes,
                           int& columnsTaken) {
-    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t at = 0;
-    std::size_t graphemeStart = 0;
     int used = 0;
-    int graphemeColumns = 0; // of the grapheme that starts at graphemeStart
     while (at < text.size()) {
-        char32_t c;
-        int length = TakeHostCharacter(data + at, text.size() - at, false, c);
-        CharacterKind kind = KindOfCharacter(c);
-        int width = ColumnsOf(kind);
-        if (kind == CharacterKind::kMark || kind == CharacterKind::kIgnored) {
-            if (at + std::size_t(length) > bytes) {
-                columnsTaken = used - graphemeColumns;
-                return graphemeStart;
-            }
-        } else {
-            if (used + width > columns || at + std::size_t(length) > bytes) break;
-            graphemeStart = at;
-            graphemeColumns = width;
-            used += width;
-        }
-        at += std::size_t(length);
+        int width;
+        std::size_t length = NextGrapheme(text.substr(at), width);
+        if (used + width > columns || at + length > bytes) break;
+        used += width;
+        at += length;
     }
     columnsTaken = used;
     return at;
@@ -90,6 +133,8 @@ char32_t SimpleUpperCase(char32_t c) {
 
 namespace {
 
+constexpr int kTabStop = 8; // tabs stop at every 8th column
+
 // Composes the pending grapheme to NFC in place and gives its columns after.
 // Marks that no longer fit a cell are dropped.
 void ComposePending(HostLineDecoder& decoder) {
@@ -104,25 +149,36 @@ void ComposePending(HostLineDecoder& decoder) {
     if (n < 0) return;
     char composed[kCellGlyphBytes];
     int length = 0;
-    int columns = 0;
     for (utf8proc_ssize_t i = 0; i < n; i++) {
         char utf8[4];
-        auto c = static_cast<char32_t>(buffer[i]);
-        int size = EncodeUtf8(c, utf8);
+        int size = EncodeUtf8(static_cast<char32_t>(buffer[i]), utf8);
         if (length + size > kCellGlyphBytes) break;
         std::memcpy(composed + length, utf8, std::size_t(size));
         length += size;
-        columns += ColumnsOf(KindOfCharacter(c));
     }
     std::memcpy(decoder.pending, composed, std::size_t(length));
     decoder.pendingLength = length;
-    decoder.pendingColumns = columns;
+    bool disputed;
+    decoder.pendingColumns =
+        GraphemeColumns(std::string_view(composed, std::size_t(length)), disputed);
 }
 
 // Writes the pending grapheme to the line, or marks the line full when it no
 // longer fits after its composition.
 void FlushPending(HostLineDecoder& decoder) {
     if (decoder.pendingLength == 0) return;
+    // A joiner that ends a grapheme joins nothing: it goes.
+    bool joinerDropped = false;
+    while (decoder.pendingLength > 3 &&
+           std::memcmp(decoder.pending + decoder.pendingLength - 3, kJoinerUtf8, 3) == 0) {
+        decoder.pendingLength -= 3;
+        joinerDropped = true;
+    }
+    if (joinerDropped) {
+        bool disputed;
+        decoder.pendingColumns = GraphemeColumns(
+            std::string_view(decoder.pending, std::size_t(decoder.pendingLength)), disputed);
+    }
     // A single ASCII character stays as it is; everything else is composed.
     if (decoder.pendingLength > 1 || static_cast<unsigned char>(decoder.pending[0]) >= 0x80)
         ComposePending(decoder);
@@ -152,6 +208,85 @@ bool StartGrapheme(HostLineDecoder& decoder, char32_t c, int width) {
     std::memcpy(decoder.pending, utf8, std::size_t(size));
     decoder.pendingLength = size;
     decoder.pendingColumns = width;
+    decoder.pendingCut = false;
+    decoder.lastCharacter = c;
+    decoder.breakState = 0;
+    return true;
+}
+
+// Whether `c` stays in the grapheme of `last` (0: none), `state` being the
+// segmentation's state after `last`, which it updates: never to or from a
+// control code, which the console acts on or shows alone.
+bool JoinsAfter(char32_t last, char32_t c, std::int32_t& state) {
+    if (last == 0) {
+        state = 0;
+        return false;
+    }
+    bool breaks = utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(last),
+                                                   static_cast<utf8proc_int32_t>(c), &state);
+    if (KindOfCharacter(last) == CharacterKind::kControl ||
+        KindOfCharacter(c) == CharacterKind::kControl)
+        breaks = true;
+    if (breaks) state = 0;
+    return !breaks;
+}
+
+// Sets the segmentation's last character and state to those after the
+// characters the pending grapheme holds now.
+void ReplayPending(HostLineDecoder& decoder) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(decoder.pending);
+    std::size_t n = std::size_t(decoder.pendingLength);
+    utf8proc_int32_t state = 0;
+    char32_t last = 0;
+    for (std::size_t at = 0; at < n;) {
+        char32_t c;
+        at += std::size_t(TakeHostCharacter(bytes + at, n - at, false, c));
+        if (last != 0)
+            utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(last),
+                                             static_cast<utf8proc_int32_t>(c), &state);
+        last = c;
+    }
+    decoder.lastCharacter = last;
+    decoder.breakState = state;
+}
+
+// Joins `c` to the pending grapheme; false, with the line full, when that
+// would make the grapheme too wide for it (the character is then not taken).
+// A character beyond a cell's room is dropped, with the rest of the grapheme.
+bool JoinPending(HostLineDecoder& decoder, char32_t c) {
+    char utf8[4];
+    int size = EncodeUtf8(c, utf8);
+    if (decoder.pendingCut) return true;
+    if (decoder.pendingLength + size > kCellGlyphBytes) {
+        // A ZWJ sequence too long for a cell keeps its first emoji alone.
+        std::string_view pending(decoder.pending, std::size_t(decoder.pendingLength));
+        std::size_t joiner = pending.find(kJoinerUtf8);
+        if (joiner != std::string_view::npos) {
+            decoder.pendingLength = int(joiner);
+            bool disputed;
+            decoder.pendingColumns = GraphemeColumns(pending.substr(0, joiner), disputed);
+            ReplayPending(decoder);
+        }
+        decoder.pendingCut = true;
+        return true;
+    }
+    char joined[kCellGlyphBytes];
+    std::memcpy(joined, decoder.pending, std::size_t(decoder.pendingLength));
+    std::memcpy(joined + decoder.pendingLength, utf8, std::size_t(size));
+    bool disputed;
+    int columns = GraphemeColumns(
+        std::string_view(joined, std::size_t(decoder.pendingLength + size)), disputed);
+    if (columns > decoder.pendingColumns && decoder.columns + columns > decoder.columnBound) {
+        // The line ends before the grapheme; read in parts, with what of it
+        // came so far, and the rest begins the next part.
+        decoder.full = true;
+        if (!decoder.partsFollow) decoder.pendingLength = 0;
+        return false;
+    }
+    std::memcpy(decoder.pending, joined, std::size_t(decoder.pendingLength + size));
+    decoder.pendingLength += size;
+    decoder.pendingColumns = columns;
+    ReplayPending(decoder);
     return true;
 }
 
@@ -164,8 +299,16 @@ void StartHostLine(HostLineDecoder& decoder, char* line, int columnBound, std::s
     decoder.length = 0;
     decoder.columns = 0;
     decoder.full = false;
+    decoder.cp437 = false;
+    decoder.partsFollow = false;
+    decoder.firstColumn = 0;
     decoder.pendingLength = 0;
     decoder.pendingColumns = 0;
+    decoder.pendingCut = false;
+    decoder.lastCharacter = 0;
+    decoder.breakState = 0;
+    decoder.lastRead = 0;
+    decoder.readState = 0;
 }
 
 std::size_t FeedHostLine(HostLineDecoder& decoder, const unsigned char* bytes, std::size_t n,
@@ -173,17 +316,48 @@ std::size_t FeedHostLine(HostLineDecoder& decoder, const unsigned char* bytes, s
     std::size_t taken = 0;
     while (taken < n && !decoder.full) {
         char32_t c;
-        int length = TakeHostCharacter(bytes + taken, n - taken, moreMayFollow, c);
+        int length = 1;
+        if (decoder.cp437)
+            c = bytes[taken] < 0x80 ? bytes[taken] : Cp437Glyph(bytes[taken]);
+        else
+            length = TakeHostCharacter(bytes + taken, n - taken, moreMayFollow, c);
         if (length == 0) break; // the rest of a cut sequence is still to come
         CharacterKind kind = KindOfCharacter(c);
-        if (kind == CharacterKind::kMark) {
-            // A mark with nothing before it stands on a blank of its own.
-            if (decoder.pendingLength == 0 && !StartGrapheme(decoder, ' ', 1)) break;
-            if (decoder.pendingLength + length <= kCellGlyphBytes) {
-                std::memcpy(decoder.pending + decoder.pendingLength, bytes + taken,
-                            std::size_t(length));
-                decoder.pendingLength += length;
+        // Whether `c` goes on the pending grapheme: as Unicode's segmentation
+        // says, over the characters kept in it (so that the line, read again
+        // grapheme by grapheme, falls apart the same way), but never in a code
+        // page 437 line, where every byte is a cell of its own, and never to
+        // or from a control code, which the console acts on or shows alone.
+        // (The state is kept only with the character: JoinPending and
+        // StartGrapheme set it.)
+        std::int32_t state = decoder.breakState;
+        bool joins = !decoder.cp437 && decoder.pendingLength > 0 &&
+                     JoinsAfter(decoder.lastCharacter, c, state);
+        // The rest of a grapheme cut for a cell's room goes, up to where the
+        // text read says it ends.
+        bool continuesRead = !decoder.cp437 && JoinsAfter(decoder.lastRead, c, decoder.readState);
+        decoder.lastRead = c;
+        if (decoder.pendingCut && continuesRead) {
+            taken += std::size_t(length);
+            continue;
+        }
+        decoder.pendingCut = false;
+        if (c == '\t') {
+            int column = decoder.firstColumn + decoder.columns + decoder.pendingColumns;
+            int blanks = kTabStop - column % kTabStop;
+            for (int i = 0; i < blanks && StartGrapheme(decoder, ' ', 1); i++) {
             }
+            if (decoder.full) break;
+        } else if (joins) {
+            // Of the characters never shown, only the joiner of an emoji
+            // sequence is kept.
+            if ((kind != CharacterKind::kIgnored || c == kZeroWidthJoiner) &&
+                !JoinPending(decoder, c))
+                break;
+        } else if (kind == CharacterKind::kMark) {
+            // A mark with nothing before it stands on a blank of its own.
+            if (!StartGrapheme(decoder, ' ', 1)) break;
+            if (!JoinPending(decoder, c)) break;
         } else if (kind != CharacterKind::kIgnored) {
             if (!StartGrapheme(decoder, c, ColumnsOf(kind))) break;
         }
@@ -198,14 +372,28 @@ void FinishHostLine(HostLineDecoder& decoder) {
 
 std::size_t NextGrapheme(std::string_view text, int& columns) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    char32_t c;
-    std::size_t at = std::size_t(TakeHostCharacter(bytes, text.size(), false, c));
-    columns = ColumnsOf(KindOfCharacter(c));
+    char32_t characters[kMostLookedAt];
+    std::size_t at = std::size_t(TakeHostCharacter(bytes, text.size(), false, characters[0]));
+    // Two ASCII characters never join (CR LF aside, which screen text acts on).
+    if (characters[0] < 0x80 && (at == text.size() || bytes[at] < 0x80)) {
+        columns = ColumnsOf(KindOfCharacter(characters[0]));
+        return at;
+    }
+    int n = 1;
+    char32_t last = characters[0];
+    utf8proc_int32_t state = 0;
     while (at < text.size()) {
+        char32_t c;
         int length = TakeHostCharacter(bytes + at, text.size() - at, false, c);
-        CharacterKind kind = KindOfCharacter(c);
-        if (kind != CharacterKind::kMark && kind != CharacterKind::kIgnored) break;
+        if (utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(last),
+                                             static_cast<utf8proc_int32_t>(c), &state))
+            break;
+        if (n < kMostLookedAt) characters[n++] = c;
+        last = c;
         at += std::size_t(length);
     }
+    bool disputed;
+    columns = ClusterColumns(characters, n, disputed);
+    if (KindOfCharacter(characters[0]) == CharacterKind::kMark) columns = 0;
     return at;
 }

@@ -19,11 +19,17 @@
 // zero-width characters other than combining marks dropped, and every byte
 // that is not UTF-8 turned into the UTF-8 of its cp437 glyph.
 //
-// Characters take columns as utf8proc gives their width: one, two for a wide
-// (East Asian) character, none for a combining mark, which joins the
-// character before it into one cell. A grapheme is a base character with its
-// marks; its UTF-8 fits one cell (kCellGlyphBytes), and marks beyond that are
-// dropped.
+// A grapheme is a cluster of characters as Unicode's text segmentation (UAX
+// #29, through utf8proc) groups them: a base with its marks, an emoji with its
+// modifier or variation selector, a ZWJ sequence, a flag of two regional
+// indicators. It stands in one cell, or two when it is wide; its UTF-8 fits a
+// cell (kCellGlyphBytes), and what goes beyond that is dropped.
+//
+// Its columns: those of its base as utf8proc gives them (one, two for a wide
+// East Asian character), except that an emoji shown as an emoji takes two: a
+// grapheme with U+FE0F, with a skin-tone modifier, with a ZWJ, and a flag.
+// Terminals disagree on exactly those (and on a lone regional indicator): the
+// renderer places the cell after one with an absolute move.
 #pragma once
 
 #include <cstddef>
@@ -65,15 +71,22 @@ std::size_t FittingPrefix(std::string_view text, int columns, std::size_t bytes,
 // The columns of `text` (screen text).
 int ColumnsOfText(std::string_view text);
 
+// The columns of `grapheme` (the UTF-8 of one grapheme, as a cell holds it),
+// and whether terminals disagree on them.
+int GraphemeColumns(std::string_view grapheme, bool& disputed);
+
 // The simple upper case of `c` (а to А, é to É); characters without one stay.
 char32_t SimpleUpperCase(char32_t c);
 
 // Reads one line of host text into screen text of at most `columnBound`
 // columns and `byteBound` bytes, cut before the first grapheme that does not
-// fit. The caller feeds the line's bytes (never its end) in pieces, as they
-// come, and then finishes the line. Only the graphemes kept are decoded; once
-// the line is full the decoder takes no more, and the rest of the line can be
-// passed over unread.
+// fit. The line is UTF-8, or, with `cp437` set after the start, code page 437
+// throughout (the reader decides per line). A tab is blanks up to the next
+// multiple of 8 columns, counted from `firstColumn` (0 after the start) before
+// the line's first byte here; those that fit are kept. The caller feeds the line's bytes (never its
+// end) in pieces, as they come, and then finishes the line. Only the graphemes kept are decoded;
+// once the line is full the decoder takes no more, and the rest of the line can be passed over
+// unread.
 struct HostLineDecoder {
     char* line;
     int columnBound;
@@ -81,18 +94,33 @@ struct HostLineDecoder {
     std::size_t length; // bytes of `line` written so far
     int columns;        // the columns of those bytes
     bool full;          // a grapheme did not fit: nothing more is taken
-    // The last grapheme, kept back until the next base character shows that
-    // no more marks follow; then it is composed and written.
+    bool cp437;         // the line is code page 437: every byte is its glyph
+    int firstColumn;    // columns of the line before these bytes (for tabs)
+    bool partsFollow;   // the rest of a full line is read as its next part
+    // The last grapheme, kept back until the next character shows that it
+    // has ended; then it is composed and written.
     char pending[kCellGlyphBytes];
     int pendingLength; // 0: none
     int pendingColumns;
+    bool pendingCut; // a character of it did not fit a cell: the rest is dropped
+    // Unicode's segmentation over the characters kept (which sets the
+    // graphemes), and over all the characters read (which tells where the
+    // rest of a cut grapheme ends): the last character and the state after it.
+    char32_t lastCharacter;
+    std::int32_t breakState;
+    char32_t lastRead;
+    std::int32_t readState;
 };
 
 void StartHostLine(HostLineDecoder& decoder, char* line, int columnBound, std::size_t byteBound);
 
 // Takes bytes from `bytes` (n of them) and gives how many it took: all of
 // them, or fewer when the line became full or a sequence is cut short at n
-// and `moreMayFollow`.
+// and `moreMayFollow`. A character that would make the last grapheme too wide
+// for the line (an emoji's U+FE0F at its last column) is not taken: the line
+// is full and ends before that grapheme, or, with `partsFollow` set, with what
+// of the grapheme came before that character, the rest being left to the
+// caller for the line's next part.
 std::size_t FeedHostLine(HostLineDecoder& decoder, const unsigned char* bytes, std::size_t n,
                          bool moreMayFollow);
 
@@ -100,7 +128,7 @@ std::size_t FeedHostLine(HostLineDecoder& decoder, const unsigned char* bytes, s
 // of decoder.columns columns.
 void FinishHostLine(HostLineDecoder& decoder);
 
-// The bytes of the grapheme at the start of `text` (screen text, not empty):
-// its first character with the marks and ignored characters after it. Sets
-// `columns` to the columns of that first character.
+// The bytes of the grapheme at the start of `text` (screen text, not empty).
+// Sets `columns` to its columns (0 for a mark or an ignored character that
+// stands alone).
 std::size_t NextGrapheme(std::string_view text, int& columns);

@@ -24,10 +24,10 @@ void OpenDocOrExplain(std::string_view path, TextFile*& file) {
     PathText ownPath;
     AssignText(ownPath, path);
     std::int16_t resultCode = std::int16_t(OpenTextForReading(file, TextOf(ownPath)));
-    // Not here: the copy an installed program keeps in its data folder.
-    if (resultCode > 0) {
-        std::string folder = InstalledDataFolder();
-        if (!folder.empty() &&
+    // Not here: the copy an installed program keeps in its data folder, or,
+    // for the program in its build folder, the one in its source tree.
+    for (const std::string& folder : {InstalledDataFolder(), BuildSourceFolder()}) {
+        if (resultCode > 0 && !folder.empty() &&
             OpenHostTextForReading(file, folder + std::string(TextOf(ownPath))) == 0)
             resultCode = 0;
     }

@@ -55,8 +55,8 @@ void LoadingRows(const std::string& binary) {
     LoadingFigures f = MeasureLoading(binary);
     AddRow("load 1 GiB without a line end, ms", FormatStats(f.oneLine, 1),
            "wc -l " + FormatStats(f.oneLineWc, 1),
-           "<= 1.0 x wc -l = " + FormatNumber(f.oneLineWc.median, 1),
-           f.oneLine.median <= f.oneLineWc.median);
+           "<= 0.7 x wc -l = " + FormatNumber(0.7 * f.oneLineWc.median, 1),
+           f.oneLine.median <= 0.7 * f.oneLineWc.median);
     AddRow("load 1 GiB of Cyrillic, no line end, ms", FormatStats(f.cyrillic, 1),
            "wc -l " + FormatStats(f.cyrillicWc, 1),
            "<= 1.0 x wc -l = " + FormatNumber(f.cyrillicWc.median, 1),
@@ -127,8 +127,8 @@ void StartupRow(const std::string& binary, const std::string& directory) {
 void ViewerRows(const std::string& binary, const std::string& directory) {
     int mark = Progress("the viewer (the title plays first in every run)");
     ViewerFigures f = MeasureViewer(binary, directory);
-    AddRow("Esc in the viewer to the next screen, ms", FormatStats(f.escape, 1), "-", "< 40",
-           f.escape.median < 40);
+    AddRow("Esc in the viewer to the next screen, ms", FormatStats(f.escape, 1), "escape time 10",
+           "<= 12", f.escape.median <= 12);
     double turns = std::max(1, f.pageTurns * kViewerRuns);
     double bytes = double(f.pageTurnBytes) / turns;
     double cells = double(f.pageTurnCells) / turns;

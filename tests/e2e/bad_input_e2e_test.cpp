@@ -112,7 +112,7 @@ bool BlockedReading(int pid, const std::string& path) {
 
 // A FIFO that no one writes blocks the open, one whose writer is silent
 // blocks the read, /dev/zero never ends: Ctrl-C ends each at once with "^C"
-// behind the loading screen.
+// below the loading screen.
 TEST(BadInputE2e, CtrlCEndsAnInputThatNeverOpensOrNeverEnds) {
     struct Case {
         std::string path;
@@ -136,8 +136,10 @@ TEST(BadInputE2e, CtrlCEndsAnInputThatNeverOpensOrNeverEnds) {
         }
         session.Press({"C-c"});
         ExpectEndsWith(session, 255);
-        EXPECT_EQ(session.Row(10), kLoadingRow + "^C");
-        EXPECT_EQ(session.Cursor(), (PaneCursor{1, 11}));
+        // The screen scrolled up by the line below it and "^C" there.
+        EXPECT_EQ(session.Row(8), kLoadingRow);
+        EXPECT_EQ(session.Row(24), "^C");
+        EXPECT_EQ(session.Cursor(), (PaneCursor{1, 25}));
         if (writer >= 0) close(writer);
     }
 }
@@ -258,12 +260,14 @@ TEST(BadInputE2e, CtrlCStillBreaksWhileATextIsTyped) {
     ASSERT_TRUE(session.WaitFor([&] { return session.Row(14) == "one"; })) << session.Row(14);
     session.Press({"C-c"});
     ExpectEndsWith(session, 255);
-    // Drawn again in full: the echo is gone, "^C" stands at the cursor.
+    // Drawn again in full: the echo is gone; "^C" below the screen, which
+    // scrolled up by two rows.
     std::vector<std::string> rows = ScreenRows(session);
-    EXPECT_EQ(rows[9], kLoadingRow);
-    EXPECT_EQ(rows[11], kTypingHintRow);
-    EXPECT_EQ(rows[13], "^C");
-    EXPECT_EQ(rows[14], "");
+    EXPECT_EQ(rows[7], kLoadingRow);
+    EXPECT_EQ(rows[9], kTypingHintRow);
+    EXPECT_EQ(rows[11], "");
+    EXPECT_EQ(rows[23], "^C");
+    EXPECT_EQ(rows[24], "");
 }
 
 } // namespace

@@ -16,6 +16,10 @@ std::string Blanks(int n) {
     return std::string(std::size_t(n), ' ');
 }
 
+std::string StartCopyOutsideTheBuild() {
+    return "cp '" KELVARIN_BINARY "' ./kelvarin-copy && exec ./kelvarin-copy";
+}
+
 testing::AssertionResult OpenAtRate(TmuxSession& session, const std::string& path,
                                     const std::string& rate) {
     session.Type(path);

@@ -40,3 +40,8 @@ struct DetachedRun {
     std::string standardError;
 };
 DetachedRun RunWithoutTerminal(const std::vector<std::string>& words);
+
+// Commands for SessionSetup::beforeStart that start, in place of the program
+// in the build folder, a copy of it made in the session's folder: a copy
+// that, like any outside its build folder, finds no guide in the source tree.
+std::string StartCopyOutsideTheBuild();

@@ -108,8 +108,10 @@ TEST(FileNamePrompt, CtrlCShowsCaretCAndEndsWith255) {
     ASSERT_TRUE(session.WaitForText(10, 12, "ab"));
     session.Press({"C-c"});
     ExpectEndsWith(session, 255);
-    EXPECT_EQ(session.Row(12), Blanks(9) + "ab^C");
-    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 13}));
+    // "^C" below the screen, which scrolled up by two rows.
+    EXPECT_EQ(session.Row(10), Blanks(9) + "ab");
+    EXPECT_EQ(session.Row(24), "^C");
+    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 25}));
 }
 
 } // namespace

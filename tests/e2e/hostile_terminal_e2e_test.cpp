@@ -40,7 +40,7 @@ std::vector<std::string> PaneRows(TmuxSession& session, int height) {
 // that, the cursor below it.
 bool ShowsNoticeAt60x20(TmuxSession& session) {
     std::vector<std::string> notice(20);
-    notice[0] = "kelvarin needs a terminal of 80 x 25 (this one is 60 x 20).";
+    notice[0] = "kelvarin needs a terminal of 80 x 24 (this one is 60 x 20).";
     notice[1] = "Please make it larger.";
     return PaneRows(session, 20) == notice && session.Cursor() == PaneCursor{1, 3};
 }

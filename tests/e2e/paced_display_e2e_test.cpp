@@ -195,4 +195,29 @@ TEST(PacedDisplayE2e, AKeyTypedDuringThePacingStopsItAndIsLeftForTheShell) {
     std::remove(summary.c_str());
 }
 
+// Ctrl-C during the pacing: the paced line stays, "^C" and a line end come
+// below the screen, and the shell's prompt below them; exit code 255.
+TEST(PacedDisplayE2e, CtrlCDuringThePacingWritesCaretCBelowTheScreen) {
+    std::vector<std::string> lines = PacedLines(100);
+    TmuxSession session({"q", "no"});
+    LoadLines(session, lines);
+    session.Type("2000");
+    session.Press({"Enter"});
+    ASSERT_TRUE(session.WaitForText(10, 8, "When you tap the space bar"));
+    session.Type(" ");
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(3) == lines[2]; })) << session.Row(3);
+    session.Press({"C-c"});
+    ExpectEndsWith(session, 255);
+    // Below the screen, which scrolled up by two rows: "^C", then the
+    // cursor where the prompt comes; some paced line still on the screen.
+    EXPECT_EQ(session.Row(24), "^C");
+    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 25}));
+    std::vector<std::string> rows = ScreenRows(session);
+    bool lineShown = false;
+    for (int r = 1; r <= 21; r++)
+        for (const std::string& line : lines)
+            lineShown = lineShown || rows[std::size_t(r - 1)] == line;
+    EXPECT_TRUE(lineShown);
+}
+
 } // namespace

@@ -40,7 +40,7 @@ TEST(TerminalDevice, AResizeRepaintsTheScreenOrTheNoticeThatStandsInForIt) {
     SpoilPane(session);
     session.Resize(40, 12);
     std::vector<std::string> notice(12);
-    notice[0] = "kelvarin needs a terminal of 80 x 25";
+    notice[0] = "kelvarin needs a terminal of 80 x 24";
     notice[1] = "(this one is 40 x 12). Please make it";
     notice[2] = "larger.";
     ASSERT_TRUE(session.WaitFor([&] { return session.Rows() == notice; })) << session.Row(1);

@@ -202,10 +202,10 @@ struct Notice {
 const Notice kNotices[] = {
     {60,
      20,
-     {"kelvarin needs a terminal of 80 x 25 (this one is 60 x 20).", "Please make it larger."}},
+     {"kelvarin needs a terminal of 80 x 24 (this one is 60 x 20).", "Please make it larger."}},
     {40,
      10,
-     {"kelvarin needs a terminal of 80 x 25", "(this one is 40 x 10). Please make it", "larger."}},
+     {"kelvarin needs a terminal of 80 x 24", "(this one is 40 x 10). Please make it", "larger."}},
 };
 
 bool ShowsNotice(TmuxSession& session, const Notice& notice) {
@@ -269,15 +269,15 @@ TEST(TerminalSizeE2e, ATerminalMadeLargeEnoughShowsTheScreenAtOnce) {
     })) << session.Row(1);
     EXPECT_EQ(session.Cursor(), (PaneCursor{80, 1}));
 
-    // Too small again, then Ctrl-C: "^C" is written on the screen underneath;
-    // the cursor goes below the notice.
+    // Too small again, then Ctrl-C: "^C" and a line end below the notice.
     session.Resize(40, 10);
     ASSERT_TRUE(session.WaitFor([&] { return ShowsNotice(session, kNotices[1]); }))
         << session.Row(1);
     session.Press({"C-c"});
     ExpectEndsWith(session, 255);
     EXPECT_EQ(PaneRows(session, 3), kNotices[1].text);
-    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 4}));
+    EXPECT_EQ(session.Row(4), "^C");
+    EXPECT_EQ(session.Cursor(), (PaneCursor{1, 5}));
 }
 
 TEST(TerminalSizeE2e, ALargerTerminalShowsTheScreenAloneAndKeepsEarlierOutputInItsHistory) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace {
@@ -191,10 +192,25 @@ TEST(TextViewerE2e, ThePagingKeysOfOtherTerminals) {
     }
 }
 
+// The program in its build folder, started in a folder without the guide,
+// finds the one in the source tree it was built from.
+TEST(TextViewerE2e, TheProgramInItsBuildFolderFindsTheGuideOfItsSourceTree) {
+    TmuxSession session({}); // a fresh directory without KELVARIN.DOC
+    ASSERT_TRUE(WaitPastTheTitle(session, [&] {
+        return session.Row(25).rfind("COMMANDS:", 0) == 0;
+    })) << session.Row(25);
+    session.Press({"Escape"});
+    ASSERT_TRUE(session.WaitForText(10, 10, "Path and Name of text file to display :"));
+    session.Press({"C-c"});
+    EXPECT_EQ(session.WaitForExit(), 255);
+}
+
 // The screen stays whole; below it the standard error says why, and the
 // exit code is 1.
 TEST(TextViewerE2e, AMissingDocEndsTheRunWithItsScreenSaysWhyAndExitCode1) {
-    TmuxSession session({}); // a fresh directory without KELVARIN.DOC
+    // A fresh directory without KELVARIN.DOC, and a copy of the program
+    // outside the build folder.
+    TmuxSession session({}, SessionSetup{.beforeStart = StartCopyOutsideTheBuild()});
     const std::string report = "kelvarin: KELVARIN.DOC: No such file or directory";
     auto reported = [&] { return session.Row(24) == report; };
     ASSERT_TRUE(WaitPastTheTitle(session, reported)) << session.Row(24);

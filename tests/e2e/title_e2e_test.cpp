@@ -86,7 +86,7 @@ TEST(TitleE2e, ItsTonesFallFrom860To500AndThenRiseFrom470To980) {
     std::string directory = UseWavFileForSound("title.wav", wavPath);
     ASSERT_FALSE(directory.empty());
     {
-        TmuxSession session({});
+        TmuxSession session({}, SessionSetup{.beforeStart = StartCopyOutsideTheBuild()});
         unsetenv("ALSA_CONFIG_PATH");
         WaitForTitlePrompt(session);
         // Then, without KELVARIN.DOC here, the run ends with exit code 1.

@@ -28,7 +28,8 @@ const std::vector<ScriptLine> kLines = {
      "Zażółć gęślą jaźń"},
     {"日本語のテキスト", "日本語のテキスト"},
     {"Hi 😀 there 🎉", "Hi 😀 there 🎉"},
-    {"ж\x82ж€…", "жéж€…"},
+    // A line that is not UTF-8 is code page 437 throughout: old box drawing.
+    {"\xC9\xCD\xCD\xCD\xBB \xDA\xC4\xC2\xC4\xBF \xC3\xC4\xC5\xC4\xB4", "╔═══╗ ┌─┬─┐ ├─┼─┤"},
     {"\xCC\x81"
      "abc",
      " \xCC\x81"
