@@ -1,6 +1,7 @@
 #include "app/main_sequence.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "app/book_identity.h"
@@ -19,6 +20,7 @@
 #include "pacing/headings.h"
 #include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"
+#include "runtime/home_path.h"
 #include "runtime/runtime.h"
 #include "text/terminal_safe_name.h"
 #include "viewer/text_viewer.h"
@@ -46,7 +48,8 @@ void AskForTextPath() {
     WriteText("Path and Name of text file to display : ");
     MoveCursor(10, 12);
     TypedLine typed = ReadTypedLine();
-    AssignText(TypedPath, TextOf(typed));
+    // A leading "~/" is the home folder, as a shell reads it.
+    AssignText(TypedPath, HomeExpandedPath(TextOf(typed), std::getenv("HOME")));
 }
 
 bool NamedOnCommandLine(const ProgramOptions& options) {
@@ -147,6 +150,8 @@ void ApplyOptions(RunRecord& run, const char* programName) {
     const ProgramOptions& options = reading.options;
     reading.displaySettings.givenRate = options.rate;
     reading.displaySettings.constantPace = options.constantPace;
+    reading.displaySettings.steeringKeys = options.steeringKeys;
+    reading.displaySettings.progress = options.progress;
     reading.loadSettings.firstLine = options.fromLine > 0 ? options.fromLine : 1;
     reading.loadSettings.wrap = options.wrap;
     run.end.program = GoOnProgramName(programName != nullptr ? programName : "kelvarin");

@@ -26,11 +26,13 @@ enum LongOnly { kResume = 1000, kNoState, kHistory };
 // '-' first: every other argument comes back in its place, as code 1, so that
 // options may follow FILE whatever POSIXLY_CORRECT says; ':' next: a missing
 // value is told apart from an unknown option.
-constexpr const char* kShortOptions = "-:r:f:whV";
+constexpr const char* kShortOptions = "-:r:f:wkphV";
 const option kLongOptions[] = {
     {"rate", required_argument, nullptr, 'r'},
     {"from", required_argument, nullptr, 'f'},
     {"wrap", no_argument, nullptr, 'w'},
+    {"keys", no_argument, nullptr, 'k'},
+    {"progress", no_argument, nullptr, 'p'},
     {"resume", no_argument, nullptr, kResume},
     {"no-state", no_argument, nullptr, kNoState},
     {"help", no_argument, nullptr, 'h'},
@@ -178,6 +180,8 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
             if (!TakeFile(optarg, options, fault)) return Refuse(fault);
             break;
         case 'w': options.wrap = true; break;
+        case 'k': options.steeringKeys = true; break;
+        case 'p': options.progress = true; break;
         case kResume:
             options.resume = true;
             resumeAt = optind - 1;

@@ -17,6 +17,8 @@ struct ProgramOptions {
     bool wrap = false;             // --wrap
     bool resume = false;           // --resume
     bool rememberPositions = true; // false with --no-state or KELVARIN_STATE=off
+    bool steeringKeys = false;     // --keys: the keys steer the pacing instead of stopping it
+    bool progress = false;         // --progress: the progress on the bottom row at page ends
     bool history = false;          // --history: the reading log's history, of FILE if named
     enum Ask { kRun, kHelp, kVersion } ask = kRun; // -h/--help or -V/--version, the first met
     bool quickStart = false;                       // the word Q: no title, no documentation

@@ -31,6 +31,8 @@ ReadingSummary SummaryOf(const ReadingRecord& reading, const PacedText& text,
     s.cutLines = CutLinesAmongFirst(reading.loaded, shown.linesShown);
     s.wrap = reading.loadSettings.wrap;
     s.constantPace = reading.displaySettings.constantPace;
+    s.steeringKeys = reading.displaySettings.steeringKeys;
+    s.progress = reading.displaySettings.progress;
     s.commandFile = end.commandFile;
     s.note = end.note;
     s.program = end.program;
@@ -121,6 +123,6 @@ void EndOfReading(const ReadingRecord& reading, const PacedText& text, const Rea
     summary.goOnRate = point.rate < 100 ? 100 : point.rate > 2000 ? 2000 : point.rate;
     summary.wrap = point.wrap;
     if (recorded)
-        summary.progress = ProgressLine(ProgressOf(sittings, point, lines, EndRate(summary)));
+        summary.progressLine = ProgressLine(ProgressOf(sittings, point, lines, EndRate(summary)));
     WriteToStandardOutput(broken ? BreakLine(summary) : SummaryText(summary));
 }

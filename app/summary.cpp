@@ -39,6 +39,8 @@ std::string GoOnCommand(const ReadingSummary& s) {
     std::string command = "go on with: " + ProgramWord(s.program) + " q";
     if (s.constantPace) command += " no";
     if (s.wrap) command += " --wrap";
+    if (s.steeringKeys) command += " --keys";
+    if (s.progress) command += " --progress";
     command +=
         " --from " + std::to_string(s.goOnLine > 0 ? s.goOnLine : s.firstLine + s.linesShown);
     command += " --rate " + std::to_string(s.goOnRate > 0 ? s.goOnRate : RateToGoOnWith(s));
@@ -63,7 +65,7 @@ std::int16_t RateToGoOnWith(const ReadingSummary& s) {
 
 std::string SummaryText(const ReadingSummary& s) {
     std::string text = LinesFitted(WhatWasRead(s), s.width);
-    if (!s.progress.empty()) text += LinesFitted("kelvarin: " + s.progress + "\n", s.width);
+    if (!s.progressLine.empty()) text += LinesFitted("kelvarin: " + s.progressLine + "\n", s.width);
     // The go-on command stays one line, so that it can be pasted whole.
     if (s.textRemains) text += GoOnCommand(s);
     if (s.cutLines > 0) {

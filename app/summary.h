@@ -25,9 +25,11 @@ struct ReadingSummary {
     std::int32_t cutLines = 0;
     bool wrap = false;                // the go-on command's --wrap
     bool constantPace = false;        // the word NO was given
+    bool steeringKeys = false;        // --keys was given
+    bool progress = false;            // --progress was given
     std::string commandFile;          // the FILE of the go-on command (host text)
     std::string note;                 // one more line, e.g. about --resume; may be empty
-    std::string progress;             // how far through the text, from progress.h; may be empty
+    std::string progressLine;         // how far through the text, from progress.h; may be empty
     std::string program = "kelvarin"; // the go-on command's program (go_on_words.h)
     std::int32_t goOnLine = 0; // where the go-on command goes on; 0: after the last line shown
     std::int32_t goOnRate = 0; // at what rate; 0: RateToGoOnWith

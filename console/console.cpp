@@ -346,6 +346,18 @@ void DelayMs(unsigned ms) {
     CheckBreak(); // a break ends the delay at once, and then the run
 }
 
+long long PaceClockUs() {
+    return DeviceClockUs();
+}
+
+long long WaitUntilOrKey(long long deadlineUs) {
+    PresentConsole();
+    if (gPendingCode < 0) DeviceWaitUntil(deadlineUs);
+    CheckBreak();
+    long long left = deadlineUs - DeviceClockUs();
+    return left > 0 ? left : 0;
+}
+
 void StartTone(unsigned hz) {
     hz &= 0xFFFF;
     if (hz < 19) return;

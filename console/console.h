@@ -72,6 +72,17 @@ void WriteTextAsGlyphs(std::string_view text);
 // the wait at once and stops the program as CheckBreak does.
 void DelayMs(unsigned ms);
 
+// The pace clock (device.h): microseconds that leave out the time the program
+// stood stopped. Deadlines on it are absolute, so that a wait cut short and
+// resumed later, for the rest of its time, adds no drift.
+long long PaceClockUs();
+
+// Presents the model, then waits until the pace clock reaches `deadlineUs` or
+// a key (or a pending second code) is waiting, whichever comes first; reads no
+// key. Gives the microseconds left to the deadline, 0 when it came. A break
+// ends the wait at once and stops the program as CheckBreak does.
+long long WaitUntilOrKey(long long deadlineUs);
+
 // A tone of `hz` hertz until StopTone; a frequency below 19 changes nothing.
 void StartTone(unsigned hz);
 void StopTone();

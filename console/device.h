@@ -36,6 +36,17 @@ int DeviceReadKey();
 // spent between delays does not add up.
 void DeviceDelay(unsigned ms);
 
+// The pace clock, in microseconds: a steady clock that leaves out the time
+// the program stood stopped (Ctrl-Z, then fg), so that a deadline set on it
+// moves on by the length of a stop.
+long long DeviceClockUs();
+
+// Waits until the pace clock reaches `deadlineUs` or a key is waiting,
+// whichever comes first, and reads no key. True when the deadline came. A
+// break ends the wait at once; a resize repaints and the wait goes on. The
+// next DeviceDelay starts from its own start.
+bool DeviceWaitUntil(long long deadlineUs);
+
 // Sounds a tone of `hz` hertz until DeviceStopTone.
 void DeviceStartTone(unsigned hz);
 void DeviceStopTone();

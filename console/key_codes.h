@@ -5,6 +5,7 @@
 #pragma once
 
 // Character codes.
+constexpr int kEnterKey = 13;
 constexpr int kEscapeKey = 27;
 
 // PC scan codes of the keys that have no character.

@@ -6,3 +6,11 @@ std::int32_t LineTimeMs(std::int32_t paceUnit, int length) {
     if (length >= 35) return paceUnit * std::int32_t(length) / 20;
     return paceUnit * 2;
 }
+
+std::int32_t PageEndTimeMs(std::int32_t paceUnit) {
+    return paceUnit * 2;
+}
+
+int PageOfLine(int index) {
+    return (index - 1) / kPageRows + 1;
+}

@@ -1,11 +1,22 @@
-// How long a paced line stays on the screen. A line's length is its columns.
-// Twenty columns count as three words, so a line of 35 columns or more stays PaceUnit x length div
-// 20 milliseconds; a shorter one gets the time of six words, PaceUnit x 2. The arithmetic is signed
-// 32-bit and truncates.
+// How long a paced line stays on the screen, and the page it stands on. A
+// line's length is its columns. Twenty columns count as three words, so a line
+// of 35 columns or more stays PaceUnit x length div 20 milliseconds; a shorter
+// one gets the time of six words, PaceUnit x 2. The arithmetic is signed
+// 32-bit and truncates. A page is 23 rows; after it the page-end message
+// stays PaceUnit x 2.
 #pragma once
 
 #include <cstdint>
 
+// Lines on a page: row 24 is never written, row 25 holds the page-end message.
+constexpr int kPageRows = 23;
+
 // The milliseconds a line of `length` columns (1 to 79) stays, where
 // `paceUnit` is the milliseconds allowed for three words.
 std::int32_t LineTimeMs(std::int32_t paceUnit, int length);
+
+// The milliseconds the page-end message stays.
+std::int32_t PageEndTimeMs(std::int32_t paceUnit);
+
+// The page (from 1) that paced line `index` (from 1) stands on.
+int PageOfLine(int index);

@@ -5,9 +5,12 @@
 #include "pacing/paced_display.h"
 
 #include "console/console.h"
+#include "pacing/bottom_row.h"
 #include "pacing/headings.h"
 #include "pacing/line_blocks.h"
 #include "pacing/line_time.h"
+#include "pacing/progress.h"
+#include "pacing/steered_pages.h"
 #include "runtime/runtime.h"
 
 std::int16_t WordsPerMinute = 0;
@@ -15,7 +18,6 @@ std::int32_t PaceUnit = 0;
 
 namespace {
 
-constexpr int kPageRows = 23; // row 24 is never written, row 25 holds the page-end message
 constexpr int kLowestRate = 100;
 constexpr int kHighestRate = 2000;
 
@@ -67,12 +69,20 @@ void ShowLine(const PacedText& text, int index, int row, DisplayReport& report) 
     ClearWindow();
 }
 
-// The message at the foot of the screen after a page, held for two pace units.
-void ShowPageEnd(DisplayReport& report) {
-    SetWindow(5, 25, 79, 25);
-    WriteText("==> GO TO TOP OF SCREEN");
-    DelayMs(static_cast<unsigned>(PaceUnit * 2));
-    report.pacedMs += PaceUnit * 2;
+// The message at the foot of the screen after a page, held for two pace units;
+// with the progress asked for, the progress at the row's right end, the time
+// left at the pace of the page to come.
+void ShowPageEnd(const PacedText& text, const DisplaySettings& settings, DisplayReport& report) {
+    if (settings.progress) {
+        std::int32_t unitToCome = settings.constantPace ? PaceUnit : PaceUnit - PaceUnit / 25;
+        WriteBottomRow(kPageEndMessage,
+                       ProgressText(ProgressAt(text, report.linesShown, true, unitToCome)));
+    } else {
+        SetWindow(5, 25, 79, 25);
+        WriteText(kPageEndMessage);
+    }
+    DelayMs(static_cast<unsigned>(PageEndTimeMs(PaceUnit)));
+    report.pacedMs += PageEndTimeMs(PaceUnit);
 }
 
 void ShowPages(const PacedText& text, const DisplaySettings& settings, DisplayReport& report) {
@@ -84,7 +94,7 @@ void ShowPages(const PacedText& text, const DisplaySettings& settings, DisplayRe
             index++;
             row++;
         }
-        ShowPageEnd(report);
+        ShowPageEnd(text, settings, report);
         if (!settings.constantPace) PaceUnit -= PaceUnit / 25;
         SetWindow(1, 1, kScreenColumns, kScreenRows);
         ClearWindow();
@@ -104,5 +114,8 @@ void RunPacedDisplay(const PacedText& text, const DisplaySettings& settings,
     report.startRate = WordsPerMinute;
     WaitForStartKey();
     PaceUnit = 180000 / WordsPerMinute;
-    ShowPages(text, settings, report);
+    if (settings.steeringKeys)
+        ShowSteeredPages(text, settings, report);
+    else
+        ShowPages(text, settings, report);
 }

@@ -5,7 +5,9 @@
 // Unless the settings ask for a constant pace (the word NO), every page runs a twenty-fifth
 // faster than the one before. It ends when the text is used up or a key is
 // waiting; it never reads that key, so it is still waiting when the program
-// ends. It returns with the whole screen as the window and the screen cleared.
+// ends. With the steering keys the keys steer the pages instead, and a stop key
+// is read (steered_pages.h). It returns with the whole screen as the window
+// and the screen cleared.
 #pragma once
 
 #include <cstdint>
@@ -20,16 +22,21 @@ extern std::int16_t WordsPerMinute;
 extern std::int32_t PaceUnit;
 
 // What a display is asked for: a rate given on the command line, 100 to
-// 2000 (0: the rate is asked for), and whether the word NO keeps every page at
-// the first page's pace. New choices go here.
+// 2000 (0: the rate is asked for), whether the word NO keeps every page at
+// the first page's pace, whether the keys steer the pages instead of stopping
+// them (--keys, steered_pages.h), and whether the bottom row tells the
+// progress at each page end (--progress, progress.h). New choices go here.
 struct DisplaySettings {
     std::int16_t givenRate = 0;
     bool constantPace = false;
+    bool steeringKeys = false;
+    bool progress = false;
 };
 
 // What a display showed, filled as it goes, so that a display stopped by a
 // break still tells what was shown: the entry of the last line shown (0:
-// none), the milliseconds it paced (lines and page-end waits together), the
+// none), the milliseconds it paced (lines and page-end waits together; with
+// the steering keys, the time they stood on the screen, pauses left out), the
 // rate it started at, and the PaceUnit the last line shown was paced with
 // (before the speed-up of the page end that may have followed it). New
 // findings go here.

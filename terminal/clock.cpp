@@ -11,6 +11,11 @@
 // the screen is repainted and the deadline moves on by the time the program
 // stood stopped: the line on the screen gets the rest of its time, and the
 // delays chain again from there.
+//
+// The pace clock is the monotonic clock less every stop, so that a deadline
+// set on it moves on by a stop's length in the same way. A wait for a pace
+// deadline polls the terminal beside the timer and ends as soon as a byte of
+// a key arrives.
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -49,28 +54,53 @@ bool SignalNoted() {
     return gBreakNoted || gResizeNoted || gResumeNoted;
 }
 
-// Waits until `deadline` or until a signal is noted. True when the deadline
-// has come.
-bool WaitUntil(const struct timespec& deadline) {
+enum class WaitEnd { kDeadline, kInput, kSignal };
+
+// Waits until `deadline`, until a signal is noted or, with `orInput`, until
+// the terminal has a byte to read (or has hung up).
+WaitEnd WaitUntil(const struct timespec& deadline, bool orInput) {
     if (gTimer < 0) gTimer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    if (gTimer < 0) { // no timer to poll: a plain sleep, which a signal cuts short
-        if (SignalNoted()) return false;
-        return clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == 0;
+    if (gTimer < 0 && !orInput) { // no timer to poll: a plain sleep, which a signal cuts short
+        if (SignalNoted()) return WaitEnd::kSignal;
+        return clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == 0
+                   ? WaitEnd::kDeadline
+                   : WaitEnd::kSignal;
     }
-    struct itimerspec setting = {{0, 0}, deadline};
-    timerfd_settime(gTimer, TFD_TIMER_ABSTIME, &setting, nullptr);
+    struct pollfd waited[2] = {{gTimer, POLLIN, 0}, {gTerminal, POLLIN, 0}};
+    struct timespec timeout = {0, 0};
+    if (gTimer >= 0) {
+        struct itimerspec setting = {{0, 0}, deadline};
+        timerfd_settime(gTimer, TFD_TIMER_ABSTIME, &setting, nullptr);
+    } else { // no timer: the time to the deadline, from now
+        long long ns = NanosecondsBetween(Now(), deadline);
+        if (ns < 0) ns = 0;
+        timeout = {time_t(ns / kNanosecondsPerSecond), long(ns % kNanosecondsPerSecond)};
+    }
+    struct pollfd* first = gTimer >= 0 ? &waited[0] : &waited[1];
+    nfds_t count = (gTimer >= 0 ? 1 : 0) + (orInput && gTerminal >= 0 ? 1 : 0);
 
     sigset_t unblocked = BlockNotedSignals();
-    struct pollfd timer {
-        gTimer, POLLIN, 0
-    };
-    int ready = SignalNoted() ? 0 : ppoll(&timer, 1, nullptr, &unblocked);
+    int ready =
+        SignalNoted() ? 0 : ppoll(first, count, gTimer >= 0 ? nullptr : &timeout, &unblocked);
     sigprocmask(SIG_SETMASK, &unblocked, nullptr);
-    if (ready <= 0) return false;
+    if (ready < 0 || (ready == 0 && gTimer >= 0)) return WaitEnd::kSignal;
+    if (ready == 0) return WaitEnd::kDeadline; // the timeout, without a timer
+    if (orInput && waited[1].revents != 0) return WaitEnd::kInput;
     unsigned long long expirations;
     ssize_t n = read(gTimer, &expirations, sizeof expirations);
     (void)n;
-    return true;
+    return WaitEnd::kDeadline;
+}
+
+// The pace clock's time `us` on the monotonic clock.
+struct timespec MonotonicOfPaceClock(long long us) {
+    long long ns = us * 1000LL + NanosecondsStoppedInAll();
+    return {time_t(ns / kNanosecondsPerSecond), long(ns % kNanosecondsPerSecond)};
+}
+
+long long PaceClockOfMonotonic(const struct timespec& t) {
+    long long ns = (long long)t.tv_sec * kNanosecondsPerSecond + t.tv_nsec;
+    return (ns - NanosecondsStoppedInAll()) / 1000LL;
 }
 
 } // namespace
@@ -95,7 +125,7 @@ void DeviceDelay(unsigned ms) {
         RepaintAfterResize();
         if (gBreakNoted) break;
         struct timespec waitStart = Now();
-        if (WaitUntil(deadline) && !gResumeNoted) break;
+        if (WaitUntil(deadline, false) == WaitEnd::kDeadline && !gResumeNoted) break;
         deadline = LaterByNanoseconds(deadline, ResumeAfterStop(waitStart));
     }
     gLastDeadline = deadline;
@@ -105,4 +135,29 @@ void DeviceDelay(unsigned ms) {
 long long NanosecondsBetween(const struct timespec& from, const struct timespec& to) {
     return (long long)(to.tv_sec - from.tv_sec) * kNanosecondsPerSecond +
            (to.tv_nsec - from.tv_nsec);
+}
+
+long long DeviceClockUs() {
+    return PaceClockOfMonotonic(Now());
+}
+
+bool DeviceWaitUntil(long long deadlineUs) {
+    BreakDelayChain();
+    for (;;) {
+        struct timespec waitStart = Now();
+        // The look at the keys also repaints after a resize and puts the
+        // modes back after a stop; a stop that SIGSTOP made is timed from
+        // the start of this wait.
+        ResumeAfterStop(waitStart);
+        if (DeviceKeyWaiting()) return false;
+        struct timespec deadline = MonotonicOfPaceClock(deadlineUs);
+        if (NanosecondsBetween(Now(), deadline) <= 0) return true;
+        switch (WaitUntil(deadline, true)) {
+        case WaitEnd::kDeadline:
+            if (!gResumeNoted) return true;
+            break;
+        case WaitEnd::kInput: return false;
+        case WaitEnd::kSignal: break; // look at the noted flags, then wait on
+        }
+    }
 }

@@ -25,6 +25,7 @@ namespace {
 struct timespec gSuspendedAt;            // when the last suspend came
 volatile sig_atomic_t gSuspendTimed = 0; // gSuspendedAt holds a suspend not yet resumed
 struct timespec gResumedAt;              // when the last SIGCONT came
+long long gStoppedInAll = 0;             // nanoseconds stood stopped since start-up
 
 void NoteResume(int) {
     int saved = errno;
@@ -59,6 +60,7 @@ void Suspend(int signal) {
 void InstallJobControlHandlers() {
     gResumeNoted = 0;
     gSuspendTimed = 0;
+    gStoppedInAll = 0;
     // A program started with Ctrl-Z ignored (by a shell without job control)
     // keeps it so: nobody would resume it.
     struct sigaction found;
@@ -103,7 +105,13 @@ long long ResumeAfterStop(const struct timespec& lastRunning) {
         RepaintInFull();
     }
     long long stopped = NanosecondsBetween(stoppedAt, resumedAt);
-    return stopped > 0 ? stopped : 0;
+    if (stopped < 0) stopped = 0;
+    gStoppedInAll += stopped;
+    return stopped;
+}
+
+long long NanosecondsStoppedInAll() {
+    return gStoppedInAll;
 }
 
 long long ResumeAfterStop() {

@@ -53,6 +53,9 @@ bool WaitUntilForeground(int terminal);
 // a time the caller knows the program ran at. 0 when no SIGCONT was noted.
 long long ResumeAfterStop(const struct timespec& lastRunning);
 long long ResumeAfterStop();
+// The nanoseconds the program stood stopped since start-up, all the stops
+// that ResumeAfterStop found together.
+long long NanosecondsStoppedInAll();
 
 // The terminal's modes for a suspend and a resume (mode.cpp). The suspend
 // writes the cursor below the screen and restores the terminal, if the

@@ -153,6 +153,41 @@ TEST_F(ConsoleTest, DelaysTakeTheLowSixteenBitsAndPresentFirst) {
     EXPECT_EQ(TextAt(ScriptedRecording().frames.back().screen, 1, 1, 5), "shown");
 }
 
+TEST_F(ConsoleTest, AWaitEndsWhenAKeyComesAndTheRestAddsUpToItsTime) {
+    Open({Key(' ', 300), Key(' ', 5000)});
+    WriteText("shown before the wait");
+    long long deadline = PaceClockUs() + 1000 * 1000;
+    long long left = WaitUntilOrKey(deadline);
+    EXPECT_EQ(left, 700 * 1000);
+    EXPECT_EQ(ScriptedRecording().clockMs, 300);
+    ASSERT_FALSE(ScriptedRecording().frames.empty());
+    EXPECT_EQ(ScriptedRecording().frames.back().atMs, 0);
+    EXPECT_EQ(TextAt(ScriptedRecording().frames.back().screen, 1, 1, 5), "shown");
+    // Paused until the next key; the rest then runs from that key on.
+    EXPECT_EQ(NextKeyCode(), ' ');
+    EXPECT_EQ(NextKeyCode(), ' ');
+    EXPECT_EQ(WaitUntilOrKey(PaceClockUs() + left), 0);
+    EXPECT_EQ(ScriptedRecording().clockMs, 5700);
+    // A deadline already past ends the wait at once.
+    EXPECT_EQ(WaitUntilOrKey(deadline), 0);
+    EXPECT_EQ(ScriptedRecording().clockMs, 5700);
+}
+
+TEST_F(ConsoleTest, AWaitEndsAtOnceOnAPendingSecondCode) {
+    Open({ExtendedKey(72, 0)});
+    EXPECT_EQ(NextKeyCode(), 0);
+    EXPECT_EQ(WaitUntilOrKey(PaceClockUs() + 400 * 1000), 400 * 1000);
+    EXPECT_EQ(ScriptedRecording().clockMs, 0);
+    EXPECT_EQ(NextKeyCode(), 72);
+}
+
+TEST_F(ConsoleTest, ABreakEndsAWaitAtOnceAndThenTheRun) {
+    Open({Key(kScriptedBreak, 100)});
+    EXPECT_THROW(WaitUntilOrKey(PaceClockUs() + 7100 * 1000), ProgramStop);
+    EXPECT_EQ(ScriptedRecording().clockMs, 100);
+    EXPECT_TRUE(ScriptedRecording().closed);
+}
+
 TEST_F(ConsoleTest, TonesBelowNineteenHertzChangeNothing) {
     Open();
     StartTone(440);

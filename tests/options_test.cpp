@@ -69,6 +69,26 @@ TEST(Options, TheTableFillsTheRecord) {
         }
 }
 
+TEST(Options, TheSteeringKeysAndTheProgressAreAskedForApart) {
+    struct Case {
+        std::vector<std::string> words;
+        bool keys, progress;
+    } cases[] = {
+        {{"b"}, false, false},
+        {{"--keys", "b"}, true, false},
+        {{"b", "-p"}, false, true},
+        {{"-kp", "b"}, true, true},
+        {{"--key", "--pro"}, true, true}, // unambiguous abbreviations
+        {{"q", "no", "-k"}, true, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Read(c.words), CommandLineVerdict::Run) << c.words[0];
+        EXPECT_EQ(Options.steeringKeys, c.keys) << c.words[0];
+        EXPECT_EQ(Options.progress, c.progress) << c.words[0];
+        EXPECT_EQ(Options.constantPace, c.words[0] == "q") << c.words[0];
+    }
+}
+
 TEST(Options, FaultsAreToldOnTheStandardError) {
     const std::string rate = "kelvarin: the rate must be a whole number from 100 to 2000\n";
     const std::string from =
@@ -84,6 +104,7 @@ TEST(Options, FaultsAreToldOnTheStandardError) {
         {{"--HELP"}, "kelvarin: unknown option '--HELP'\n"},
         {{"--r", "300"}, "kelvarin: option '--r' is ambiguous (--rate, --resume)\n"},
         {{"--wrap=yes"}, "kelvarin: option '--wrap' takes no value\n"},
+        {{"--keys=on"}, "kelvarin: option '--keys' takes no value\n"},
         {{"--rate"}, "kelvarin: option '--rate' needs a value\n"},
         {{"-r"}, "kelvarin: option '--rate' needs a value\n"},
         {{"--rate="}, rate},

@@ -307,4 +307,58 @@ TEST(ReadingRun, FromPastTheEndSaysHowManyLinesTheTextHas) {
         EXPECT_NE(TextAt(frame.screen, 10, 8, 26), "When you tap the space bar");
 }
 
+TEST(ReadingRun, WithTheKeysAStopKeyIsReadAndTheRateOfTheLastLineShownIsTold) {
+    Book book(NumberedLines(1, 10));
+    // Line 1 at 600 ms a unit (1200 ms), a step faster during it, line 2 at
+    // 570 until q stops it 300 ms in.
+    ScenarioResult r = RunScenario({.words = {"q", "--keys", "--rate", "300", "book.txt"},
+                                    .keys = {Key(' ', 0), Key('+', 500), Key('q', 1500)},
+                                    .directory = book.directory,
+                                    .stateHome = book.state});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(ShownLines(r), (std::vector<std::string>{"line 1", "line 2"}));
+    EXPECT_EQ(r.recording.clockMs, 1500);
+    EXPECT_TRUE(r.unreadKeys.empty());
+    EXPECT_EQ(r.standardOutput,
+              "kelvarin: read lines 1 to 2 of book.txt in 2 s, from 300 to 315 words a minute\n"
+              "kelvarin: 20 % of the text read; about 3 s left at 315 words a minute\n"
+              "go on with: kelvarin q --keys --from 3 --rate 315 'book.txt'\n");
+}
+
+TEST(ReadingRun, WithProgressThePageEndTellsWhereTheReadingStands) {
+    Book book(NumberedLines(1, 100)); // five pages
+    ScenarioResult r = book.Run({"q", "--progress", "--rate", "300", "book.txt"}, 27700);
+    // After page 1, at the next page's 576 ms a unit: 77 lines of 1152 ms and
+    // four page ends, 93312 ms.
+    bool seen = false;
+    for (const RecordedFrame& frame : r.recording.frames) {
+        if (frame.atMs != 27600) continue;
+        seen = true;
+        EXPECT_EQ(RowText(frame.screen, 25), "    ==> GO TO TOP OF SCREEN" + std::string(22, ' ') +
+                                                 "page 1 of 5 · 23 % · 1:34 left ");
+    }
+    EXPECT_TRUE(seen);
+    // Line 23 was paced at 300: the page end's speed-up was not read at.
+    EXPECT_NE(r.standardOutput.find("--progress --from 24 --rate 300 "), std::string::npos)
+        << r.standardOutput;
+}
+
+TEST(ReadingRun, ATypedPathThatStartsWithTildeSlashIsUnderTheHomeFolder) {
+    Book book(NumberedLines(1, 3));
+    const char* home = std::getenv("HOME");
+    std::string savedHome = home != nullptr ? home : "";
+    setenv("HOME", book.directory.c_str(), 1);
+    ScenarioResult r = RunScenario({.words = {"q"},
+                                    .keys = TypedKeys("~/book.txt\r") + SkipPacingKeys(100),
+                                    .stateHome = book.state});
+    if (home != nullptr)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.standardOutput, "kelvarin: read no lines of " + book.directory + "/book.txt\n" +
+                                    "go on with: kelvarin q --from 1 --rate 2000 '" +
+                                    book.directory + "/book.txt'\n");
+}
+
 } // namespace

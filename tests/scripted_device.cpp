@@ -77,6 +77,31 @@ void DeviceDelay(unsigned ms) {
     gRecording.clockMs = end;
 }
 
+// The pace clock is the virtual clock; it never stands stopped.
+long long DeviceClockUs() {
+    return gRecording.clockMs * 1000;
+}
+
+// Ends at the deadline (the clock moved on to the whole millisecond at or
+// after it), or earlier when the next scripted key or break comes before it.
+bool DeviceWaitUntil(long long deadlineUs) {
+    long long deadlineMs = (deadlineUs + 999) / 1000;
+    RecordedWait wait{gRecording.clockMs, deadlineMs, gRecording.clockMs};
+    bool deadlineCame = false;
+    if (!DeviceKeyWaiting() && !gBreak) {
+        if (gNextKey < gKeys.size() && gKeys[gNextKey].atMs < deadlineMs) {
+            gRecording.clockMs = gKeys[gNextKey].atMs;
+            NoteDueBreak();
+        } else {
+            if (deadlineMs > gRecording.clockMs) gRecording.clockMs = deadlineMs;
+            deadlineCame = true;
+        }
+    }
+    wait.endMs = gRecording.clockMs;
+    gRecording.waits.push_back(wait);
+    return deadlineCame;
+}
+
 void DeviceStartTone(unsigned hz) {
     gRecording.tones.push_back(RecordedTone{gRecording.clockMs, -1, hz});
 }

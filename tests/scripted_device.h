@@ -1,5 +1,5 @@
 // The scripted device: the tests' stand-in for the terminal. A virtual clock
-// starts at 0 and only delays move it; keys are pressed at scripted times;
+// starts at 0 and only delays and waits move it; keys are pressed at scripted times;
 // every present, delay, tone and bell is recorded with its time.
 #pragma once
 
@@ -26,6 +26,13 @@ struct RecordedDelay {
     long long atMs;
     unsigned ms;
 };
+// A wait for a pace deadline (DeviceWaitUntil): when it began, its deadline
+// and when it ended (at the deadline, or when a key came).
+struct RecordedWait {
+    long long atMs;
+    long long deadlineMs;
+    long long endMs;
+};
 struct RecordedTone {
     long long startMs;
     long long stopMs; // -1 while it sounds
@@ -35,6 +42,7 @@ struct RecordedTone {
 struct DeviceRecording {
     std::vector<RecordedFrame> frames;
     std::vector<RecordedDelay> delays;
+    std::vector<RecordedWait> waits;
     std::vector<RecordedTone> tones;
     std::vector<long long> bells;
     long long clockMs = 0;

@@ -29,10 +29,13 @@ TEST(Summary, TellsWhatWasReadAndHowToGoOn) {
     s.endPaceUnit = 24; // 7500 words a minute: --rate takes at most 2000
     s.constantPace = true;
     s.wrap = true;
+    s.steeringKeys = true;
+    s.progress = true;
     s.commandFile = "-rare 'name'.txt";
-    EXPECT_EQ(SummaryText(s), "kelvarin: read lines 1 to 412 of book.txt in 1 h 2 min 5 s, from "
-                              "300 to 7500\nwords a minute\ngo on with: kelvarin q no --wrap "
-                              "--from 413 --rate 2000 -- '-rare '\\''name'\\''.txt'\n");
+    EXPECT_EQ(SummaryText(s),
+              "kelvarin: read lines 1 to 412 of book.txt in 1 h 2 min 5 s, from "
+              "300 to 7500\nwords a minute\ngo on with: kelvarin q no --wrap --keys "
+              "--progress --from 413 --rate 2000 -- '-rare '\\''name'\\''.txt'\n");
 }
 
 TEST(Summary, ControlCharactersNeverReachTheTerminal) {
@@ -49,7 +52,7 @@ TEST(Summary, ControlCharactersNeverReachTheTerminal) {
 TEST(Summary, LinesFitTheWidthButTheGoOnCommandStaysWhole) {
     ReadingSummary s = Stopped();
     s.name = s.commandFile = "a rather long name of a book.txt";
-    s.progress = "42 % of the text read; about 3 h 10 min left at 450 words a minute";
+    s.progressLine = "42 % of the text read; about 3 h 10 min left at 450 words a minute";
     s.program = "./build/kelvarin";
     s.goOnLine = 400;
     s.goOnRate = 390;

@@ -42,8 +42,9 @@ TEST(Usage, HelpFitsTheScreenAndNamesTheWordsAndTheGuide) {
     std::istringstream lines{std::string(kUsageText)};
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
     for (const char* needed :
-         {"  Q ", "  NO ", "--rate", "--from", "--wrap", "--resume", "--help", "--version",
-          "KELVARIN.DOC", "Exit codes", "255", "pandoc -t plain book.epub | kelvarin q --wrap -"})
+         {"  Q ", "  NO ", "--rate", "--from", "--wrap", "--keys", "--progress", "--resume",
+          "--help", "--version", "KELVARIN.DOC", "Exit codes", "255",
+          "pandoc -t plain book.epub | kelvarin q --wrap -"})
         EXPECT_NE(kUsageText.find(needed), std::string_view::npos) << needed;
 }
 

@@ -106,8 +106,18 @@ struct FrameTally {
 
 struct PacingMeasure {
     std::vector<double> lineStarts;   // when each line's first glyph arrived
-    std::vector<double> pageEnds;     // when each page-end message arrived
     std::vector<long> lineFrameBytes; // bytes of the frame that showed each line
+    double lastLineEnd = -1;          // the first page end after the last line's start
+    std::vector<double> pausesShown;  // when each paused row arrived
+    std::vector<double> resumesShown; // when each paused row went again
+};
+
+// A key the bench types during the pacing, `afterMs` after the first line
+// appeared; `sentMs` when it was written.
+struct TimedKey {
+    double afterMs;
+    std::string bytes;
+    double sentMs = -1;
 };
 
 void CloseFrame(FrameTally& frame, PacingMeasure& m) {
@@ -115,17 +125,36 @@ void CloseFrame(FrameTally& frame, PacingMeasure& m) {
     frame = FrameTally{};
 }
 
-// Follows the output to its end, timing the lines (in order, each on its row)
-// and the page-end messages, and grouping the output into frames.
-PacingMeasure FollowPacing(PtyRun& run, TerminalStream& t, const std::vector<std::string>& lines) {
+// The page-end message and the paused row both begin "==> " at column 5 of
+// row 25; the glyph at column 9 tells them apart (a frame sends only the
+// cells that change).
+constexpr int kMessageColumn = 9;
+
+// Follows the output to its end, timing the lines (in order, each on its row),
+// the page-end messages and the paused rows, grouping the output into frames,
+// and typing `keys` when they are due.
+PacingMeasure FollowPacing(PtyRun& run, TerminalStream& t, const std::vector<std::string>& lines,
+                           std::vector<TimedKey>* keys = nullptr) {
     PacingMeasure m;
     FrameTally frame;
     double lastChunkMs = -1e9;
+    std::size_t nextKey = 0;
     m.lineFrameBytes.assign(lines.size(), 0);
     for (;;) {
+        int timeoutMs = 1000;
+        if (keys && nextKey < keys->size() && !m.lineStarts.empty()) {
+            double due = m.lineStarts[0] + (*keys)[nextKey].afterMs;
+            double now = MonotonicMs();
+            if (due <= now) {
+                (*keys)[nextKey].sentMs = now;
+                SendKeys(run, (*keys)[nextKey++].bytes);
+                continue;
+            }
+            timeoutMs = std::min(timeoutMs, int(std::ceil(due - now)));
+        }
         OutputChunk chunk;
         bool ended = false;
-        if (!ReadChunk(run, 1000, chunk, ended)) {
+        if (!ReadChunk(run, timeoutMs, chunk, ended)) {
             if (ended) break;
             continue;
         }
@@ -139,11 +168,17 @@ PacingMeasure FollowPacing(PtyRun& run, TerminalStream& t, const std::vector<std
                 w.codepoint == FirstCodePoint(lines[k])) {
                 m.lineStarts.push_back(chunk.atMs);
                 frame.lines.push_back(k);
-            } else if (k > 0 && w.column == 5 && w.row == 25 && w.codepoint == '=') {
-                m.pageEnds.push_back(chunk.atMs);
+            } else if (k > 0 && w.column == kMessageColumn && w.row == 25 && w.codepoint == 'G') {
+                if (k == lines.size() && m.lastLineEnd < 0) m.lastLineEnd = chunk.atMs;
             }
         }
         t.writes.clear();
+        // The paused row, by what the terminal shows after the chunk.
+        bool paused = t.cells[24][kMessageColumn - 1] == 'P';
+        if (paused && m.pausesShown.size() == m.resumesShown.size())
+            m.pausesShown.push_back(chunk.atMs);
+        else if (!paused && m.pausesShown.size() > m.resumesShown.size())
+            m.resumesShown.push_back(chunk.atMs);
     }
     CloseFrame(frame, m);
     return m;
@@ -155,7 +190,7 @@ PacingFigures Evaluate(const PacingMeasure& m, const PtyRun& run,
     f.exitCode = run.exitCode;
     f.linesPaced = int(m.lineStarts.size());
     f.cpuPercent = 100 * run.cpuMs / (run.endMs - run.startMs);
-    if (m.lineStarts.size() != lines.size() || m.pageEnds.empty()) return f;
+    if (m.lineStarts.size() != lines.size() || m.lastLineEnd < 0) return f;
     std::vector<int> lengths;
     for (const std::string& line : lines) lengths.push_back(CharacterCount(line));
     std::vector<double> ideal = IdealLineStarts(lengths, kPacingPaceUnit);
@@ -167,7 +202,7 @@ PacingFigures Evaluate(const PacingMeasure& m, const PtyRun& run,
     f.largestStartError = errors.back();
     f.medianStartError = errors[errors.size() / 2];
     f.runMs = IdealLastLineEnd(lengths, kPacingPaceUnit);
-    f.endDrift = m.pageEnds.back() - origin - f.runMs;
+    f.endDrift = m.lastLineEnd - origin - f.runMs;
     // Every line but the first, whose frame also clears the start screen.
     long bytes = 0, overhead = 0;
     for (std::size_t k = 1; k < lines.size(); k++) {
@@ -185,16 +220,27 @@ PacingFigures Evaluate(const PacingMeasure& m, const PtyRun& run,
     return f;
 }
 
-PacingFigures RunProgram(const std::string& binary, const std::string& path,
-                         const std::vector<std::string>& lines) {
-    PtyRun run = StartInPty({binary, "Q", "NO"});
-    TerminalStream t;
+// Starts `binary` with `words` in a pty and brings it to its start screen
+// with the text at `path` and the bench's rate.
+PtyRun StartPacing(const std::string& binary, const std::vector<std::string>& words,
+                   const std::string& path, TerminalStream& t) {
+    std::vector<std::string> argv{binary};
+    argv.insert(argv.end(), words.begin(), words.end());
+    PtyRun run = StartInPty(argv);
     ResetTerminalStream(t);
     WaitForPrompt(run, t, "Path and Name of text file to display");
     SendKeys(run, path + "\r");
     WaitForPrompt(run, t, "Words per minute for pacing:");
     SendKeys(run, std::to_string(kPacingRate) + "\r");
     WaitForPrompt(run, t, "When you tap the space bar");
+    return run;
+}
+
+PacingFigures RunProgram(const std::string& binary, const std::string& path,
+                         const std::vector<std::string>& lines,
+                         const std::vector<std::string>& words = {"Q", "NO"}) {
+    TerminalStream t;
+    PtyRun run = StartPacing(binary, words, path, t);
     SendKeys(run, " ");
     PacingMeasure m = FollowPacing(run, t, lines);
     WaitForExit(run);
@@ -219,8 +265,10 @@ PacingSideBySide MeasurePacing(const std::string& binary, const std::string& sel
     PacingSideBySide both;
     both.kelvarin = RunProgram(binary, path, lines);
     both.naive = RunNaive(self, path, lines);
+    both.withKeys = RunProgram(binary, path, lines, {"Q", "NO", "--keys"});
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
-    both.complete = both.kelvarin.linesPaced == kPacingLineCount && both.kelvarin.exitCode == 0;
+    both.complete = both.kelvarin.linesPaced == kPacingLineCount && both.kelvarin.exitCode == 0 &&
+                    both.withKeys.linesPaced == kPacingLineCount && both.withKeys.exitCode == 0;
     return both;
 }
 
@@ -230,6 +278,54 @@ PacingFigures MeasureCyrillicPage(const std::string& binary) {
     PacingFigures figures = RunProgram(binary, path, lines);
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
     return figures;
+}
+
+PauseFigures MeasurePauses(const std::string& binary) {
+    std::vector<std::string> lines = MakeLines();
+    std::string path = WriteText(lines);
+    // A pause every 1.4 s from half a second in, each held 150 to 390 ms.
+    std::vector<TimedKey> keys;
+    double at = 500;
+    for (int i = 0; i < kPauseCount; i++) {
+        double held = 150 + (i * 37) % 240;
+        keys.push_back(TimedKey{at, " "});
+        keys.push_back(TimedKey{at + held, " "});
+        at += 1400;
+    }
+    TerminalStream t;
+    PtyRun run = StartPacing(binary, {"Q", "NO", "--keys"}, path, t);
+    SendKeys(run, " ");
+    PacingMeasure m = FollowPacing(run, t, lines, &keys);
+    WaitForExit(run);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+
+    PauseFigures f;
+    f.exitCode = run.exitCode;
+    f.linesPaced = int(m.lineStarts.size());
+    f.pausesShown = int(m.pausesShown.size());
+    bool allSent = true;
+    for (const TimedKey& key : keys) allSent = allSent && key.sentMs >= 0;
+    if (f.linesPaced != int(lines.size()) || m.lastLineEnd < 0 || !allSent ||
+        f.pausesShown != kPauseCount || m.resumesShown.size() != m.pausesShown.size())
+        return f;
+    std::vector<int> lengths;
+    for (const std::string& line : lines) lengths.push_back(CharacterCount(line));
+    for (std::size_t i = 0; i + 1 < keys.size(); i += 2)
+        f.pausedMs += keys[i + 1].sentMs - keys[i].sentMs;
+    for (std::size_t i = 0; i < m.resumesShown.size(); i++)
+        f.shownPausedMs += m.resumesShown[i] - m.pausesShown[i];
+    f.runMs = IdealLastLineEnd(lengths, kPacingPaceUnit);
+    f.endError = m.lastLineEnd - m.lineStarts[0] - f.runMs - f.pausedMs;
+    f.endErrorShown = m.lastLineEnd - m.lineStarts[0] - f.runMs - f.shownPausedMs;
+    // Each pause key to its paused row: the rows come in the keys' order.
+    std::vector<double> latencies;
+    for (int i = 0; i < kPauseCount; i++)
+        latencies.push_back(m.pausesShown[std::size_t(i)] - keys[std::size_t(2 * i)].sentMs);
+    std::sort(latencies.begin(), latencies.end());
+    f.largestKeyToScreen = latencies.back();
+    f.medianKeyToScreen = latencies[latencies.size() / 2];
+    f.complete = f.exitCode == 0;
+    return f;
 }
 
 bool RunNaivePacerIfAsked(int argc, char** argv, int& exitCode) {

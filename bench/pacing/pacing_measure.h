@@ -29,12 +29,36 @@ struct PacingFigures {
 
 struct PacingSideBySide {
     PacingFigures kelvarin, naive;
-    bool complete = false; // kelvarin paced every line and ended with 0
+    PacingFigures withKeys; // kelvarin with --keys, no key pressed
+    bool complete = false;  // kelvarin paced every line and ended with 0, both ways
 };
 
 // Paces the generated text with `binary`, then with the naive pacer, which is
-// `self` run with the words --naive-pacer and a path (see RunNaivePacerIfAsked).
+// `self` run with the words --naive-pacer and a path (see RunNaivePacerIfAsked),
+// then with `binary` and --keys.
 PacingSideBySide MeasurePacing(const std::string& binary, const std::string& self);
+
+// The steering keys' timing: the same text paced with --keys, paused
+// kPauseCount times (Space, then Space again 150 to 390 ms later, one pause
+// every 1.4 s). Measured: the last line's end against the rule's schedule
+// plus the pauses, as the bench typed them (Space to Space, so that each
+// pause key's wake-up lateness counts too) and as the screen showed them (the
+// paused row's arrival to its going), and each pause key's byte to the
+// arrival of the paused row.
+constexpr int kPauseCount = 20;
+struct PauseFigures {
+    int linesPaced = 0;
+    int pausesShown = 0;
+    double runMs = 0;         // the rule's schedule, ideal first line to last line's end
+    double pausedMs = 0;      // the pauses' lengths, Space to Space as typed
+    double shownPausedMs = 0; // the same, the paused row's arrival to its going
+    double endError = 0;      // ms, measured less (ideal + pauses as typed)
+    double endErrorShown = 0; // ms, measured less (ideal + pauses as shown)
+    double largestKeyToScreen = 0, medianKeyToScreen = 0; // ms
+    int exitCode = -1;
+    bool complete = false; // every line and every pause seen, exit code 0
+};
+PauseFigures MeasurePauses(const std::string& binary);
 
 // Paces one page (23 lines) of Cyrillic text with `binary` the same way.
 PacingFigures MeasureCyrillicPage(const std::string& binary);

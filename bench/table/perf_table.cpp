@@ -161,8 +161,55 @@ PacingStats StatsOfPacing(const std::vector<PacingSideBySide>& runs, Figure figu
     return PacingStats{StatsOf(program), StatsOf(naive)};
 }
 
+// The steering keys' pauses: the last line's end against the schedule plus
+// the pauses, and a pause key's byte to the paused row on the screen.
+void PauseRows(const std::string& binary) {
+    int mark = Progress("pauses with --keys (about two minutes)");
+    std::vector<double> endErrors, endErrorsShown, largest, median;
+    bool complete = true;
+    PauseFigures f;
+    for (int i = 0; i < kPacingRuns; i++) {
+        f = MeasurePauses(binary);
+        complete = complete && f.complete;
+        endErrors.push_back(f.endError);
+        endErrorsShown.push_back(f.endErrorShown);
+        largest.push_back(f.largestKeyToScreen);
+        median.push_back(f.medianKeyToScreen);
+    }
+    RunStats typed = StatsOf(endErrors), shown = StatsOf(endErrorsShown);
+    RunStats worst = StatsOf(largest), typical = StatsOf(median);
+    AddRow("pacing --keys, " + std::to_string(kPauseCount) + " pauses: end less ideal, ms",
+           FormatStats(shown, 3), "pauses as typed " + FormatStats(typed, 3), "< 2",
+           complete && std::fabs(shown.median) < 2);
+    AddRow("pacing --keys: pause key to the screen, ms", FormatStats(worst, 3),
+           "median key " + FormatStats(typical, 3), "<= 17 (one frame)",
+           complete && worst.median <= 17);
+    gNotes.push_back("pauses: " + std::to_string(kPacingLineCount) + " lines at " +
+                     std::to_string(kPacingRate) + " words a minute with Q NO --keys, " +
+                     std::to_string(kPauseCount) + " pauses of 150 to 390 ms, one every 1.4 s, " +
+                     std::to_string(kPacingRuns) + " runs of " + FormatNumber(f.runMs / 1000, 1) +
+                     " s paced + " + FormatNumber(f.pausedMs / 1000, 1) +
+                     " s paused (a shorter run than two minutes, the same number of pauses); "
+                     "the end is the last line's end against the rule's schedule plus the pauses "
+                     "as the screen showed them (the paused row's arrival to its going), beside "
+                     "the same with the pauses as the bench typed them (Space to Space, so that "
+                     "each key's wake-up lateness adds in); a key to the screen is the largest "
+                     "of the run's " +
+                     std::to_string(kPauseCount) +
+                     " pause keys, from its byte written to the "
+                     "paused row read; every line and pause seen, exit code 0: " +
+                     (complete ? "yes" : "NO") + NoiseSince(mark));
+}
+
+template <typename Figure>
+RunStats StatsOfKeys(const std::vector<PacingSideBySide>& runs, Figure figure) {
+    std::vector<double> keys;
+    for (const PacingSideBySide& run : runs) keys.push_back(figure(run.withKeys));
+    return StatsOf(keys);
+}
+
 void PacingRows(const std::string& binary, const std::string& self) {
-    int mark = Progress("the pacing display (about three minutes)");
+    int mark = Progress("the pacing display (about five minutes)");
     std::vector<PacingSideBySide> runs;
     bool complete = true;
     for (int i = 0; i < kPacingRuns; i++) {
@@ -185,6 +232,16 @@ void PacingRows(const std::string& binary, const std::string& self) {
     AddRow("pacing: drift of the last line's end, ms", FormatStats(drift.program, 3),
            "naive pacer " + FormatStats(drift.naive, 1), "< 2",
            complete && std::fabs(drift.program.median) < 2);
+    // With --keys and no key pressed: the same figures beside those without.
+    RunStats withKeysError =
+        StatsOfKeys(runs, [](const PacingFigures& f) { return f.largestStartError; });
+    RunStats withKeysDrift = StatsOfKeys(runs, [](const PacingFigures& f) { return f.endDrift; });
+    AddRow("pacing --keys: largest line-start error, ms", FormatStats(withKeysError, 3),
+           "without --keys " + FormatStats(error.program, 3), "< 2",
+           complete && withKeysError.median < 2);
+    AddRow("pacing --keys: drift of the last line's end, ms", FormatStats(withKeysDrift, 3),
+           "without --keys " + FormatStats(drift.program, 3), "< 2",
+           complete && std::fabs(withKeysDrift.median) < 2);
     AddRow("pacing: CPU time, % of wall time", FormatStats(cpu.program, 3),
            "naive pacer " + FormatStats(cpu.naive, 3), "< 1", cpu.program.median < 1);
     AddRow("pacing: bytes a line beyond its text", FormatStats(overhead.program, 0),
@@ -305,6 +362,7 @@ int main(int argc, char** argv) {
     StartupRow(binary, KELVARIN_SOURCE_DIR);
     ViewerRows(binary, KELVARIN_SOURCE_DIR);
     PacingRows(binary, self);
+    PauseRows(binary);
 
     std::string noise = FormatWakeupNoise(WakeupNoiseSince(0));
     StopWakeupNoise();
