@@ -1,6 +1,6 @@
 #include "app/sqlite_library.h"
 
-#include <dlfcn.h>
+#include "text/library_routines.h"
 
 namespace {
 
@@ -10,18 +10,10 @@ constexpr char kSqliteSoname[] = "libsqlite3.so.0";
 } // namespace
 
 bool LoadSqliteLibrary(SqliteLibrary& library, std::string& error) {
-    void* loaded = dlopen(kSqliteSoname, RTLD_NOW | RTLD_LOCAL);
-    if (loaded == nullptr) {
-        const char* why = dlerror();
-        error = std::string(kSqliteSoname) + " cannot be loaded: " + (why ? why : "not found");
-        return false;
-    }
+    void* loaded = OpenSharedLibrary(kSqliteSoname, error);
+    if (loaded == nullptr) return false;
 #define KELVARIN_SQLITE_FIND(name)                                                                 \
-    library.name = reinterpret_cast<decltype(&::name)>(dlsym(loaded, #name));                      \
-    if (library.name == nullptr) {                                                                 \
-        error = std::string(kSqliteSoname) + " has no " #name;                                     \
-        return false;                                                                              \
-    }
+    if (!FindRoutine(library.name, loaded, kSqliteSoname, #name, error)) return false;
     KELVARIN_SQLITE_ROUTINES(KELVARIN_SQLITE_FIND)
 #undef KELVARIN_SQLITE_FIND
     return true;

@@ -1,7 +1,8 @@
 #include "runtime/text_libraries.h"
 
-#include <dlfcn.h>
 #include <string>
+
+#include "text/library_routines.h"
 
 namespace {
 
@@ -19,11 +20,7 @@ std::string gWhy;
 // Finds every routine of `library`; gives false and says which one is missing.
 bool FindArchiveRoutines(void* library) {
 #define KELVARIN_FIND(name)                                                                        \
-    gLibraries.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                  \
-    if (gLibraries.name == nullptr) {                                                              \
-        gWhy = std::string(kArchiveSoname) + " has no " #name;                                     \
-        return false;                                                                              \
-    }
+    if (!FindRoutine(gLibraries.name, library, kArchiveSoname, #name, gWhy)) return false;
     KELVARIN_ARCHIVE_ROUTINES(KELVARIN_FIND)
 #undef KELVARIN_FIND
     return true;
@@ -31,28 +28,15 @@ bool FindArchiveRoutines(void* library) {
 
 bool FindXmlRoutines(void* library) {
 #define KELVARIN_FIND(name)                                                                        \
-    gLibraries.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                  \
-    if (gLibraries.name == nullptr) {                                                              \
-        gWhy = std::string(kXmlSoname) + " has no " #name;                                         \
-        return false;                                                                              \
-    }
+    if (!FindRoutine(gLibraries.name, library, kXmlSoname, #name, gWhy)) return false;
     KELVARIN_XML_ROUTINES(KELVARIN_FIND)
 #undef KELVARIN_FIND
-    gLibraries.xmlFreeRoutine = static_cast<xmlFreeFunc*>(dlsym(library, "xmlFree"));
-    if (gLibraries.xmlFreeRoutine == nullptr || *gLibraries.xmlFreeRoutine == nullptr) {
+    if (!FindRoutine(gLibraries.xmlFreeRoutine, library, kXmlSoname, "xmlFree", gWhy)) return false;
+    if (*gLibraries.xmlFreeRoutine == nullptr) {
         gWhy = std::string(kXmlSoname) + " has no xmlFree";
         return false;
     }
     return true;
-}
-
-void* OpenLibrary(const char* soname) {
-    void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* error = dlerror();
-        gWhy = error ? error : std::string(soname) + " cannot be loaded";
-    }
-    return library;
 }
 
 } // namespace
@@ -60,8 +44,8 @@ void* OpenLibrary(const char* soname) {
 bool LoadTextLibraries(std::string_view& why) {
     if (!gTried) {
         gTried = true;
-        void* archiveLibrary = OpenLibrary(kArchiveSoname);
-        void* xmlLibrary = archiveLibrary ? OpenLibrary(kXmlSoname) : nullptr;
+        void* archiveLibrary = OpenSharedLibrary(kArchiveSoname, gWhy);
+        void* xmlLibrary = archiveLibrary ? OpenSharedLibrary(kXmlSoname, gWhy) : nullptr;
         gLoaded = xmlLibrary && FindArchiveRoutines(archiveLibrary) && FindXmlRoutines(xmlLibrary);
         if (gLoaded) gLibraries.xmlInitParser();
     }

@@ -1,6 +1,8 @@
 #include "terminal/sound_library.h"
 
-#include <dlfcn.h>
+#include <string>
+
+#include "text/library_routines.h"
 
 namespace {
 
@@ -12,9 +14,9 @@ bool gTried = false;
 bool gLoaded = false;
 
 bool FindRoutines(void* library) {
+    std::string why;
 #define KELVARIN_ALSA_FIND(name)                                                                   \
-    gAlsa.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                       \
-    if (gAlsa.name == nullptr) return false;
+    if (!FindRoutine(gAlsa.name, library, kAlsaSoname, #name, why)) return false;
     KELVARIN_ALSA_ROUTINES(KELVARIN_ALSA_FIND)
 #undef KELVARIN_ALSA_FIND
     return true;
@@ -25,7 +27,8 @@ bool FindRoutines(void* library) {
 const AlsaLibrary* LoadAlsaLibrary() {
     if (!gTried) {
         gTried = true;
-        void* library = dlopen(kAlsaSoname, RTLD_NOW | RTLD_LOCAL);
+        std::string why;
+        void* library = OpenSharedLibrary(kAlsaSoname, why);
         gLoaded = library != nullptr && FindRoutines(library);
     }
     return gLoaded ? &gAlsa : nullptr;
