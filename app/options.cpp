@@ -45,8 +45,10 @@ constexpr const char* kRateFault = "the rate must be a whole number from 100 to 
 // The last line --from takes: the last line a loading then stores still
 // has a number that fits 32 bits.
 constexpr std::int64_t kLastFromLine = INT32_MAX - kMostPacedLines;
-const std::string kFromFault =
-    "the line to start from must be a whole number from 1 to " + std::to_string(kLastFromLine);
+std::string FromFault() {
+    return "the line to start from must be a whole number from 1 to " +
+           std::to_string(kLastFromLine);
+}
 
 CommandLineVerdict Refuse(const std::string& fault) {
     // The fault may quote a FILE or an option as typed: nothing of it may act
@@ -170,7 +172,7 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
             break;
         case 'f':
             if (optarg == nullptr || !ParseWholeNumber(optarg, 1, kLastFromLine, value))
-                return Refuse(where + kFromFault);
+                return Refuse(where + FromFault());
             options.fromLine = std::int32_t(value);
             fromAt = optind - 1;
             break;
