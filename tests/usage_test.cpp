@@ -44,7 +44,7 @@ TEST(Usage, HelpFitsTheScreenAndNamesTheWordsAndTheGuide) {
     for (const char* needed :
          {"  Q ", "  NO ", "--rate", "--from", "--wrap", "--keys", "--progress", "--resume",
           "--help", "--version", "KELVARIN.DOC", "Exit codes", "255",
-          "pandoc -t plain book.epub | kelvarin q --wrap -"})
+          "kelvarin q book.epub"})
         EXPECT_NE(kUsageText.find(needed), std::string_view::npos) << needed;
 }
 
