@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/time_text.h"
+#include "pacing/line_time.h"
 #include "text/host_text.h"
 #include "text/terminal_safe_name.h"
 
@@ -53,9 +54,9 @@ std::string GoOnCommand(const ReadingSummary& s) {
 } // namespace
 
 std::int32_t EndRate(const ReadingSummary& s) {
-    if (s.endPaceUnit <= 0 || s.startRate <= 0 || s.endPaceUnit == 180000 / s.startRate)
+    if (s.endPaceUnit <= 0 || s.startRate <= 0 || s.endPaceUnit == PaceUnitOfRate(s.startRate))
         return s.startRate;
-    return 180000 / s.endPaceUnit;
+    return RateOfPaceUnit(s.endPaceUnit);
 }
 
 std::int16_t RateToGoOnWith(const ReadingSummary& s) {

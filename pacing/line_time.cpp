@@ -11,6 +11,18 @@ std::int32_t PageEndTimeMs(std::int32_t paceUnit) {
     return paceUnit * 2;
 }
 
+std::int32_t PaceUnitOfRate(std::int32_t wordsPerMinute) {
+    return 180000 / wordsPerMinute;
+}
+
+std::int32_t RateOfPaceUnit(std::int32_t paceUnit) {
+    return paceUnit > 0 ? 180000 / paceUnit : 0;
+}
+
+std::int32_t NextPageUnit(std::int32_t paceUnit) {
+    return paceUnit - paceUnit / 25;
+}
+
 int PageOfLine(int index) {
     return (index - 1) / kPageRows + 1;
 }

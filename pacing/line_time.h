@@ -18,5 +18,14 @@ std::int32_t LineTimeMs(std::int32_t paceUnit, int length);
 // The milliseconds the page-end message stays.
 std::int32_t PageEndTimeMs(std::int32_t paceUnit);
 
+// The PaceUnit of a rate in words a minute: 180000 div the rate. And back:
+// the words a minute a PaceUnit stands for (0 for none).
+std::int32_t PaceUnitOfRate(std::int32_t wordsPerMinute);
+std::int32_t RateOfPaceUnit(std::int32_t paceUnit);
+
+// The PaceUnit of the page after one paced with `paceUnit`: a twenty-fifth
+// less, truncated (below 25 it no longer changes).
+std::int32_t NextPageUnit(std::int32_t paceUnit);
+
 // The page (from 1) that paced line `index` (from 1) stands on.
 int PageOfLine(int index);

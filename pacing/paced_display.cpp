@@ -74,7 +74,7 @@ void ShowLine(const PacedText& text, int index, int row, DisplayReport& report) 
 // left at the pace of the page to come.
 void ShowPageEnd(const PacedText& text, const DisplaySettings& settings, DisplayReport& report) {
     if (settings.progress) {
-        std::int32_t unitToCome = settings.constantPace ? PaceUnit : PaceUnit - PaceUnit / 25;
+        std::int32_t unitToCome = settings.constantPace ? PaceUnit : NextPageUnit(PaceUnit);
         WriteBottomRow(kPageEndMessage,
                        ProgressText(ProgressAt(text, report.linesShown, true, unitToCome)));
     } else {
@@ -95,7 +95,7 @@ void ShowPages(const PacedText& text, const DisplaySettings& settings, DisplayRe
             row++;
         }
         ShowPageEnd(text, settings, report);
-        if (!settings.constantPace) PaceUnit -= PaceUnit / 25;
+        if (!settings.constantPace) PaceUnit = NextPageUnit(PaceUnit);
         SetWindow(1, 1, kScreenColumns, kScreenRows);
         ClearWindow();
     }
@@ -113,7 +113,7 @@ void RunPacedDisplay(const PacedText& text, const DisplaySettings& settings,
     }
     report.startRate = WordsPerMinute;
     WaitForStartKey();
-    PaceUnit = 180000 / WordsPerMinute;
+    PaceUnit = PaceUnitOfRate(WordsPerMinute);
     if (settings.steeringKeys)
         ShowSteeredPages(text, settings, report);
     else

@@ -22,7 +22,3 @@ std::int32_t SlowerPaceUnit(std::int32_t paceUnit) {
     if (slower > kSlowestPaceUnit) slower = kSlowestPaceUnit;
     return slower > paceUnit ? slower : paceUnit;
 }
-
-std::int32_t RateOfPaceUnit(std::int32_t paceUnit) {
-    return paceUnit > 0 ? 180000 / paceUnit : 0;
-}

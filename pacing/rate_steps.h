@@ -13,6 +13,3 @@ constexpr std::int32_t kSlowestPaceUnit = 1800; // 180000 div 100
 // PaceUnit after one step faster, and after one step slower.
 std::int32_t FasterPaceUnit(std::int32_t paceUnit);
 std::int32_t SlowerPaceUnit(std::int32_t paceUnit);
-
-// The words a minute that `paceUnit` stands for: 180000 div it.
-std::int32_t RateOfPaceUnit(std::int32_t paceUnit);

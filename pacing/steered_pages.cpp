@@ -42,7 +42,7 @@ enum class HoldEnd { kTimeOver, kSkipped, kPreviousLine, kPageStart, kStop };
 // NO was given or the page has already brought it.
 std::int32_t UnitToCome(const Steered& s) {
     if (s.atPageEnd && !s.constantPace && PageOfLine(s.lineShown) > s.pagesSpedUp)
-        return PaceUnit - PaceUnit / 25;
+        return NextPageUnit(PaceUnit);
     return PaceUnit;
 }
 

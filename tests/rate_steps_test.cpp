@@ -2,6 +2,7 @@
 // the fastest pace the speed-up reaches and 100 words a minute.
 #include <gtest/gtest.h>
 
+#include "pacing/line_time.h"
 #include "pacing/rate_steps.h"
 
 namespace {
