@@ -1,8 +1,9 @@
-// Days are counted in the proleptic Gregorian calendar with the civil-from-days
-// rule (eras of 400 years), so that dates need no time zone once the local day
-// is known.
+// Days are counted from 1970-01-01 in the proleptic Gregorian calendar (the
+// standard library's calendar), so that dates need no time zone once the
+// local day is known.
 #include "app/time_text.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -13,25 +14,14 @@ struct CivilDate {
 };
 
 CivilDate CivilFromDays(std::int32_t days) {
-    std::int64_t z = std::int64_t(days) + 719468;
-    std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    std::int64_t doe = z - era * 146097;
-    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    std::int64_t mp = (5 * doy + 2) / 153;
-    int day = int(doy - (153 * mp + 2) / 5 + 1);
-    int month = int(mp < 10 ? mp + 3 : mp - 9);
-    int year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
-    return {year, month, day};
+    std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
+    return {int(date.year()), int(unsigned(date.month())), int(unsigned(date.day()))};
 }
 
 std::int32_t DaysFromCivil(int year, int month, int day) {
-    year -= month <= 2 ? 1 : 0;
-    std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    std::int64_t yoe = year - era * 400;
-    std::int64_t doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return std::int32_t(era * 146097 + doe - 719468);
+    std::chrono::sys_days date{std::chrono::year{year} / std::chrono::month{unsigned(month)} /
+                               std::chrono::day{unsigned(day)}};
+    return std::int32_t(date.time_since_epoch().count());
 }
 
 std::tm LocalTime(std::int64_t ms) {
