@@ -6,11 +6,11 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "app/book_identity.h"
-#include "app/history.h"
-#include "app/reading_log.h"
+#include "log/book_identity.h"
+#include "log/history.h"
+#include "log/reading_log.h"
 #include "app/standard_output.h"
-#include "app/state_folder.h"
+#include "log/state_folder.h"
 #include "console/console.h"
 #include "text/terminal_safe_name.h"
 

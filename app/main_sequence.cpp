@@ -4,15 +4,15 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "app/book_identity.h"
+#include "log/book_identity.h"
 #include "app/go_on_words.h"
 #include "app/history_command.h"
 #include "app/options.h"
 #include "app/reading_end.h"
-#include "app/reading_log.h"
-#include "app/resume_rule.h"
+#include "log/reading_log.h"
+#include "log/resume_rule.h"
 #include "app/standard_output.h"
-#include "app/state_folder.h"
+#include "log/state_folder.h"
 #include "app/title.h"
 #include "app/usage.h"
 #include "console/console.h"

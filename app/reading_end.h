@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/main_sequence.h"
-#include "app/reading_log.h"
+#include "log/reading_log.h"
 
 // What the end needs to know beyond the reading's record.
 struct ReadingEnd {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/time_text.h"
+#include "text/time_text.h"
 #include "pacing/line_time.h"
 #include "text/host_text.h"
 #include "text/terminal_safe_name.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/html_lines.h"
+#include "formats/html_lines.h"
 
 namespace {
 

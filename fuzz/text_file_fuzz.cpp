@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "runtime/compressed_text.h"
+#include "formats/compressed_text.h"
 #include "runtime/runtime.h"
 #include "runtime/text_file_seam.h"
 #include "tests/scripted_device.h"

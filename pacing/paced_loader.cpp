@@ -9,8 +9,8 @@
 #include "pacing/headings.h"
 #include "pacing/line_blocks.h"
 #include "pacing/line_wrap.h"
-#include "runtime/epub_book.h"
-#include "runtime/text_source.h"
+#include "formats/epub_book.h"
+#include "formats/text_source.h"
 #include "text/host_text.h"
 #include "viewer/file_opening.h"
 

@@ -32,7 +32,7 @@
 #include "runtime/line_scan.h"
 #include "runtime/runtime.h"
 #include "runtime/text_file_seam.h"
-#include "runtime/text_source.h"
+#include "formats/text_source.h"
 #include "text/host_text.h"
 
 ssize_t (*TextFileRead)(int fd, void* buffer, std::size_t size) = read;

@@ -3,7 +3,7 @@
 // days, the scale, the latest days when they do not all fit, and colour.
 #include <gtest/gtest.h>
 
-#include "app/history_chart.h"
+#include "log/history_chart.h"
 
 namespace {
 

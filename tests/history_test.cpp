@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/history.h"
+#include "log/history.h"
 
 namespace {
 

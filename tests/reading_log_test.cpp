@@ -13,8 +13,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/reading_log.h"
-#include "app/state_folder.h"
+#include "log/reading_log.h"
+#include "log/state_folder.h"
 #include "console/console.h"
 #include "tests/scenario.h"
 #include "tests/scripted_device.h"

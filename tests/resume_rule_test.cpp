@@ -2,8 +2,8 @@
 // book's sittings: a table of sitting histories and what each gives.
 #include <gtest/gtest.h>
 
-#include "app/progress.h"
-#include "app/resume_rule.h"
+#include "log/reading_progress.h"
+#include "log/resume_rule.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "console/console.h"
 #include "console/program_stop.h"
-#include "runtime/epub_book.h"
-#include "runtime/html_lines.h"
-#include "runtime/text_source.h"
+#include "formats/epub_book.h"
+#include "formats/html_lines.h"
+#include "formats/text_source.h"
 #include "tests/scenario.h"
 #include "tests/scripted_device.h"
 #include "tests/standard_output_capture.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/history.h"
-#include "app/reading_log.h"
+#include "log/history.h"
+#include "log/reading_log.h"
 #include "bench/pty/pty_screen.h"
 #include "bench/table/program_run.h"
 

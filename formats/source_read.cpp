@@ -1,4 +1,4 @@
-#include "runtime/source_read.h"
+#include "formats/source_read.h"
 
 #include <cerrno>
 #include <poll.h>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/reading_log.h"
+#include "log/reading_log.h"
 
 struct ResumePoint {
     bool known = false;        // some sitting was found

@@ -8,7 +8,7 @@
 // from here leaves nothing behind that closing the book does not free. Nothing
 // is thrown through libxml2 or libarchive: their callbacks note a failure in
 // the book and give an error.
-#include "runtime/epub_book.h"
+#include "formats/epub_book.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,9 +17,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "runtime/html_lines.h"
+#include "formats/html_lines.h"
 #include "runtime/runtime.h"
-#include "runtime/text_libraries.h"
+#include "formats/text_libraries.h"
 
 namespace {
 

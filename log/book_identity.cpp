@@ -1,4 +1,4 @@
-#include "app/book_identity.h"
+#include "log/book_identity.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/reading_log.h"
+#include "log/reading_log.h"
 
 struct ImportedPosition {
     BookIdentity book;

@@ -1,7 +1,7 @@
 // Days are counted from 1970-01-01 in the proleptic Gregorian calendar (the
 // standard library's calendar), so that dates need no time zone once the
 // local day is known.
-#include "app/time_text.h"
+#include "text/time_text.h"
 
 #include <chrono>
 #include <cstdio>

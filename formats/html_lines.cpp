@@ -5,12 +5,12 @@
 //
 // The parser is C: nothing thrown may cross it, so the events catch a lack of
 // memory themselves and stop the parser.
-#include "runtime/html_lines.h"
+#include "formats/html_lines.h"
 
 #include <cstring>
 #include <new>
 
-#include "runtime/text_libraries.h"
+#include "formats/text_libraries.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // stepped and finalized in one routine; every write is one IMMEDIATE
 // transaction, so that the lock is taken (or waited for) before anything is
 // read for it.
-#include "app/reading_log.h"
+#include "log/reading_log.h"
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
 
-#include "app/position_import.h"
-#include "app/state_folder.h"
+#include "log/position_import.h"
+#include "log/state_folder.h"
 #include "console/console.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/state_folder.h"
+#include "log/state_folder.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // a file it can go back and forth in; compressed forms are expanded and their
 // expanded head looked at again; a head that starts with markup naming an
 // HTML document is HTML; everything else is plain text.
-#include "runtime/text_source.h"
+#include "formats/text_source.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,13 +12,13 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "runtime/compressed_text.h"
-#include "runtime/epub_book.h"
-#include "runtime/html_lines.h"
+#include "formats/compressed_text.h"
+#include "formats/epub_book.h"
+#include "formats/html_lines.h"
 #include "runtime/runtime.h"
-#include "runtime/source_read.h"
+#include "formats/source_read.h"
 #include "runtime/text_file_seam.h"
-#include "runtime/text_libraries.h"
+#include "formats/text_libraries.h"
 
 namespace {
 

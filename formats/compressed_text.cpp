@@ -2,14 +2,14 @@
 // filters, fed by a read callback that gives the bytes already read to tell
 // the form, then the descriptor's. The callback stops nothing (it runs inside
 // libarchive); it notes why a read failed for the caller.
-#include "runtime/compressed_text.h"
+#include "formats/compressed_text.h"
 
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "runtime/source_read.h"
-#include "runtime/text_libraries.h"
+#include "formats/source_read.h"
+#include "formats/text_libraries.h"
 
 namespace {
 

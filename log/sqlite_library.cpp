@@ -1,4 +1,4 @@
-#include "app/sqlite_library.h"
+#include "log/sqlite_library.h"
 
 #include "text/library_routines.h"
 

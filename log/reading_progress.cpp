@@ -1,6 +1,6 @@
-#include "app/progress.h"
+#include "log/reading_progress.h"
 
-#include "app/time_text.h"
+#include "text/time_text.h"
 
 Progress ProgressOf(const std::vector<Sitting>& sittings, const ResumePoint& point,
                     std::int32_t totalLines, std::int32_t rate) {

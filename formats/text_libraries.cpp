@@ -1,4 +1,4 @@
-#include "runtime/text_libraries.h"
+#include "formats/text_libraries.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The positions file is opened without following a symbolic link and without
 // waiting (a FIFO in its place is passed over), and each book it names is
 // looked at the same way.
-#include "app/position_import.h"
+#include "log/position_import.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/book_identity.h"
+#include "log/book_identity.h"
 #include "text/whole_number.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/reading_log.h"
+#include "log/reading_log.h"
 #include "runtime/runtime.h"
 
 // How many bytes from the start make the fingerprint.

@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "app/sqlite_library.h"
-#include "runtime/file_identity.h"
+#include "log/sqlite_library.h"
+#include "log/file_identity.h"
 
 // The schema version this program writes.
 constexpr int kReadingLogVersion = 1;

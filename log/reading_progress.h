@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/resume_rule.h"
+#include "log/resume_rule.h"
 
 struct Progress {
     bool known = false;      // the book's lines are counted

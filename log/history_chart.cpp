@@ -1,9 +1,9 @@
-#include "app/history_chart.h"
+#include "log/history_chart.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/time_text.h"
+#include "text/time_text.h"
 
 namespace {
 

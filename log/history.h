@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/history_chart.h"
-#include "app/reading_log.h"
+#include "log/history_chart.h"
+#include "log/reading_log.h"
 
 struct HistoryView {
     std::int64_t nowMs = 0;

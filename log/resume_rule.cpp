@@ -1,4 +1,4 @@
-#include "app/resume_rule.h"
+#include "log/resume_rule.h"
 
 ResumePoint ResumeRule(const std::vector<Sitting>& sittings) {
     ResumePoint point;

@@ -1,4 +1,4 @@
-#include "app/paced_words.h"
+#include "pacing/paced_words.h"
 
 #include <string_view>
 

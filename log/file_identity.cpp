@@ -1,7 +1,7 @@
 // The identity is read from the open descriptor, so that it is that of the
 // file being read, whatever path opened it: fstat for the size and the time,
 // /proc/self/fd for the absolute path.
-#include "runtime/file_identity.h"
+#include "log/file_identity.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "app/history.h"
+#include "log/history.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/progress.h"
-#include "app/resume_rule.h"
-#include "app/time_text.h"
+#include "log/reading_progress.h"
+#include "log/resume_rule.h"
+#include "text/time_text.h"
 #include "text/host_text.h"
 #include "text/terminal_safe_name.h"
 
