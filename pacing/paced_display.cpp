@@ -1,16 +1,13 @@
 // The pacing display: the rate prompt, the start screen, then page after page
-// of lines. Between the lines of a page and between pages it only looks at the
-// keyboard (KeyWaiting) and writes nothing else; the console presents each
-// line before its delay, so a line appears exactly when its time starts.
+// of lines under the key policy the settings ask for (paced_pages.h). The
+// console presents each line before its wait, so a line appears exactly when
+// its time starts.
 #include "pacing/paced_display.h"
 
 #include "console/console.h"
-#include "pacing/bottom_row.h"
 #include "pacing/headings.h"
-#include "pacing/line_blocks.h"
 #include "pacing/line_time.h"
-#include "pacing/progress.h"
-#include "pacing/steered_pages.h"
+#include "pacing/paced_pages.h"
 #include "runtime/runtime.h"
 
 std::int16_t WordsPerMinute = 0;
@@ -55,52 +52,6 @@ void WaitForStartKey() {
     ClearWindow();
 }
 
-// Shows line `index` alone on screen row `row` for its time, then blanks the
-// row. The line's characters are shown as their glyphs, control codes too.
-// The report counts the line as shown once its time has run.
-void ShowLine(const PacedText& text, int index, int row, DisplayReport& report) {
-    SetWindow(1, row, kScreenColumns, row);
-    WriteTextAsGlyphs(TextOf(text.Lines[index]));
-    std::int32_t time = LineTimeMs(PaceUnit, text.Lengths[index]);
-    DelayMs(static_cast<unsigned>(time));
-    report.pacedMs += time;
-    report.linesShown = std::int16_t(index);
-    report.lastLinePaceUnit = PaceUnit;
-    ClearWindow();
-}
-
-// The message at the foot of the screen after a page, held for two pace units;
-// with the progress asked for, the progress at the row's right end, the time
-// left at the pace of the page to come.
-void ShowPageEnd(const PacedText& text, const DisplaySettings& settings, DisplayReport& report) {
-    if (settings.progress) {
-        std::int32_t unitToCome = settings.constantPace ? PaceUnit : NextPageUnit(PaceUnit);
-        WriteBottomRow(kPageEndMessage,
-                       ProgressText(ProgressAt(text, report.linesShown, true, unitToCome)));
-    } else {
-        SetWindow(5, 25, 79, 25);
-        WriteText(kPageEndMessage);
-    }
-    DelayMs(static_cast<unsigned>(PageEndTimeMs(PaceUnit)));
-    report.pacedMs += PageEndTimeMs(PaceUnit);
-}
-
-void ShowPages(const PacedText& text, const DisplaySettings& settings, DisplayReport& report) {
-    std::int16_t index = 1;
-    while (index <= text.LineCount && !KeyWaiting()) {
-        std::int16_t row = 1;
-        while (row <= kPageRows && index <= text.LineCount && !KeyWaiting()) {
-            ShowLine(text, index, row, report);
-            index++;
-            row++;
-        }
-        ShowPageEnd(text, settings, report);
-        if (!settings.constantPace) PaceUnit = NextPageUnit(PaceUnit);
-        SetWindow(1, 1, kScreenColumns, kScreenRows);
-        ClearWindow();
-    }
-}
-
 } // namespace
 
 void RunPacedDisplay(const PacedText& text, const DisplaySettings& settings,
@@ -114,8 +65,6 @@ void RunPacedDisplay(const PacedText& text, const DisplaySettings& settings,
     report.startRate = WordsPerMinute;
     WaitForStartKey();
     PaceUnit = PaceUnitOfRate(WordsPerMinute);
-    if (settings.steeringKeys)
-        ShowSteeredPages(text, settings, report);
-    else
-        ShowPages(text, settings, report);
+    ShowPacedPages(text, settings,
+                   settings.steeringKeys ? KeyPolicy::kSteering : KeyPolicy::kClassic, report);
 }

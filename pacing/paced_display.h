@@ -6,8 +6,8 @@
 // faster than the one before. It ends when the text is used up or a key is
 // waiting; it never reads that key, so it is still waiting when the program
 // ends. With the steering keys the keys steer the pages instead, and a stop key
-// is read (steered_pages.h). It returns with the whole screen as the window
-// and the screen cleared.
+// is read (steered_pages.h); both run on one pacing model (paced_pages.h). It
+// returns with the whole screen as the window and the screen cleared.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +34,10 @@ struct DisplaySettings {
 };
 
 // What a display showed, filled as it goes, so that a display stopped by a
-// break still tells what was shown: the entry of the last line shown (0:
-// none), the milliseconds it paced (lines and page-end waits together; with
+// break still tells what was shown: the entry of the last line read, that is
+// shown until its time ran (or, with the steering keys, until it was skipped
+// or stopped), 0 for none; a line a break cut short is not counted. Then the
+// milliseconds it paced (lines and page-end waits together; with
 // the steering keys, the time they stood on the screen, pauses left out), the
 // rate it started at, and the PaceUnit the last line shown was paced with
 // (before the speed-up of the page end that may have followed it). New

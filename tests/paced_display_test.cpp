@@ -300,6 +300,29 @@ TEST_F(PacedDisplayTest, TheReportTellsWhatWasShownAlsoAfterABreak) {
     }
 }
 
+// One pacing model: a line counts as read once its time has run, with the
+// steering keys as without them, so a break during line 3 records lines 1
+// and 2 and their time either way.
+TEST_F(PacedDisplayTest, ABreakCountsTheSameLinesWithOrWithoutTheSteeringKeys) {
+    struct Case {
+        const char* name;
+        bool steeringKeys;
+    } cases[] = {{"classic", false}, {"--keys", true}};
+    for (const Case& c : cases) {
+        SetShortLines(46);
+        ScriptDevice(StartKeys("300") + std::vector{Key(kScriptedBreak, kStartKeyMs + 2400 + 500)});
+        OpenConsole();
+        report = DisplayReport{};
+        EXPECT_THROW(RunPacedDisplay(text, {.steeringKeys = c.steeringKeys}, report), ProgramStop)
+            << c.name;
+        EXPECT_EQ(report.linesShown, 2) << c.name;
+        EXPECT_EQ(report.pacedMs, 2400) << c.name;
+        EXPECT_EQ(report.lastLinePaceUnit, 600) << c.name;
+        EXPECT_EQ(RowText(ConsoleScreen(), 3).substr(0, 10), LineOf(10, 3)) << c.name;
+        CloseConsole();
+    }
+}
+
 // The paced line's row is a window of its own: "^C" and its line end go
 // below the screen, where the shell's prompt then follows, and the line stays.
 TEST_F(PacedDisplayTest, ABreakLeavesTheLineAndWritesCaretCBelowTheScreen) {

@@ -1,9 +1,12 @@
-// Each line and page end is held until its deadline on the pace clock while
-// the keys are read as they come. What a key cuts short ends at that moment,
-// and the next deadline counts from there; what runs its time ends at its
-// deadline, and the next counts from that, so that the time spent writing
-// between them never adds up.
-#include "pacing/steered_pages.h"
+// One deadline loop for the pages, whatever the key policy. Each item (a line
+// or a page end) gets a deadline on the pace clock: the first from when it is
+// shown, every other from the end of the one before. The classic policy waits
+// for it with the console's delay, which looks at no key and, chained to the
+// delay before it, ends at that same deadline; then a key waiting ends the
+// display. The steering policy waits for it while the keys are read as they
+// come: what a key cuts short ends at that moment, and the next deadline
+// counts from there.
+#include "pacing/paced_pages.h"
 
 #include <string>
 
@@ -21,9 +24,10 @@ constexpr std::string_view kPausedMessage = "==> PAUSED: SPACE GOES ON, Q STOPS"
 constexpr long long kUsPerMs = 1000;
 constexpr long long kRateShownUs = 1000 * kUsPerMs; // a new rate stays on the bottom row
 
-// The state of the steered pages, passed from routine to routine.
-struct Steered {
+// The state of the pages, passed from routine to routine.
+struct Pages {
     const PacedText& text;
+    KeyPolicy policy;
     bool constantPace;
     bool progress;
     long long deadline = -1;  // pace clock: when the item on the screen ends; -1 before the first
@@ -36,17 +40,22 @@ struct Steered {
     DisplayReport& report;
 };
 
-enum class HoldEnd { kTimeOver, kSkipped, kPreviousLine, kPageStart, kStop };
+// How an item's hold ended. kKeyWaiting is the classic stop: the item had its
+// time and a key waits. The rest are the steering keys'.
+enum class HoldEnd { kTimeOver, kKeyWaiting, kSkipped, kPreviousLine, kPageStart, kStop };
 
-// PaceUnit of what follows the page end now shown: after the speed-up, unless
-// NO was given or the page has already brought it.
-std::int32_t UnitToCome(const Steered& s) {
+// The one rule for the unit to come: the PaceUnit of what follows the page
+// end now shown, after the speed-up unless NO was given or the page has
+// already brought it; elsewhere the PaceUnit now.
+std::int32_t UnitToCome(const Pages& s) {
     if (s.atPageEnd && !s.constantPace && PageOfLine(s.lineShown) > s.pagesSpedUp)
         return NextPageUnit(PaceUnit);
     return PaceUnit;
 }
 
-void DrawBottomRow(Steered& s, bool paused) {
+// The bottom row written whole, its window and cursor kept: the page-end
+// message, a pause, a new rate, and the progress.
+void DrawBottomRow(Pages& s, bool paused) {
     std::string message;
     if (paused)
         message = kPausedMessage;
@@ -60,6 +69,18 @@ void DrawBottomRow(Steered& s, bool paused) {
     WriteBottomRow(message, progress);
 }
 
+// The page-end message. Classic without the progress, as the display always
+// wrote it: in a window of its own from column 5, the cursor after it (its
+// row never changes during the wait). Otherwise the bottom row whole.
+void DrawPageEnd(Pages& s) {
+    if (s.policy == KeyPolicy::kClassic && !s.progress) {
+        SetWindow(5, kScreenRows, kScreenColumns - 1, kScreenRows);
+        WriteText(kPageEndMessage);
+    } else {
+        DrawBottomRow(s, false);
+    }
+}
+
 // The next key's codes: a character's, or 0 and a scan code.
 Steering ReadSteeringKey() {
     int code = NextKeyCode();
@@ -70,7 +91,7 @@ Steering ReadSteeringKey() {
 // Paused: the bottom row says so until Space goes on or a stop key ends the
 // display; other keys do nothing. Gives when Space came on the pace clock,
 // or -1 for a stop.
-long long StayPaused(Steered& s) {
+long long StayPaused(Pages& s) {
     DrawBottomRow(s, true);
     for (;;) {
         Steering key = ReadSteeringKey();
@@ -83,22 +104,21 @@ long long StayPaused(Steered& s) {
     return resumedAt;
 }
 
-void ChangeRate(Steered& s, std::int32_t paceUnit, long long now) {
+void ChangeRate(Pages& s, std::int32_t paceUnit, long long now) {
     PaceUnit = paceUnit;
     s.rateShownUntil = now + kRateShownUs;
     DrawBottomRow(s, false);
 }
 
 // Ends the item on the screen at `now`, before its deadline.
-HoldEnd CutShort(Steered& s, long long now, HoldEnd end) {
+HoldEnd CutShort(Pages& s, long long now, HoldEnd end) {
     s.cutShortBy = s.deadline > now ? s.deadline - now : 0;
     if (s.deadline > now) s.deadline = now;
     return end;
 }
 
-// Holds the item on the screen until s.deadline, acting on the keys.
-HoldEnd HoldUntilDeadline(Steered& s) {
-    s.cutShortBy = 0;
+// Steering: holds the item on the screen until s.deadline, acting on the keys.
+HoldEnd SteerUntilDeadline(Pages& s) {
     for (;;) {
         long long until = s.deadline;
         if (s.rateShownUntil > 0 && s.rateShownUntil < until) until = s.rateShownUntil;
@@ -131,42 +151,61 @@ HoldEnd HoldUntilDeadline(Steered& s) {
     }
 }
 
-// Holds what the screen shows for `ms`, from the end of the item before (the
-// first item from when it is shown), and counts the time it stood.
-HoldEnd HoldFor(Steered& s, std::int32_t ms) {
+// Holds what the screen shows for `ms`, to its deadline, and counts the time
+// it stood. A break stops the program inside the wait, before the count.
+HoldEnd HoldFor(Pages& s, std::int32_t ms) {
     if (s.deadline < 0) {
         PresentConsole();
         s.deadline = PaceClockUs();
     }
     s.deadline += ms * kUsPerMs;
-    HoldEnd end = HoldUntilDeadline(s);
+    s.cutShortBy = 0;
+    HoldEnd end = HoldEnd::kTimeOver;
+    switch (s.policy) {
+    case KeyPolicy::kClassic:
+        DelayMs(static_cast<unsigned>(ms));
+        if (KeyWaiting()) end = HoldEnd::kKeyWaiting;
+        break;
+    case KeyPolicy::kSteering: end = SteerUntilDeadline(s); break;
+    }
     s.pacedUs += ms * kUsPerMs - s.cutShortBy;
     s.report.pacedMs = s.pacedUs / kUsPerMs;
     return end;
+}
+
+// True when the line's hold counts it as read: its time ran, or a key
+// skipped the rest of it or stopped the display.
+bool LineRead(HoldEnd end) {
+    return end == HoldEnd::kTimeOver || end == HoldEnd::kKeyWaiting ||
+           end == HoldEnd::kSkipped || end == HoldEnd::kStop;
 }
 
 int FirstLineOfPage(int page) {
     return (page - 1) * kPageRows + 1;
 }
 
-// Shows line `index` on its row for its time; gives what ended it.
-HoldEnd ShowLine(Steered& s, int index) {
+// Shows line `index` alone on its row for its time, as its glyphs (control
+// codes too), then blanks the row; gives what ended it.
+HoldEnd ShowLine(Pages& s, int index) {
     int row = (index - 1) % kPageRows + 1;
     SetWindow(1, row, kScreenColumns, row);
     WriteTextAsGlyphs(TextOf(s.text.Lines[index]));
     s.lineShown = index;
-    s.report.linesShown = std::int16_t(index);
-    s.report.lastLinePaceUnit = PaceUnit;
-    HoldEnd end = HoldFor(s, LineTimeMs(PaceUnit, s.text.Lengths[index]));
+    std::int32_t paceUnit = PaceUnit;
+    HoldEnd end = HoldFor(s, LineTimeMs(paceUnit, s.text.Lengths[index]));
+    if (LineRead(end)) {
+        s.report.linesShown = std::int16_t(index);
+        s.report.lastLinePaceUnit = paceUnit;
+    }
     ClearWindow();
     return end;
 }
 
-// The page-end message after line `index`, the page's last, for its time;
-// then the speed-up, once for each page, and the screen cleared.
-HoldEnd ShowPageEnd(Steered& s, int index) {
+// The page-end message after line `index` for its time; then the speed-up,
+// once for each page, and the screen cleared.
+HoldEnd ShowPageEnd(Pages& s, int index) {
     s.atPageEnd = true;
-    DrawBottomRow(s, false);
+    DrawPageEnd(s);
     HoldEnd end = HoldFor(s, PageEndTimeMs(PaceUnit));
     std::int32_t unit = UnitToCome(s);
     if (PageOfLine(index) > s.pagesSpedUp) s.pagesSpedUp = PageOfLine(index);
@@ -179,9 +218,10 @@ HoldEnd ShowPageEnd(Steered& s, int index) {
 }
 
 // The line that follows line `index` after `end`, or 0 when the display ends.
-int NextLine(const Steered& s, int index, HoldEnd end, bool atPageEnd) {
+int NextLine(const Pages& s, int index, HoldEnd end, bool atPageEnd) {
     int first = FirstLineOfPage(PageOfLine(index));
     switch (end) {
+    case HoldEnd::kKeyWaiting:
     case HoldEnd::kStop: return 0;
     case HoldEnd::kPreviousLine: return atPageEnd ? index : index > 1 ? index - 1 : 1;
     case HoldEnd::kPageStart:
@@ -196,24 +236,27 @@ int NextLine(const Steered& s, int index, HoldEnd end, bool atPageEnd) {
 
 } // namespace
 
-void ShowSteeredPages(const PacedText& text, const DisplaySettings& settings,
-                      DisplayReport& report) {
-    Steered s{.text = text,
-              .constantPace = settings.constantPace,
-              .progress = settings.progress,
-              .report = report};
-    int index = text.LineCount > 0 ? 1 : 0;
+void ShowPacedPages(const PacedText& text, const DisplaySettings& settings, KeyPolicy policy,
+                    DisplayReport& report) {
+    Pages s{.text = text,
+            .policy = policy,
+            .constantPace = settings.constantPace,
+            .progress = settings.progress,
+            .report = report};
+    // Classic: a key already waiting ends the display before its first line.
+    bool stopped = policy == KeyPolicy::kClassic && text.LineCount > 0 && KeyWaiting();
+    int index = text.LineCount > 0 && !stopped ? 1 : 0;
     while (index > 0) {
         HoldEnd end = ShowLine(s, index);
         bool pageDone = (index - 1) % kPageRows + 1 == kPageRows || index == text.LineCount;
-        if (end == HoldEnd::kTimeOver || end == HoldEnd::kSkipped) {
-            if (pageDone) {
-                end = ShowPageEnd(s, index);
-                index = NextLine(s, index, end, true);
-                continue;
-            }
+        bool atPageEnd = false;
+        // The classic stop after a line shows its page's end first.
+        if (end == HoldEnd::kKeyWaiting ||
+            (pageDone && (end == HoldEnd::kTimeOver || end == HoldEnd::kSkipped))) {
+            end = ShowPageEnd(s, index);
+            atPageEnd = true;
         }
-        index = NextLine(s, index, end, false);
+        index = NextLine(s, index, end, atPageEnd);
     }
     SetWindow(1, 1, kScreenColumns, kScreenRows);
     ClearWindow();
