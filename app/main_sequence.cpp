@@ -18,6 +18,7 @@
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "pacing/headings.h"
+#include "pacing/line_time.h"
 #include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"
 #include "runtime/home_path.h"
@@ -79,7 +80,7 @@ void ApplyResumePoint(RunRecord& run) {
     }
     // The rate goes on also after a change.
     ResumePoint all = ResumeRule(SittingsOfBook(run.log, match.id, 0));
-    if (reading.options.rate == 0 && all.rate >= 100 && all.rate <= 2000)
+    if (reading.options.rate == 0 && RateWithinBounds(all.rate))
         reading.displaySettings.givenRate = std::int16_t(all.rate);
     if (match.changed) {
         end.note =

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/environment_options.h"
+#include "pacing/line_time.h"
 #include "pacing/paced_text.h"
 #include "runtime/runtime.h"
 #include "text/terminal_safe_name.h"
@@ -166,7 +167,7 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
         std::int64_t value = 0;
         switch (code) {
         case 'r':
-            if (optarg == nullptr || !ParseWholeNumber(optarg, 100, 2000, value))
+            if (optarg == nullptr || !ParseWholeNumber(optarg, kLowestRate, kHighestRate, value))
                 return Refuse(where + kRateFault);
             options.rate = std::int16_t(value);
             break;

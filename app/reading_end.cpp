@@ -1,5 +1,6 @@
 #include "app/reading_end.h"
 
+#include "pacing/line_time.h"
 #include "pacing/paced_words.h"
 #include "log/reading_progress.h"
 #include "log/resume_rule.h"
@@ -120,7 +121,7 @@ void EndOfReading(const ReadingRecord& reading, const PacedText& text, const Rea
     // book's identity holds when they are known, else this one.
     ResumePoint point = ResumeRule(sittings);
     summary.goOnLine = point.nextLine;
-    summary.goOnRate = point.rate < 100 ? 100 : point.rate > 2000 ? 2000 : point.rate;
+    summary.goOnRate = ClampedRate(point.rate);
     summary.wrap = point.wrap;
     if (recorded)
         summary.progressLine = ProgressLine(ProgressOf(sittings, point, lines, EndRate(summary)));

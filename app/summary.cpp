@@ -61,7 +61,7 @@ std::int32_t EndRate(const ReadingSummary& s) {
 
 std::int16_t RateToGoOnWith(const ReadingSummary& s) {
     std::int32_t rate = EndRate(s);
-    return std::int16_t(rate < 100 ? 100 : rate > 2000 ? 2000 : rate);
+    return std::int16_t(ClampedRate(rate));
 }
 
 std::string SummaryText(const ReadingSummary& s) {

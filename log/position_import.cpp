@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "log/book_identity.h"
+#include "pacing/line_time.h"
 #include "text/whole_number.h"
 
 namespace {
@@ -67,7 +68,7 @@ bool ParsePositionLine(const std::string& line, PositionEntry& entry) {
     std::size_t dot = fields[3].find('.');
     if (dot == std::string::npos || fields[3].size() - dot - 1 != 9) return false;
     if (!ParseWholeNumber(fields[0], 1, INT32_MAX, next) ||
-        !ParseWholeNumber(fields[1], 100, 2000, rate) ||
+        !ParseWholeNumber(fields[1], kLowestRate, kHighestRate, rate) ||
         !ParseWholeNumber(fields[2], 0, INT64_MAX / 10, size) ||
         !ParseWholeNumber(fields[3].substr(0, dot), 0, INT64_MAX / 10, sec) ||
         !ParseWholeNumber(fields[3].substr(dot + 1), 0, 999999999, nsec))

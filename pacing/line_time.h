@@ -18,6 +18,22 @@ std::int32_t LineTimeMs(std::int32_t paceUnit, int length);
 // The milliseconds the page-end message stays.
 std::int32_t PageEndTimeMs(std::int32_t paceUnit);
 
+// The rates a display paces at, in words a minute: from 100 to 2000. A rate
+// given, typed or remembered outside them is refused; one worked out (from a
+// pace the steering keys or the speed-up reached) is brought within them.
+constexpr std::int32_t kLowestRate = 100;
+constexpr std::int32_t kHighestRate = 2000;
+
+// True when `rate` lies within the bounds.
+constexpr bool RateWithinBounds(std::int64_t rate) {
+    return rate >= kLowestRate && rate <= kHighestRate;
+}
+
+// `rate` brought within the bounds: below them the lowest, above the highest.
+constexpr std::int32_t ClampedRate(std::int32_t rate) {
+    return rate < kLowestRate ? kLowestRate : rate > kHighestRate ? kHighestRate : rate;
+}
+
 // The PaceUnit of a rate in words a minute: 180000 div the rate. And back:
 // the words a minute a PaceUnit stands for (0 for none).
 std::int32_t PaceUnitOfRate(std::int32_t wordsPerMinute);

@@ -15,9 +15,6 @@ std::int32_t PaceUnit = 0;
 
 namespace {
 
-constexpr int kLowestRate = 100;
-constexpr int kHighestRate = 2000;
-
 // Asks until a rate from 100 to 2000 is typed and keeps it in WordsPerMinute.
 void AskForRate() {
     for (;;) {
@@ -25,7 +22,7 @@ void AskForRate() {
         MoveCursor(10, 10);
         WriteText("Words per minute for pacing: ");
         TypedNumber typed = ReadTypedNumber();
-        if (typed.resultCode == 0 && typed.value >= kLowestRate && typed.value <= kHighestRate) {
+        if (typed.resultCode == 0 && RateWithinBounds(typed.value)) {
             WordsPerMinute = typed.value;
             return;
         }
@@ -57,7 +54,7 @@ void WaitForStartKey() {
 void RunPacedDisplay(const PacedText& text, const DisplaySettings& settings,
                      DisplayReport& report) {
     report = DisplayReport{};
-    if (settings.givenRate >= kLowestRate && settings.givenRate <= kHighestRate) {
+    if (RateWithinBounds(settings.givenRate)) {
         WordsPerMinute = settings.givenRate;
     } else {
         AskForRate();

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 
+#include "pacing/line_time.h"
+
 constexpr std::int32_t kFastestPaceUnit = 24;
-constexpr std::int32_t kSlowestPaceUnit = 1800; // 180000 div 100
+constexpr std::int32_t kSlowestPaceUnit = 180000 / kLowestRate; // 1800
 
 // PaceUnit after one step faster, and after one step slower.
 std::int32_t FasterPaceUnit(std::int32_t paceUnit);
