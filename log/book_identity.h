@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "log/reading_log.h"
+#include "log/sitting.h"
 
 // How many bytes from the start make the fingerprint.
 constexpr int kFingerprintBytes = 4096;
