@@ -349,8 +349,12 @@ LogOpening OpenReadingLog(ReadingLog& log, const std::string& folder, bool creat
                           std::string& warning) {
     CloseReadingLog(log);
     log.path = ReadingLogPath(folder);
-    std::string problem = create ? PrepareStateFolder(folder) : CheckStateFolder(folder);
-    if (problem == "missing") return LogOpening::kMissing;
+    std::string problem;
+    if (create) {
+        problem = PrepareStateFolder(folder);
+    } else if (CheckStateFolder(folder, problem) == StateFolderFound::kMissing) {
+        return LogOpening::kMissing;
+    }
     bool missing = false;
     // The database and the files SQLite keeps beside it: none may lead out of
     // the folder or block a read.
