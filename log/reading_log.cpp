@@ -394,6 +394,8 @@ LogOpening OpenReadingLog(ReadingLog& log, const std::string& folder, bool creat
         // Only a log known to be the program's own (or empty) is switched to WAL.
         RunOnLog(log, "PRAGMA journal_mode = WAL");
         RunOnLog(log, "PRAGMA synchronous = NORMAL");
+        // A sitting or a line count must name a book the log has.
+        RunOnLog(log, "PRAGMA foreign_keys = ON");
     }
     // The old positions file is read for a new log only, and told of only when
     // this run took it over (another may have made the log meanwhile).

@@ -13,6 +13,9 @@
 //   line_counts  how many lines worth pacing a book has, with and without
 //                --wrap, counted once
 //
+// A sitting and a line count name their book (PRAGMA foreign_keys is on):
+// one of a book the log does not have is refused.
+//
 // The database is marked as the program's own (PRAGMA application_id) and
 // carries its schema's version (PRAGMA user_version): an older one is brought
 // up to date step by step, a newer one is refused, and a file that is not
