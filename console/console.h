@@ -27,6 +27,11 @@
 // the cursor at (1, 1), no pending key code; opens the device.
 void OpenConsole();
 
+// How many times the console has been opened. What is kept for as long as
+// one opening lasts (the line editor's previous line) tells by it that a new
+// one began, so that the console calls nothing above it.
+unsigned ConsoleOpenings();
+
 // Presents the model and gives the device back (the terminal restored).
 void CloseConsole();
 // The same, with the terminal's cursor left on the line below the screen,
