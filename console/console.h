@@ -6,12 +6,12 @@
 // asks for them, and the break. Nothing in this folder touches the
 // terminal: a device (device.h) presents the model, reads keys, waits and
 // sounds tones, and is chosen at link time (terminal/ for the program, the
-// scripted device for the tests). It builds on text/ only, never on
-// runtime/, which is above it. The model's state is the console's own; nothing
-// of a reading is kept here.
+// scripted device for the tests). It builds on text/ only; every other
+// layer but terminal/ is above it. The model's state is the console's own;
+// nothing of a reading is kept here.
 //
 // The line editor is beside it (line_editor.h), and the PC key codes
-// (key_codes.h).
+// (key_codes.h) and how a run ends (program_stop.h).
 //
 // The console's routines. Every screen of the program is made with them; the
 // device presents the model before every wait and at the end.

@@ -1,3 +1,12 @@
+// log/: what the program remembers of a reader's books between runs, a layer
+// below app/ built on console/ and text/: the reading log (this file) in the state folder
+// (state_folder.h), what a sitting is (sitting.h), a book's identity
+// (book_identity.h, file_identity.h), the old positions file taken over once
+// (position_import.h), the resume rule (resume_rule.h), a book's progress
+// (reading_progress.h), and the history and its chart (history.h,
+// history_chart.h). The log is opened through a ReadingLog value that the
+// caller passes; nothing here is program-wide.
+//
 // The reading log: one SQLite database, kelvarin.sqlite3 in the state folder
 // (state_folder.h), that keeps every sitting of every book, for --resume, the
 // summary's progress and --history. Its tables (the manual page shows them):

@@ -1,8 +1,11 @@
-// runtime/: what the program relies on from the run time, over the console:
-// text files read line by line through a buffered reader (text_file.cpp,
-// scanning with line_scan.h) as host text (text/host_text.h), each line UTF-8
-// or code page 437 as a whole, typed numbers, the words of the command line,
-// stopping the program and the run-time error report with its named codes.
+// runtime/: what the program relies on from the run time, over formats/ and
+// the console: text files read line by line through a buffered reader
+// (text_file.cpp, scanning with line_scan.h, the bytes from a text source of
+// formats/text_source.h) as host text (text/host_text.h), each line UTF-8 or
+// code page 437 as a whole, typed numbers, the words of the command line,
+// stopping the program and the run-time error report with its named codes,
+// the installed data (installed_data.h) and a typed path's home folder
+// (home_path.h).
 // It keeps no state of a reading: what it needs comes down as arguments. It
 // reaches the terminal only through console routines (presenting the screen,
 // lending line mode), never the device. Its texts are read and closed, and
