@@ -4,19 +4,19 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "log/book_identity.h"
 #include "app/go_on_words.h"
 #include "app/history_command.h"
 #include "app/options.h"
 #include "app/reading_end.h"
-#include "log/reading_log.h"
-#include "log/resume_rule.h"
 #include "app/standard_output.h"
-#include "log/state_folder.h"
 #include "app/title.h"
 #include "app/usage.h"
 #include "console/console.h"
 #include "console/line_editor.h"
+#include "log/book_identity.h"
+#include "log/reading_log.h"
+#include "log/resume_rule.h"
+#include "log/state_folder.h"
 #include "pacing/headings.h"
 #include "pacing/line_time.h"
 #include "pacing/paced_display.h"
@@ -126,7 +126,7 @@ void RunMainSequence(RunRecord& run) {
         StartLoadingNamed(options.file, ThePacedText);
     }
     ReadingEnd& end = run.end;
-    end.identified = IdentifyBook(PacedFile, end.book);
+    end.identified = IdentifyBook(LoadedTextDescriptor(), end.book);
     end.name = TextName(options);
     end.standardInput = options.fileGiven ? options.file == "-" : TypedPath.length == 0;
     end.commandFile =

@@ -1,6 +1,7 @@
-// app/: the top of the system: the entry point, the main sequence, the title
-// animation, the reading log and --history, and --help and --version. It
-// calls pacing/ and viewer/, which never call back up.
+// app/: the top of the system: the entry point, the main sequence, the
+// options, the title animation, the summary and what follows a display, the
+// --history command, and --help and --version. It calls log/, pacing/ and
+// viewer/, which never call back up.
 //
 // It owns two of the six program-wide variables, TypedPath and ThePacedText;
 // everything else of a run is the main sequence's own: the options, read once

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "console/device.h"
-#include "console/line_editor.h"
 #include "console/program_stop.h"
 #include "text/cp437.h"
 #include "text/host_text.h"
@@ -22,6 +21,7 @@ int gPendingCode = -1; // the second code of an extended key, or -1
 bool gScreenChanged = false;
 bool gConsoleOpen = false;
 bool gBreakActedOn = false;
+unsigned gOpenings = 0;
 
 Cell& CellAt(int row, int column) {
     return gScreen.cells[row - 1][column - 1];
@@ -193,10 +193,14 @@ void OpenConsole() {
     gPendingCode = -1;
     gScreenChanged = true;
     gBreakActedOn = false;
-    ForgetPreviousTypedLine();
+    gOpenings++;
     ForgetMarkCell();
     DeviceOpen();
     gConsoleOpen = true;
+}
+
+unsigned ConsoleOpenings() {
+    return gOpenings;
 }
 
 void CloseConsole() {

@@ -6,12 +6,12 @@
 // asks for them, and the break. Nothing in this folder touches the
 // terminal: a device (device.h) presents the model, reads keys, waits and
 // sounds tones, and is chosen at link time (terminal/ for the program, the
-// scripted device for the tests). It builds on text/ only, never on
-// runtime/, which is above it. The model's state is the console's own; nothing
-// of a reading is kept here.
+// scripted device for the tests). It builds on text/ only; every other
+// layer but terminal/ is above it. The model's state is the console's own;
+// nothing of a reading is kept here.
 //
 // The line editor is beside it (line_editor.h), and the PC key codes
-// (key_codes.h).
+// (key_codes.h) and how a run ends (program_stop.h).
 //
 // The console's routines. Every screen of the program is made with them; the
 // device presents the model before every wait and at the end.
@@ -26,6 +26,11 @@
 // Sets up the console: the whole screen as the window, the start-up colours,
 // the cursor at (1, 1), no pending key code; opens the device.
 void OpenConsole();
+
+// How many times the console has been opened. What is kept for as long as
+// one opening lasts (the line editor's previous line) tells by it that a new
+// one began, so that the console calls nothing above it.
+unsigned ConsoleOpenings();
 
 // Presents the model and gives the device back (the terminal restored).
 void CloseConsole();

@@ -10,7 +10,8 @@
 
 namespace {
 
-TypedLine gPreviousLine; // the line last ended with Enter, for Ctrl-D and Ctrl-F
+TypedLine gPreviousLine;       // the line last ended with Enter, for Ctrl-D and Ctrl-F
+unsigned gPreviousOpening = 0; // the console's opening it was typed in
 
 // One cell back over the echo: within the row, or, from the window's left
 // edge, to the end of the row above, where the echo wrapped.
@@ -132,11 +133,12 @@ bool CopyFromPreviousLine(LineInEdit& line) {
 
 } // namespace
 
-void ForgetPreviousTypedLine() {
-    gPreviousLine.length = 0;
-}
-
 TypedLine ReadTypedLine() {
+    // A console opened since the previous line has none.
+    if (gPreviousOpening != ConsoleOpenings()) {
+        gPreviousLine.length = 0;
+        gPreviousOpening = ConsoleOpenings();
+    }
     LineInEdit line;
     // The second code of an extended key pressed before the line began (at a
     // prompt that took only its first) belongs to no typed line.

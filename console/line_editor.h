@@ -6,11 +6,9 @@
 // Reads a typed line: echoes at the cursor, at most 126 columns of typed
 // characters (a wide one takes two; Backspace takes away one whole character
 // with its marks). Gives the line, as UTF-8, without its end. Remembers it as
-// the previous line for Ctrl-D/Ctrl-F. A pending second code left from before
-// the line began is dropped.
+// the previous line for Ctrl-D/Ctrl-F while the console stays open (a console
+// just opened has none). A pending second code left from before the line
+// began is dropped.
 constexpr int kTypedLineBound = 126;
 using TypedLine = BoundedText<kTypedLineBound>;
 TypedLine ReadTypedLine();
-
-// Forgets the previous line, as a console just opened has none.
-void ForgetPreviousTypedLine();

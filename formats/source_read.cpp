@@ -4,7 +4,7 @@
 #include <poll.h>
 
 #include "console/console.h"
-#include "runtime/text_file_seam.h"
+#include "formats/text_file_seam.h"
 
 SourceRead ReadSourceBytes(int fd, void* into, std::size_t room) {
     for (;;) {

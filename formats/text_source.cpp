@@ -15,10 +15,10 @@
 #include "formats/compressed_text.h"
 #include "formats/epub_book.h"
 #include "formats/html_lines.h"
-#include "runtime/runtime.h"
 #include "formats/source_read.h"
-#include "runtime/text_file_seam.h"
+#include "formats/text_file_seam.h"
 #include "formats/text_libraries.h"
+#include "runtime/runtime.h"
 
 namespace {
 

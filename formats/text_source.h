@@ -1,3 +1,10 @@
+// formats/: where a text's bytes come from, below the run time's text files
+// (runtime/text_file.cpp): plain text, compressed text (compressed_text.h),
+// HTML (html_lines.h) and EPUB books (epub_book.h), the reads of a text's
+// descriptor (source_read.h, through the seam of text_file_seam.h), and
+// libarchive and libxml2 loaded when a text first needs them
+// (text_libraries.h). Built on console/ and text/.
+//
 // Where the bytes of a text come from: its descriptor as it stands (plain
 // text), or the lines converted from what the descriptor holds, told by its
 // first bytes, not by its name: compressed text (gzip, xz, bzip2, zstd),

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
 #include "formats/compressed_text.h"
+#include "fuzz/fuzz_support.h"
 #include "runtime/runtime.h"
-#include "runtime/text_file_seam.h"
 #include "tests/scripted_device.h"
+#include "tests/test_seams.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ Lines ReadWholeFile(const std::vector<std::uint8_t>& bounds, bool inPieces) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    TextFileRead = ReadFromFile;
+    ReadTextsWith(ReadFromFile);
     return 0;
 }
 

@@ -31,9 +31,9 @@ std::string BookFingerprint(int fd) {
     return hex;
 }
 
-bool IdentifyBook(const TextFile* file, BookIdentity& book) {
-    if (!IdentifyTextFile(file, book.file)) return false;
-    book.fingerprint = BookFingerprint(TextFileDescriptor(file));
+bool IdentifyBook(int fd, BookIdentity& book) {
+    if (!IdentifyOpenFile(fd, book.file)) return false;
+    book.fingerprint = BookFingerprint(fd);
     return true;
 }
 

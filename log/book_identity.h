@@ -1,12 +1,11 @@
-// A book's identity for the reading log: the file's own (runtime/
-// file_identity.h) and a fingerprint of its first bytes, so that a file moved
-// or renamed is still known as the same book.
+// A book's identity for the reading log: the file's own (file_identity.h)
+// and a fingerprint of its first bytes, so that a file moved or renamed is
+// still known as the same book.
 #pragma once
 
 #include <string>
 
-#include "log/reading_log.h"
-#include "runtime/runtime.h"
+#include "log/sitting.h"
 
 // How many bytes from the start make the fingerprint.
 constexpr int kFingerprintBytes = 4096;
@@ -16,9 +15,9 @@ constexpr int kFingerprintBytes = 4096;
 // file's offset; "" when they cannot be read.
 std::string BookFingerprint(int fd);
 
-// The identity of `file`, a text opened by name that is a regular file;
-// false for the standard input and anything else.
-bool IdentifyBook(const TextFile* file, BookIdentity& book);
+// The identity of the file open as `fd` (a text opened by name); false when
+// it is not a regular file (or `fd` is -1, as for the standard input).
+bool IdentifyBook(int fd, BookIdentity& book);
 
 // The identity of the file at `path`, opened without waiting (a FIFO is no
 // book); false when it is not a regular file that can be read. Its absolute

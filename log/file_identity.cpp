@@ -8,9 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool IdentifyTextFile(const TextFile* file, FileIdentity& identity) {
-    if (file == nullptr) return false;
-    int fd = TextFileDescriptor(file);
+bool IdentifyOpenFile(int fd, FileIdentity& identity) {
     if (fd < 0) return false;
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/runtime.h"
-
 struct FileIdentity {
     std::string path;             // absolute, as the system spells it
     std::int64_t size = 0;        // bytes
@@ -14,6 +12,6 @@ struct FileIdentity {
     std::int64_t changedNsec = 0; // nanoseconds since the epoch
 };
 
-// The identity of `file`, a text opened by name that is a regular file; false
-// for the standard input and anything that is not a regular file.
-bool IdentifyTextFile(const TextFile* file, FileIdentity& identity);
+// The identity of the file open as `fd`; false when it is not a regular file
+// (or `fd` is -1, as for the standard input).
+bool IdentifyOpenFile(int fd, FileIdentity& identity);

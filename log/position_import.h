@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "log/reading_log.h"
+#include "log/sitting.h"
 
 struct ImportedPosition {
     BookIdentity book;

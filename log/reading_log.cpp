@@ -9,9 +9,9 @@
 #include <ctime>
 #include <sys/stat.h>
 
+#include "console/console.h"
 #include "log/position_import.h"
 #include "log/state_folder.h"
-#include "console/console.h"
 
 namespace {
 
@@ -260,9 +260,10 @@ bool AddSittingOfBook(ReadingLog& log, const BookIdentity& book, const Sitting& 
     return textLines < 0 || KeepLineCount(log, id, sitting.wrap, textLines);
 }
 
-// Brings the log from the version in `header` to kReadingLogVersion in one
-// transaction; a new log takes over the old positions file first.
-std::string UpgradeLog(ReadingLog& log, const std::string& folder, std::string& importWarning) {
+// Brings the log from its version to kReadingLogVersion in one transaction; a
+// new log (version 0) takes over `positions` first, and then `tookOver` is set.
+std::string UpgradeLog(ReadingLog& log, const std::vector<ImportedPosition>& positions,
+                       bool& tookOver) {
     if (!RunOnLog(log, "BEGIN IMMEDIATE").empty()) return log.path + ": " + FailureWords(log);
     // Another run may have made or upgraded it meanwhile.
     LogHeader header;
@@ -272,7 +273,8 @@ std::string UpgradeLog(ReadingLog& log, const std::string& folder, std::string& 
         if (!failed.empty()) problem = log.path + ": " + failed;
     }
     if (problem.empty() && header.version == 0) {
-        for (const ImportedPosition& p : PositionsToImport(folder, NowMs(), importWarning)) {
+        tookOver = true;
+        for (const ImportedPosition& p : positions) {
             if (!AddSittingOfBook(log, p.book, p.sitting, -1)) {
                 problem = log.path + ": " + FailureWords(log);
                 break;
@@ -347,8 +349,12 @@ LogOpening OpenReadingLog(ReadingLog& log, const std::string& folder, bool creat
                           std::string& warning) {
     CloseReadingLog(log);
     log.path = ReadingLogPath(folder);
-    std::string problem = create ? PrepareStateFolder(folder) : CheckStateFolder(folder);
-    if (problem == "missing") return LogOpening::kMissing;
+    std::string problem;
+    if (create) {
+        problem = PrepareStateFolder(folder);
+    } else if (CheckStateFolder(folder, problem) == StateFolderFound::kMissing) {
+        return LogOpening::kMissing;
+    }
     bool missing = false;
     // The database and the files SQLite keeps beside it: none may lead out of
     // the folder or block a read.
@@ -388,16 +394,24 @@ LogOpening OpenReadingLog(ReadingLog& log, const std::string& folder, bool creat
         // Only a log known to be the program's own (or empty) is switched to WAL.
         RunOnLog(log, "PRAGMA journal_mode = WAL");
         RunOnLog(log, "PRAGMA synchronous = NORMAL");
+        // A sitting or a line count must name a book the log has.
+        RunOnLog(log, "PRAGMA foreign_keys = ON");
     }
+    // The old positions file is read for a new log only, and told of only when
+    // this run took it over (another may have made the log meanwhile).
     std::string importWarning;
+    std::vector<ImportedPosition> positions;
+    if (problem.empty() && header.version == 0)
+        positions = PositionsToImport(folder, NowMs(), importWarning);
+    bool tookOver = false;
     if (problem.empty() && header.version < kReadingLogVersion)
-        problem = UpgradeLog(log, folder, importWarning);
+        problem = UpgradeLog(log, positions, tookOver);
     if (!problem.empty()) {
         warning = Refused(problem);
         CloseReadingLog(log);
         return LogOpening::kFailed;
     }
-    warning = importWarning;
+    warning = tookOver ? importWarning : "";
     return LogOpening::kOpened;
 }
 

@@ -1,3 +1,12 @@
+// log/: what the program remembers of a reader's books between runs, a layer
+// below app/ built on console/ and text/: the reading log (this file) in the state folder
+// (state_folder.h), what a sitting is (sitting.h), a book's identity
+// (book_identity.h, file_identity.h), the old positions file taken over once
+// (position_import.h), the resume rule (resume_rule.h), a book's progress
+// (reading_progress.h), and the history and its chart (history.h,
+// history_chart.h). The log is opened through a ReadingLog value that the
+// caller passes; nothing here is program-wide.
+//
 // The reading log: one SQLite database, kelvarin.sqlite3 in the state folder
 // (state_folder.h), that keeps every sitting of every book, for --resume, the
 // summary's progress and --history. Its tables (the manual page shows them):
@@ -12,6 +21,9 @@
 //                --wrap and how it ended
 //   line_counts  how many lines worth pacing a book has, with and without
 //                --wrap, counted once
+//
+// A sitting and a line count name their book (PRAGMA foreign_keys is on):
+// one of a book the log does not have is refused.
 //
 // The database is marked as the program's own (PRAGMA application_id) and
 // carries its schema's version (PRAGMA user_version): an older one is brought
@@ -29,8 +41,8 @@
 #include <string>
 #include <vector>
 
+#include "log/sitting.h"
 #include "log/sqlite_library.h"
-#include "log/file_identity.h"
 
 // The schema version this program writes.
 constexpr int kReadingLogVersion = 1;
@@ -43,33 +55,6 @@ struct ReadingLog {
     sqlite3* db = nullptr;
     std::string path;             // the database file
     std::int64_t busySinceMs = 0; // when the current wait for a lock began
-};
-
-// A book as the log knows it.
-struct BookIdentity {
-    FileIdentity file;
-    std::string fingerprint; // of the first bytes (book_identity.h); "" unknown
-    std::string title;       // a book's own title, kept when recording; "" none
-};
-
-// How a sitting ended: the text used up to its last line, the display's bound
-// of lines reached with text left, a key, Ctrl-C; or a position taken over
-// from the old positions file.
-enum class SittingEnd { kEndOfText, kBound, kKey, kBreak, kImported };
-
-struct Sitting {
-    std::int64_t startedMs = 0; // milliseconds since the epoch
-    std::int64_t endedMs = 0;
-    std::int32_t firstLine = 1; // paced lines, as --from counts them
-    std::int32_t lastLine = 0;  // the last line shown
-    std::int32_t lines = 0;     // lines shown
-    std::int64_t words = 0;
-    std::int64_t pacedMs = 0;
-    std::int32_t startRate = 0; // words a minute
-    std::int32_t endRate = 0;   // the rate in force on the last line shown
-    bool constantPace = false;  // the word NO
-    bool wrap = false;          // --wrap
-    SittingEnd ending = SittingEnd::kKey;
 };
 
 // The word the log keeps for `ending` ("end", "bound", "key", "break",

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "log/reading_log.h"
+#include "log/sitting.h"
 
 struct ResumePoint {
     bool known = false;        // some sitting was found

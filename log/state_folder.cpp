@@ -19,22 +19,29 @@ std::string StateFolderPath() {
     return std::string(home) + "/.local/state/kelvarin";
 }
 
-std::string CheckStateFolder(const std::string& folder) {
-    if (folder.empty()) return "no home folder to keep the reading log in";
+StateFolderFound CheckStateFolder(const std::string& folder, std::string& reason) {
+    reason.clear();
     struct stat status;
-    if (lstat(folder.c_str(), &status) != 0) {
-        if (errno == ENOENT) return "missing";
-        return "cannot use " + folder + ": " + std::strerror(errno);
+    if (folder.empty()) {
+        reason = "no home folder to keep the reading log in";
+    } else if (lstat(folder.c_str(), &status) != 0) {
+        if (errno == ENOENT) return StateFolderFound::kMissing;
+        reason = "cannot use " + folder + ": " + std::strerror(errno);
+    } else if (S_ISLNK(status.st_mode)) {
+        reason = folder + " is a symbolic link; it is not followed";
+    } else if (!S_ISDIR(status.st_mode)) {
+        reason = folder + " is not a folder";
+    } else if (status.st_uid != geteuid()) {
+        reason = folder + " belongs to another user";
+    } else {
+        return StateFolderFound::kUsable;
     }
-    if (S_ISLNK(status.st_mode)) return folder + " is a symbolic link; it is not followed";
-    if (!S_ISDIR(status.st_mode)) return folder + " is not a folder";
-    if (status.st_uid != geteuid()) return folder + " belongs to another user";
-    return "";
+    return StateFolderFound::kRefused;
 }
 
 std::string PrepareStateFolder(const std::string& folder) {
-    std::string found = CheckStateFolder(folder);
-    if (found != "missing") return found;
+    std::string reason;
+    if (CheckStateFolder(folder, reason) != StateFolderFound::kMissing) return reason;
     // Each missing folder on the way, the state folder itself last.
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         std::string part = folder.substr(0, slash);
@@ -42,5 +49,7 @@ std::string PrepareStateFolder(const std::string& folder) {
             return "cannot make " + part + ": " + std::strerror(errno);
         if (slash == std::string::npos) break;
     }
-    return CheckStateFolder(folder);
+    if (CheckStateFolder(folder, reason) == StateFolderFound::kMissing)
+        reason = "cannot make " + folder + ": it is gone again";
+    return reason;
 }

@@ -17,6 +17,13 @@ std::string StateFolderPath();
 // link", ...), one line without its end.
 std::string PrepareStateFolder(const std::string& folder);
 
-// "" when `folder` is there and safe, as PrepareStateFolder checks it, without
-// making anything; "missing" when it is not there.
-std::string CheckStateFolder(const std::string& folder);
+// What a look at the folder found.
+enum class StateFolderFound {
+    kUsable,  // there and safe to keep files in
+    kMissing, // not there
+    kRefused, // not usable; the reason tells why
+};
+
+// Looks at `folder` as PrepareStateFolder checks it, without making anything.
+// With kRefused, `reason` tells why (one line without its end).
+StateFolderFound CheckStateFolder(const std::string& folder, std::string& reason);

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "console/console.h"
+#include "formats/epub_book.h"
+#include "formats/text_source.h"
 #include "pacing/headings.h"
 #include "pacing/line_blocks.h"
 #include "pacing/line_wrap.h"
-#include "formats/epub_book.h"
-#include "formats/text_source.h"
 #include "text/host_text.h"
 #include "viewer/file_opening.h"
 
@@ -206,6 +206,10 @@ void StartLoadingNamed(const std::string& hostPath, PacedText& text) {
     std::int16_t resultCode = 0;
     OpenNamedTextOrExplain(hostPath, PacedFile, resultCode);
     if (TextIsTyped(PacedFile)) WriteTypingHint();
+}
+
+int LoadedTextDescriptor() {
+    return PacedFile != nullptr ? TextFileDescriptor(PacedFile) : -1;
 }
 
 void ReadPacedLines(PacedText& text, const LoadSettings& settings, LoadReport& report) {

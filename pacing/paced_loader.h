@@ -66,6 +66,11 @@ void LoadPacedFile(PathText path, PacedText& text, const LoadSettings& settings,
 void StartLoading(PathText path, PacedText& text);
 void StartLoadingNamed(const std::string& hostPath, PacedText& text);
 
+// The descriptor of the text being loaded when it was opened by name, for
+// telling which file it is (log/book_identity.h); -1 for the standard input,
+// and when no text is open.
+int LoadedTextDescriptor();
+
 // The second half: reads PacedFile into `text` as `settings` ask; `report`
 // starts empty and is filled as the reading goes.
 void ReadPacedLines(PacedText& text, const LoadSettings& settings, LoadReport& report);

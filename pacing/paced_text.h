@@ -1,8 +1,9 @@
 // pacing/: paced reading: the paced text, its loader, the pacing display with
 // the line-time rule, and the two heading lines of the prompt screens. Built
-// on console/ and runtime/, and on viewer/ for opening the text.
+// on console/, formats/ and runtime/, and on viewer/ for opening the text.
 //
-// Program-wide here: the loader's LineBuffer and PacedFile, and the display's
+// Program-wide here: the loader's LineBuffer and PacedFile (which the loader
+// alone reads; LoadedTextDescriptor tells which file it is), and the display's
 // WordsPerMinute and PaceUnit; the PacedText it fills and reads is passed in.
 // What a loading or a display is asked for comes down as LoadSettings and
 // DisplaySettings; what they found goes back up in a LoadReport and a

@@ -1,17 +1,22 @@
-// runtime/: what the program relies on from the run time, over the console:
-// text files read line by line through a buffered reader (text_file.cpp,
-// scanning with line_scan.h) as host text (text/host_text.h), each line UTF-8
-// or code page 437 as a whole, typed numbers, the words of the command line,
-// stopping the program and the run-time error report with its named codes.
+// runtime/: what the program relies on from the run time, over formats/ and
+// the console: text files read line by line through a buffered reader
+// (text_file.cpp, scanning with line_scan.h, the bytes from a text source of
+// formats/text_source.h) as host text (text/host_text.h), each line UTF-8 or
+// code page 437 as a whole, typed numbers, the words of the command line,
+// stopping the program and the run-time error report with its named codes,
+// the installed data (installed_data.h) and a typed path's home folder
+// (home_path.h).
 // It keeps no state of a reading: what it needs comes down as arguments. It
 // reaches the terminal only through console routines (presenting the screen,
-// lending line mode), never the device. The seams (text_file_seam.h,
-// line_allocation_seam.h) let tests make a read, a close or a line's
-// allocation fail; the program never uses them.
+// lending line mode), never the device. Its texts are read and closed, and
+// its line blocks allocated, through seams chosen at link time
+// (formats/text_file_seam.h, line_allocation_seam.h): the program links the
+// system's calls (program_seams.cpp), the tests their own, which can fail.
 //
 // The run time's routines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <source_location>
 #include <string>
@@ -80,6 +85,10 @@ TypedNumber ReadTypedNumber();
 TypedNumber ParseTypedNumber(std::string_view line, bool* empty);
 
 // --- Text files ---------------------------------------------------------------
+
+// A text is read at most this many bytes at a time, into a buffer of this
+// size; a line is looked at whole up to this many bytes.
+constexpr std::size_t kTextFileBufferSize = 128 * 1024;
 
 // An open text: a buffered reader over a file descriptor. Lines end at CR, at a
 // lone LF, or at CR LF; character 26 ends the text. Lines are read as screen

@@ -29,14 +29,11 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "formats/text_file_seam.h"
+#include "formats/text_source.h"
 #include "runtime/line_scan.h"
 #include "runtime/runtime.h"
-#include "runtime/text_file_seam.h"
-#include "formats/text_source.h"
 #include "text/host_text.h"
-
-ssize_t (*TextFileRead)(int fd, void* buffer, std::size_t size) = read;
-int (*TextFileClose)(int fd) = close;
 
 namespace {
 

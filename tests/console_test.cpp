@@ -279,6 +279,15 @@ TEST_F(ConsoleTest, LineEditorCopiesFromThePreviousLine) {
     EXPECT_EQ(TextOf(ReadTypedLine()), "abc");
 }
 
+TEST_F(ConsoleTest, AConsoleOpenedAgainHasNoPreviousLine) {
+    const int kCtrlD = 4;
+    Open(TypedKeys("hello\r"));
+    EXPECT_EQ(TextOf(ReadTypedLine()), "hello");
+    CloseConsole();
+    Open({Key(kCtrlD), Key(13)});
+    EXPECT_EQ(TextOf(ReadTypedLine()), "");
+}
+
 TEST_F(ConsoleTest, LineEditorStopsAt126Characters) {
     Open(TypedKeys(std::string(130, 'x') + "\r"));
     TypedLine line = ReadTypedLine();

@@ -13,9 +13,8 @@
 #include "pacing/headings.h"
 #include "pacing/line_blocks.h"
 #include "pacing/paced_loader.h"
-#include "runtime/line_allocation_seam.h"
-#include "runtime/text_file_seam.h"
 #include "tests/scenario.h"
+#include "tests/test_seams.h"
 #include "text/host_text.h"
 
 namespace {
@@ -235,9 +234,9 @@ TEST(PacedLoader, AReadFailureStopsWithTheSystemsErrorNumber) {
     std::string reports[2];
     for (const Case& c : cases) {
         gGoodReads = c.goodReads;
-        TextFileRead = ReadThenFail;
+        ReadTextsWith(ReadThenFail);
         ScenarioResult r = LoadFileOf("a\r\nb");
-        TextFileRead = read;
+        ReadTextsWith(nullptr);
         EXPECT_EQ(r.exitCode, EIO) << c.failingCall;
         EXPECT_TRUE(IsLoaderReport(r.standardOutput, "005")) << r.standardOutput;
         reports[c.goodReads] = r.standardOutput;

@@ -13,9 +13,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/console.h"
 #include "log/reading_log.h"
 #include "log/state_folder.h"
-#include "console/console.h"
 #include "tests/scenario.h"
 #include "tests/scripted_device.h"
 
@@ -337,6 +337,38 @@ TEST(ReadingLog, AFullDiskLosesNoEarlierSitting) {
     EXPECT_GE(SittingCount(folder), 1);
     ASSERT_EQ(OpenReadingLog(log, folder, false, warning), LogOpening::kOpened);
     EXPECT_EQ(SittingsOfBook(log, FindBook(log, Book("/a.txt")).id, 0).size(), 1u);
+    CloseReadingLog(log);
+}
+
+// A sitting or a line count names a book the log has: rows of a book it
+// does not know are refused, the same rows of a book it knows are taken.
+TEST(ReadingLog, ASittingOrALineCountOfAnUnknownBookIsRefused) {
+    std::string folder = MakeTemporaryDirectory() + "/kelvarin";
+    ASSERT_EQ(RecordOne(folder, Book("/a.txt"), SittingOf(1, 2)), "");
+    ReadingLog log;
+    std::string warning;
+    ASSERT_EQ(OpenReadingLog(log, folder, false, warning), LogOpening::kOpened) << warning;
+    std::int64_t known = FindBook(log, Book("/a.txt")).id;
+    ASSERT_NE(known, 0);
+    std::string (*rows[])(std::int64_t) = {
+        [](std::int64_t book) {
+            return "INSERT INTO sittings (book_id, started_ms, ended_ms, first_line, last_line, "
+                   "lines, words, paced_ms, start_rate, end_rate, constant_pace, wrap, ending) "
+                   "VALUES (" +
+                   std::to_string(book) + ", 5000, 6000, 3, 4, 2, 20, 1000, 300, 300, 0, 0, 'key')";
+        },
+        [](std::int64_t book) {
+            return "INSERT INTO line_counts (book_id, wrap, lines) VALUES (" +
+                   std::to_string(book) + ", 1, 40)";
+        },
+    };
+    for (auto row : rows) {
+        EXPECT_EQ(RunOnLog(log, row(known + 1).c_str()), "FOREIGN KEY constraint failed");
+        EXPECT_EQ(RunOnLog(log, row(known).c_str()), "");
+    }
+    EXPECT_EQ(SittingsOfBook(log, known, 0).size(), 2u);
+    EXPECT_EQ(SittingsOfBook(log, known + 1, 0).size(), 0u);
+    EXPECT_EQ(CachedLineCount(log, Book("/a.txt"), true), 40);
     CloseReadingLog(log);
 }
 

@@ -14,10 +14,10 @@
 #include "console/console.h"
 #include "console/device.h"
 #include "runtime/runtime.h"
-#include "runtime/text_file_seam.h"
 #include "tests/scenario.h"
 #include "tests/scripted_device.h"
 #include "tests/standard_output_capture.h"
+#include "tests/test_seams.h"
 
 namespace {
 
@@ -97,8 +97,8 @@ class TextFileTest : public ::testing::Test {
         gReads = 0;
     }
     void TearDown() override {
-        TextFileRead = read;
-        TextFileClose = close;
+        ReadTextsWith(nullptr);
+        CloseTextsWith(nullptr);
         std::filesystem::remove_all(dir);
     }
     std::string Make(const std::string& name, const std::string& bytes) {
@@ -180,7 +180,7 @@ const LineCase kLineCases[] = {
 
 TEST_F(TextFileTest, LinesEndAtCrCrLfAndLfAndTheTextAtCharacter26) {
     for (bool oneByteReads : {false, true}) {
-        TextFileRead = oneByteReads ? ReadOneByte : read;
+        ReadTextsWith(oneByteReads ? ReadOneByte : nullptr);
         for (const LineCase& c : kLineCases) {
             EXPECT_EQ(ReadFile(c.bytes), c.lines)
                 << testing::PrintToString(c.bytes) << (oneByteReads ? " one byte at a time" : "");
@@ -368,7 +368,7 @@ TEST_F(TextFileTest, TheEmptyPathReadsTheStandardInputAndLeavesItOpen) {
 TEST_F(TextFileTest, AFailedReadStopsWithTheReportAtTheCallersPlace) {
     TextFile* file = nullptr;
     ASSERT_EQ(OpenTextForReading(file, Make("t", "text")), 0);
-    TextFileRead = ReadFailing;
+    ReadTextsWith(ReadFailing);
     int exitCode = -1;
     int line = 0;
     std::string written = CaptureStandardOutput([&] {
@@ -389,7 +389,7 @@ TEST_F(TextFileTest, AFailedReadStopsWithTheReportAtTheCallersPlace) {
 TEST_F(TextFileTest, AFailedCloseStopsWithTheReport) {
     TextFile* file = nullptr;
     ASSERT_EQ(OpenTextForReading(file, Make("t", "text")), 0);
-    TextFileClose = CloseFailing;
+    CloseTextsWith(CloseFailing);
     int exitCode = -1;
     std::string written = CaptureStandardOutput([&] {
         try {
@@ -409,7 +409,7 @@ TEST_F(TextFileTest, TheScreenIsShownBeforeAReadThatMayBlock) {
     WriteText("Loading");
     TextFile* file = nullptr;
     ASSERT_EQ(OpenTextForReading(file, path), 0);
-    TextFileRead = ReadAfterLookingAtTheScreen;
+    ReadTextsWith(ReadAfterLookingAtTheScreen);
     EXPECT_FALSE(AtEndOfText(file));
     EXPECT_TRUE(gShownBeforeRead);
     CloseText(file);
@@ -422,7 +422,7 @@ TEST_F(TextFileTest, ABreakDuringABlockedReadStopsAtOnceWith255) {
     ASSERT_EQ(OpenTextForReading(file, Make("t", "A\r\n")), 0);
     ScriptDevice({Key(kScriptedBreak, 5)});
     OpenConsole();
-    TextFileRead = ReadInterrupted;
+    ReadTextsWith(ReadInterrupted);
     try {
         AtEndOfText(file);
     } catch (const ProgramStop& stop) {
@@ -436,7 +436,7 @@ TEST_F(TextFileTest, ABreakDuringABlockedReadStopsAtOnceWith255) {
 TEST_F(TextFileTest, ANonBlockingInputIsWaitedForAndReadWhole) {
     TextFile* file = nullptr;
     ASSERT_EQ(OpenTextForReading(file, Make("t", "one\r\ntwo\r\n")), 0);
-    TextFileRead = ReadNotYet;
+    ReadTextsWith(ReadNotYet);
     Lines lines = ReadLines(file);
     EXPECT_EQ(lines, (Lines{"one", "two"}));
     EXPECT_GT(gReads, 4);
@@ -449,7 +449,7 @@ TEST_F(TextFileTest, ABreakWhileALongFileIsReadStopsBeforeItsEnd) {
     ASSERT_EQ(OpenTextForReading(file, path), 0);
     ScriptDevice({Key(kScriptedBreak, 5)});
     OpenConsole();
-    TextFileRead = ReadSlowly;
+    ReadTextsWith(ReadSlowly);
     int exitCode = -1;
     try {
         ReadLines(file);

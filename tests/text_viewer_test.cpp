@@ -11,10 +11,9 @@
 #include <regex>
 
 #include "console/console.h"
-#include "runtime/line_allocation_seam.h"
 #include "runtime/runtime.h"
-#include "runtime/text_file_seam.h"
 #include "tests/scenario.h"
+#include "tests/test_seams.h"
 #include "viewer/text_viewer.h"
 
 namespace {
@@ -408,13 +407,12 @@ TEST(DocumentationAtStartUp, NoRoomForALineStopsWithRuntimeError203) {
 TEST(DocumentationAtStartUp, AFailedReadStopsWithTheSystemsErrorNumberAtTheViewersPlace) {
     std::string directory = MakeTemporaryDirectory();
     WriteFile(directory + "/KELVARIN.DOC", CrLfText(NumberedLines(10)));
-    ssize_t (*systemRead)(int, void*, std::size_t) = TextFileRead;
-    TextFileRead = [](int, void*, std::size_t) -> ssize_t {
+    ReadTextsWith([](int, void*, std::size_t) -> ssize_t {
         errno = EIO;
         return -1;
-    };
+    });
     ScenarioResult r = RunScenario({.keys = {Key(' ', 0)}, .directory = directory});
-    TextFileRead = systemRead;
+    ReadTextsWith(nullptr);
     EXPECT_EQ(r.exitCode, EIO);
     EXPECT_TRUE(std::regex_match(r.standardOutput,
                                  std::regex("Runtime error 005 at 0005:[0-9A-F]{4}\\.\r\n")))

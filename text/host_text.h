@@ -1,7 +1,7 @@
-// text/: the leaf library under the console, the run time and the system:
-// code page 437 (cp437.h), host text and screen text (this file), bounded
-// texts (bounded_text.h), names made harmless for the terminal
-// (terminal_safe_name.h), whole numbers (whole_number.h) and writing a whole
+// text/: the leaf library under every other layer: code page 437 (cp437.h),
+// host text and screen text (this file), bounded texts (bounded_text.h),
+// names made harmless for the terminal (terminal_safe_name.h), whole numbers
+// (whole_number.h), times and dates as text (time_text.h), writing a whole
 // text to a file descriptor (write_all.h), and opening a library that is
 // loaded when first needed (library_routines.h). No state, nothing above it
 // included; what the routines need comes in, what they make goes back.
