@@ -1,5 +1,6 @@
 #include "formats/text_libraries.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "text/library_routines.h"
@@ -38,6 +39,8 @@ bool FindXmlRoutines(void* library, const char* soname, std::string& why) {
         why = std::string(soname) + " has no xmlFree";
         return false;
     }
+    if (!FindRoutine(gLibraries.xmlParserVersionNumber, library, soname, "xmlParserVersion", why))
+        return false;
     gLibraries.xmlInitParser();
     return true;
 }
@@ -53,6 +56,21 @@ bool LoadTextLibraries(std::string_view& why) {
 
 const TextLibraries& TextLibs() {
     return gLibraries;
+}
+
+std::string ArchiveLibraryVersion() {
+    if (!LoadLibraryOnce(gArchiveLoad, FindArchiveRoutines)) return "";
+    const char* version = gLibraries.archive_version_string();
+    return version ? version : "";
+}
+
+std::string XmlLibraryVersion() {
+    if (!LoadLibraryOnce(gXmlLoad, FindXmlRoutines)) return "";
+    // A number of five digits or more: major, then minor and patch of two each.
+    const char* digits = *gLibraries.xmlParserVersionNumber;
+    long number = digits ? std::strtol(digits, nullptr, 10) : 0;
+    return "libxml2 " + std::to_string(number / 10000) + "." + std::to_string(number / 100 % 100) +
+           "." + std::to_string(number % 100);
 }
 
 void FreeXmlString(xmlChar* text) {

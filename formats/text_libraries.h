@@ -11,6 +11,7 @@
 #include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
+#include <string>
 #include <string_view>
 
 #define KELVARIN_ARCHIVE_ROUTINES(X)                                                               \
@@ -34,7 +35,8 @@
     X(archive_read_support_filter_zstd)                                                            \
     X(archive_read_support_format_raw)                                                             \
     X(archive_read_support_format_zip_seekable)                                                    \
-    X(archive_set_error)
+    X(archive_set_error)                                                                           \
+    X(archive_version_string)
 
 #define KELVARIN_XML_ROUTINES(X)                                                                   \
     X(htmlCreatePushParserCtxt)                                                                    \
@@ -60,7 +62,8 @@ struct TextLibraries {
     KELVARIN_ARCHIVE_ROUTINES(KELVARIN_TEXT_ROUTINE)
     KELVARIN_XML_ROUTINES(KELVARIN_TEXT_ROUTINE)
 #undef KELVARIN_TEXT_ROUTINE
-    xmlFreeFunc* xmlFreeRoutine; // libxml2's xmlFree, a variable
+    xmlFreeFunc* xmlFreeRoutine;               // libxml2's xmlFree, a variable
+    const char* const* xmlParserVersionNumber; // libxml2's version, as "20914"
 };
 
 // Loads both libraries, once; gives false when they cannot be loaded, and
@@ -69,6 +72,11 @@ bool LoadTextLibraries(std::string_view& why);
 
 // The loaded routines; only after LoadTextLibraries gave true.
 const TextLibraries& TextLibs();
+
+// The versions of the libraries, as "libarchive 3.6.2" and "libxml2 2.9.14",
+// for --version; each loads its library, and gives "" when it cannot.
+std::string ArchiveLibraryVersion();
+std::string XmlLibraryVersion();
 
 // Frees what libxml2 gave (a string), as its xmlFree does.
 void FreeXmlString(xmlChar* text);
