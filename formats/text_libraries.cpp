@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "formats/library_versions.h"
 #include "text/library_routines.h"
 
 #if !defined(KELVARIN_ARCHIVE_SONAME) || !defined(KELVARIN_XML_SONAME)

@@ -11,7 +11,6 @@
 #include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
-#include <string>
 #include <string_view>
 
 #define KELVARIN_ARCHIVE_ROUTINES(X)                                                               \
@@ -72,11 +71,6 @@ bool LoadTextLibraries(std::string_view& why);
 
 // The loaded routines; only after LoadTextLibraries gave true.
 const TextLibraries& TextLibs();
-
-// The versions of the libraries, as "libarchive 3.6.2" and "libxml2 2.9.14",
-// for --version; each loads its library, and gives "" when it cannot.
-std::string ArchiveLibraryVersion();
-std::string XmlLibraryVersion();
 
 // Frees what libxml2 gave (a string), as its xmlFree does.
 void FreeXmlString(xmlChar* text);

@@ -4,7 +4,7 @@
 // routine it calls.
 #include <gtest/gtest.h>
 
-#include "formats/text_libraries.h"
+#include "formats/library_versions.h"
 
 namespace {
 
