@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <unistd.h>
 
 #include "console/console.h"
-#include "runtime/text_file_seam.h"
+
+ssize_t (*TextFileRead)(int fd, void* buffer, std::size_t size) = read;
 
 SourceRead ReadSourceBytes(int fd, void* into, std::size_t room) {
     for (;;) {

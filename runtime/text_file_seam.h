@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <sys/types.h>
 
+#include "formats/source_read.h" // TextFileRead, through which texts are read
+
 // The reader reads at most this many bytes at a time.
 constexpr std::size_t kTextFileBufferSize = 128 * 1024;
 
-extern ssize_t (*TextFileRead)(int fd, void* buffer, std::size_t size);
 extern int (*TextFileClose)(int fd);
