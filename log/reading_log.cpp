@@ -501,10 +501,8 @@ bool ReadLogContents(ReadingLog& log, LogContents& contents, std::string& warnin
         book.path = books.Text(1);
         book.title = books.Text(2);
         book.sinceMs = books.Number(3);
-        book.lines =
-            sqlite3_column_type(books.handle, 4) == SQLITE_NULL ? -1 : books.Number(4);
-        book.wrapLines =
-            sqlite3_column_type(books.handle, 5) == SQLITE_NULL ? -1 : books.Number(5);
+        book.lines = sqlite3_column_type(books.handle, 4) == SQLITE_NULL ? -1 : books.Number(4);
+        book.wrapLines = sqlite3_column_type(books.handle, 5) == SQLITE_NULL ? -1 : books.Number(5);
         contents.books.push_back(book);
     }
     std::string sql = AllSittings();
