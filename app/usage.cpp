@@ -3,8 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sqlite3.h>
+#include <string>
+#include <utf8proc.h>
 
 #include "app/options.h"
+#include "formats/library_versions.h"
 
 #ifndef KELVARIN_VERSION
 #error "KELVARIN_VERSION must be defined by the build (the project's version)"
@@ -85,8 +89,13 @@ const std::string_view kUsageText =
     "\n"
     "See kelvarin(1) and KELVARIN.DOC.\n";
 
-std::string_view VersionText() {
-    return "kelvarin " KELVARIN_VERSION "\n";
+std::string VersionText() {
+    std::string text = "kelvarin " KELVARIN_VERSION "\n";
+    text += std::string("SQLite ") + sqlite3_libversion() + "\n";
+    text += std::string("utf8proc ") + utf8proc_version() + "\n";
+    for (const std::string& loaded : {ArchiveLibraryVersion(), XmlLibraryVersion()})
+        if (!loaded.empty()) text += loaded + "\n";
+    return text;
 }
 
 namespace {

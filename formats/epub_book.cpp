@@ -4,10 +4,12 @@
 // others is not). One member is open at a time, and of a chapter only its
 // current piece and the lines not yet taken are held.
 //
-// Every resource the book holds hangs on the EpubBook, so that a stop thrown
-// from here leaves nothing behind that closing the book does not free. Nothing
-// is thrown through libxml2 or libarchive: their callbacks note a failure in
-// the book and give an error.
+// A book that cannot be read is given up where that is found: the reason is
+// noted in the book and a BookFailed thrown, which ReadEpubBook catches and
+// turns into its -1, so that nothing thrown leaves this file. Every resource
+// the book holds hangs on the EpubBook, so that nothing is left behind that
+// closing the book does not free. Nothing is thrown through libxml2 or
+// libarchive: their callbacks note a failure in the book and give an error.
 #include "formats/epub_book.h"
 
 #include <cerrno>
@@ -18,7 +20,6 @@
 #include <vector>
 
 #include "formats/html_lines.h"
-#include "runtime/runtime.h"
 #include "formats/text_libraries.h"
 
 namespace {
@@ -63,6 +64,9 @@ struct EpubBook {
     std::string title;
     std::vector<std::string> warnings;
     int warningCount = 0;
+    bool failed = false; // the book cannot be read on: out of memory, or `failure`
+    bool outOfMemory = false;
+    std::string failure;
     unsigned char piece[kPieceBytes];
 };
 
@@ -73,10 +77,21 @@ bool MemberIsBomb(std::int64_t expanded, std::int64_t compressed, std::int64_t d
 
 namespace {
 
-// --- Stopping ------------------------------------------------------------------
+// --- Failing -------------------------------------------------------------------
+
+// Thrown, once the failure is noted in the book, to the book's reader.
+struct BookFailed {};
 
 [[noreturn]] void StopOnBook(EpubBook& book, const std::string& reason) {
-    StopOnUnreadableText(book.name, reason);
+    book.failed = true;
+    book.failure = reason;
+    throw BookFailed{};
+}
+
+[[noreturn]] void StopOnOutOfMemory(EpubBook& book) {
+    book.failed = true;
+    book.outOfMemory = true;
+    throw BookFailed{};
 }
 
 [[noreturn]] void StopOnBomb(EpubBook& book) {
@@ -105,7 +120,7 @@ void OpenZip(EpubBook& book) {
     CloseZip(book);
     if (lseek(book.fd, 0, SEEK_SET) < 0) StopOnBook(book, std::strerror(errno));
     book.zip = TextLibs().archive_read_new();
-    if (!book.zip) StopOnRuntimeError(kOutOfMemory);
+    if (!book.zip) StopOnOutOfMemory(book);
     TextLibs().archive_read_support_format_zip_seekable(book.zip);
     if (TextLibs().archive_read_open_fd(book.zip, book.fd, kPieceBytes) != ARCHIVE_OK)
         StopOnDamagedZip(book);
@@ -188,7 +203,7 @@ void StartXml(EpubBook& book) {
     book.xml = TextLibs().xmlReaderForIO(ReadMemberForXml, nullptr, &book, book.memberPath.c_str(),
                                          nullptr,
                                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!book.xml) StopOnRuntimeError(kOutOfMemory);
+    if (!book.xml) StopOnOutOfMemory(book);
     TextLibs().xmlTextReaderSetStructuredErrorHandler(book.xml, NoteXmlError, &book);
 }
 
@@ -402,7 +417,7 @@ bool OpenNextChapter(EpubBook& book) {
             continue;
         }
         book.html = NewHtmlLines(true);
-        if (!book.html) StopOnRuntimeError(kOutOfMemory);
+        if (!book.html) StopOnOutOfMemory(book);
         book.chapterOpen = true;
         return true;
     }
@@ -430,9 +445,14 @@ void ConvertChapterPiece(EpubBook& book) {
 
 EpubBook* OpenEpubBook(int fd, std::string_view name) {
     EpubBook* book = new (std::nothrow) EpubBook;
-    if (!book) StopOnRuntimeError(kOutOfMemory);
+    if (!book) return nullptr;
     book->fd = fd;
-    book->name = name;
+    try {
+        book->name = name;
+    } catch (const std::bad_alloc&) {
+        delete book;
+        return nullptr;
+    }
     return book;
 }
 
@@ -448,21 +468,30 @@ void ReadBookParts(EpubBook& book) {
 
 } // namespace
 
-std::size_t ReadEpubBook(EpubBook& book, unsigned char* into, std::size_t room) {
-    if (book.chapters.empty()) ReadBookParts(book);
-    for (;;) {
-        if (book.html && HtmlOutputSize(*book.html) > 0)
-            return TakeHtmlOutput(*book.html, into, room);
-        if (book.chapterOpen) {
-            ConvertChapterPiece(book);
-            continue;
+long ReadEpubBook(EpubBook& book, unsigned char* into, std::size_t room) {
+    if (book.failed) return -1;
+    try {
+        if (book.chapters.empty()) ReadBookParts(book);
+        for (;;) {
+            if (book.html && HtmlOutputSize(*book.html) > 0)
+                return long(TakeHtmlOutput(*book.html, into, room));
+            if (book.chapterOpen) {
+                ConvertChapterPiece(book);
+                continue;
+            }
+            FreeHtmlLines(book.html);
+            if (!OpenNextChapter(book)) {
+                CloseZip(book);
+                return 0;
+            }
         }
-        FreeHtmlLines(book.html);
-        if (!OpenNextChapter(book)) {
-            CloseZip(book);
-            return 0;
-        }
+    } catch (const BookFailed&) {
+        return -1;
     }
+}
+
+EpubFailure EpubBookFailure(const EpubBook& book) {
+    return {book.outOfMemory, book.failure};
 }
 
 std::string_view EpubTitle(const EpubBook& book) {

@@ -8,11 +8,11 @@
 // refused when it expands beyond kMostMemberBytes or kMostExpansion times its
 // compressed size (a zip bomb).
 //
-// A book that cannot be read stops the program with exit code 1 and the
-// reason on the standard error (StopOnUnreadableText): a damaged zip, no
-// container, no package, no spine, a chapter of the spine encrypted (DRM), a
-// member refused as a bomb. A chapter that cannot be read or parsed is skipped
-// (from where it failed) with a warning, and the rest of the book is read.
+// A book that cannot be read fails with its reason (EpubBookFailure): a
+// damaged zip, no container, no package, no spine, a chapter of the spine
+// encrypted (DRM), a member refused as a bomb. A chapter that cannot be read
+// or parsed is skipped (from where it failed) with a warning, and the rest of
+// the book is read.
 #pragma once
 
 #include <cstddef>
@@ -30,14 +30,22 @@ constexpr std::int64_t kMostExpansion = 1000;
 bool MemberIsBomb(std::int64_t expanded, std::int64_t compressed, std::int64_t declared);
 
 // The book in the zip file `fd` (a regular file, read from its start), called
-// `name` in messages. Its container, package and encryption list are read at
-// the first ReadEpubBook, which stops the program when the book cannot be
-// read. The text libraries are loaded (text_libraries.h).
+// `name` in messages; null when memory runs out. Its container, package and
+// encryption list are read at the first ReadEpubBook. The text libraries are
+// loaded (text_libraries.h).
 EpubBook* OpenEpubBook(int fd, std::string_view name);
 
 // Copies up to `room` bytes of the book's lines (each ending with LF) into
-// `into`; gives how many, 0 at the book's end.
-std::size_t ReadEpubBook(EpubBook& book, unsigned char* into, std::size_t room);
+// `into`; gives how many, 0 at the book's end, or -1 when the book cannot be
+// read on (EpubBookFailure says why; every later call gives -1 too).
+long ReadEpubBook(EpubBook& book, unsigned char* into, std::size_t room);
+
+// Why the book cannot be read: memory ran out, or `reason`.
+struct EpubFailure {
+    bool outOfMemory;
+    std::string_view reason;
+};
+EpubFailure EpubBookFailure(const EpubBook& book);
 
 // The book's title (dc:title, white space collapsed), empty when it has none.
 std::string_view EpubTitle(const EpubBook& book);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <unistd.h>
 
 #include "console/console.h"
 #include "formats/text_file_seam.h"

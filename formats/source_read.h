@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <sys/types.h>
 
 struct SourceRead {
     long bytes;      // read: > 0; 0 at the end; -1 when it failed

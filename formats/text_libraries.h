@@ -34,7 +34,8 @@
     X(archive_read_support_filter_zstd)                                                            \
     X(archive_read_support_format_raw)                                                             \
     X(archive_read_support_format_zip_seekable)                                                    \
-    X(archive_set_error)
+    X(archive_set_error)                                                                           \
+    X(archive_version_string)
 
 #define KELVARIN_XML_ROUTINES(X)                                                                   \
     X(htmlCreatePushParserCtxt)                                                                    \
@@ -60,7 +61,8 @@ struct TextLibraries {
     KELVARIN_ARCHIVE_ROUTINES(KELVARIN_TEXT_ROUTINE)
     KELVARIN_XML_ROUTINES(KELVARIN_TEXT_ROUTINE)
 #undef KELVARIN_TEXT_ROUTINE
-    xmlFreeFunc* xmlFreeRoutine; // libxml2's xmlFree, a variable
+    xmlFreeFunc* xmlFreeRoutine;               // libxml2's xmlFree, a variable
+    const char* const* xmlParserVersionNumber; // libxml2's version, as "20914"
 };
 
 // Loads both libraries, once; gives false when they cannot be loaded, and

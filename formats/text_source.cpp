@@ -10,15 +10,14 @@
 #include <new>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
-#include "console/console.h"
 #include "formats/compressed_text.h"
 #include "formats/epub_book.h"
 #include "formats/html_lines.h"
 #include "formats/source_read.h"
 #include "formats/text_file_seam.h"
 #include "formats/text_libraries.h"
-#include "runtime/runtime.h"
 
 namespace {
 
@@ -41,6 +40,8 @@ struct TextSource {
     HtmlLines* html = nullptr;
     bool htmlEnded = false;
     EpubBook* book = nullptr;
+    SourceFailure failure; // its reason stands in `reason`
+    std::string reason;
     unsigned char block[kBlockBytes]; // raw bytes on their way to the HTML parser
 };
 
@@ -59,19 +60,35 @@ TextSource* NewTextSource(int fd, std::string_view name) {
 
 namespace {
 
+// --- Failures ---------------------------------------------------------------------
+
+// Notes that the text cannot be read as what it is, and why; gives false.
+bool FailUnreadable(TextSource& source, std::string reason) {
+    source.failure.failed = true;
+    source.reason = std::move(reason);
+    source.failure.reason = source.reason;
+    return false;
+}
+
+bool FailOutOfMemory(TextSource& source) {
+    source.failure.failed = true;
+    source.failure.outOfMemory = true;
+    return false;
+}
+
 // --- Raw bytes: the descriptor's, or the expanded text's ---------------------------
 
 // Reads the next raw bytes into `into`, as read() does for the descriptor's;
-// an expanded text that cannot go on stops the program here.
+// an expanded text that cannot go on notes why and gives -1.
 ssize_t ReadRaw(TextSource& source, unsigned char* into, std::size_t room) {
     if (!source.compressed) return TextFileRead(source.fd, into, room);
     long n = ReadCompressedText(*source.compressed, into, room);
     if (n >= 0) return n;
     CompressedFailure failure = CompressedTextFailure(*source.compressed);
-    if (failure.breakNoted) CheckBreak();
-    if (failure.readError != 0) StopOnRuntimeError(failure.readError);
-    StopOnUnreadableText(source.name,
-                         "the compressed text is damaged: " + std::string(failure.reason));
+    source.failure.breakNoted = failure.breakNoted;
+    source.failure.readError = failure.readError;
+    FailUnreadable(source, "the compressed text is damaged: " + std::string(failure.reason));
+    return -1;
 }
 
 // Reads raw bytes into the head until it holds `wanted` or the raw end came.
@@ -137,57 +154,59 @@ bool HeadIsHtml(const TextSource& source) {
     return false;
 }
 
-void StartBook(TextSource& source) {
+// The Start routines give false when the source failed (the failure noted).
+bool StartBook(TextSource& source) {
     if (lseek(source.fd, 0, SEEK_SET) < 0)
-        StopOnUnreadableText(source.name,
-                             "a book (EPUB) is read from a file, not from a pipe: name the file");
+        return FailUnreadable(source,
+                              "a book (EPUB) is read from a file, not from a pipe: name the file");
     source.book = OpenEpubBook(source.fd, source.name);
+    if (!source.book) return FailOutOfMemory(source);
     source.headLength = 0;
     source.kind = TextKind::kEpub;
+    return true;
 }
 
 // Starts expanding: the head read so far is the compressed text's start, and
 // the head becomes the expanded text's.
-void StartExpanding(TextSource& source) {
+bool StartExpanding(TextSource& source) {
     source.compressed = OpenCompressedText(source.fd, source.head, source.headLength);
-    if (!source.compressed) StopOnRuntimeError(kOutOfMemory);
+    if (!source.compressed) return FailOutOfMemory(source);
     source.headLength = 0;
     source.rawEnded = false;
+    return true;
 }
 
-void StartHtml(TextSource& source) {
+bool StartHtml(TextSource& source) {
     // A page that names its charset is read in it; any other is UTF-8.
     bool namesCharset = HeadMentions(source, "charset") || HeadMentions(source, "encoding=");
     source.html = NewHtmlLines(!namesCharset);
-    if (!source.html) StopOnRuntimeError(kOutOfMemory);
+    if (!source.html) return FailOutOfMemory(source);
     // A byte-order mark and blanks before the markup would be taken as text.
     source.headGiven = FirstMarkOfText(source);
     source.kind = source.compressed ? TextKind::kCompressedHtml : TextKind::kHtml;
+    return true;
 }
 
 // Loads libarchive and libxml2 for a text that is not plain.
-void NeedTextLibraries(const TextSource& source) {
+bool NeedTextLibraries(TextSource& source) {
     std::string_view why;
-    if (!LoadTextLibraries(why))
-        StopOnUnreadableText(source.name, "it cannot be read without " + std::string(why));
+    if (LoadTextLibraries(why)) return true;
+    return FailUnreadable(source, "it cannot be read without " + std::string(why));
 }
 
 // Reads the head until the kind is known. Gives false when a read of the
-// descriptor failed; called again, it goes on where it stood.
+// descriptor failed (called again, it goes on where it stood) or the source
+// failed for good.
 bool TellKind(TextSource& source) {
     if (!source.compressionKnown) {
         while (!source.rawEnded && MayStartMark(source.head, source.headLength))
             if (!FillHead(source, source.headLength + 1)) return false;
         source.compressionKnown = true;
-        if (StartsZip(source.head, source.headLength)) {
-            NeedTextLibraries(source);
-            StartBook(source);
-            return true;
-        }
-        if (StartsCompressed(source.head, source.headLength)) {
-            NeedTextLibraries(source);
-            StartExpanding(source);
-        }
+        if (StartsZip(source.head, source.headLength))
+            return NeedTextLibraries(source) && StartBook(source);
+        if (StartsCompressed(source.head, source.headLength) &&
+            !(NeedTextLibraries(source) && StartExpanding(source)))
+            return false;
     }
     // Plain text is told by its first character; markup needs a longer look.
     if (!FillHead(source, 1)) return false;
@@ -198,11 +217,8 @@ bool TellKind(TextSource& source) {
     std::size_t at = FirstMarkOfText(source);
     if (at < source.headLength && source.head[at] == '<' && !FillHead(source, kHeadBytes))
         return false;
-    if (HeadIsHtml(source)) {
-        NeedTextLibraries(source);
-        StartHtml(source);
-    } else
-        source.kind = source.compressed ? TextKind::kCompressed : TextKind::kPlain;
+    if (HeadIsHtml(source)) return NeedTextLibraries(source) && StartHtml(source);
+    source.kind = source.compressed ? TextKind::kCompressed : TextKind::kPlain;
     return true;
 }
 
@@ -241,6 +257,7 @@ ssize_t ReadHtml(TextSource& source, unsigned char* into, std::size_t room) {
 } // namespace
 
 ssize_t ReadTextSource(TextSource& source, unsigned char* into, std::size_t room) {
+    if (source.failure.failed) return -1;
     if (source.kind == TextKind::kUnknown && !TellKind(source)) return -1;
     switch (source.kind) {
     case TextKind::kPlain:
@@ -250,10 +267,27 @@ ssize_t ReadTextSource(TextSource& source, unsigned char* into, std::size_t room
         return ReadRaw(source, into, room);
     case TextKind::kHtml:
     case TextKind::kCompressedHtml: return ReadHtml(source, into, room);
-    case TextKind::kEpub: return ssize_t(ReadEpubBook(*source.book, into, room));
+    case TextKind::kEpub: {
+        long n = ReadEpubBook(*source.book, into, room);
+        if (n >= 0) return n;
+        EpubFailure failure = EpubBookFailure(*source.book);
+        if (failure.outOfMemory)
+            FailOutOfMemory(source);
+        else
+            FailUnreadable(source, std::string(failure.reason));
+        return -1;
+    }
     case TextKind::kUnknown: break;
     }
     return 0;
+}
+
+SourceFailure TextSourceFailure(const TextSource& source) {
+    return source.failure;
+}
+
+std::string_view TextSourceName(const TextSource& source) {
+    return source.name;
 }
 
 TextKind TextSourceKind(const TextSource& source) {

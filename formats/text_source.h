@@ -13,10 +13,9 @@
 // text is lines that end with LF, and the reader's rules apply to them as to
 // any text.
 //
-// Nothing is read before the first ReadTextSource. A text that cannot be read
-// as what it is stops the program with exit code 1 and the reason on the
-// standard error (runtime.h's StopOnUnreadableText); a read of the descriptor
-// that fails stops it with the run-time error report, as for plain text.
+// Nothing is read before the first ReadTextSource. Nothing here stops the
+// program: a text that cannot be read on gives -1 and a failure that says why
+// (TextSourceFailure), and the text-file reader stops the program with it.
 #pragma once
 
 #include <cstddef>
@@ -40,10 +39,29 @@ struct TextSource;
 TextSource* NewTextSource(int fd, std::string_view name);
 
 // Gives the next bytes of the text as read() does: how many were put in
-// `into` (at most `room`), 0 at the end, or -1 with errno when a read of the
+// `into` (at most `room`), 0 at the end, or -1. After -1, TextSourceFailure
+// tells whether the source failed for good; when it did not, a read of the
 // descriptor failed or was cut short (EINTR, EAGAIN) before anything was
-// converted; the caller deals with it and calls again.
+// converted, errno says why, and the caller deals with it and calls again.
 ssize_t ReadTextSource(TextSource& source, unsigned char* into, std::size_t room);
+
+// Why the source cannot go on. Once `failed`, every ReadTextSource gives -1.
+// What happened, in the order the caller should act on it: a break was noted
+// while a read waited; a read of the descriptor failed inside a decoder (the
+// system's code); memory ran out; or the text cannot be read as what it is
+// (a damaged compressed text or book, an encrypted book, a book in a pipe, a
+// library missing), `reason` saying why in the program's words.
+struct SourceFailure {
+    bool failed = false;
+    bool breakNoted = false;
+    int readError = 0;
+    bool outOfMemory = false;
+    std::string_view reason;
+};
+SourceFailure TextSourceFailure(const TextSource& source);
+
+// The name the source was given, for messages.
+std::string_view TextSourceName(const TextSource& source);
 
 // What the text was found to be; kUnknown before the first read.
 TextKind TextSourceKind(const TextSource& source);

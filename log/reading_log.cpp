@@ -81,28 +81,28 @@ struct Statement {
     sqlite3_stmt* handle = nullptr;
     int result = SQLITE_OK; // of the prepare, then of the last step
     Statement(ReadingLog& on, const char* sql) : log(on) {
-        result = log.sql.sqlite3_prepare_v2(log.db, sql, -1, &handle, nullptr);
+        result = sqlite3_prepare_v2(log.db, sql, -1, &handle, nullptr);
     }
-    ~Statement() { log.sql.sqlite3_finalize(handle); }
+    ~Statement() { sqlite3_finalize(handle); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    void Bind(int at, std::int64_t value) { log.sql.sqlite3_bind_int64(handle, at, value); }
+    void Bind(int at, std::int64_t value) { sqlite3_bind_int64(handle, at, value); }
     void Bind(int at, const std::string& text) {
-        log.sql.sqlite3_bind_text(handle, at, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(handle, at, text.data(), int(text.size()), SQLITE_TRANSIENT);
     }
     // True while a row comes; result then holds SQLITE_DONE or the error.
     bool Row() {
         if (handle == nullptr) return false;
-        result = log.sql.sqlite3_step(handle);
+        result = sqlite3_step(handle);
         return result == SQLITE_ROW;
     }
     bool Done() {
         Row();
         return result == SQLITE_DONE;
     }
-    std::int64_t Number(int column) { return log.sql.sqlite3_column_int64(handle, column); }
+    std::int64_t Number(int column) { return sqlite3_column_int64(handle, column); }
     std::string Text(int column) {
-        const unsigned char* text = log.sql.sqlite3_column_text(handle, column);
+        const unsigned char* text = sqlite3_column_text(handle, column);
         return text == nullptr ? "" : reinterpret_cast<const char*>(text);
     }
 };
@@ -110,12 +110,12 @@ struct Statement {
 // The words for the last failure on the log: "it is locked by another run"
 // after the wait, SQLite's own words otherwise.
 std::string FailureWords(ReadingLog& log) {
-    int code = log.sql.sqlite3_errcode(log.db);
+    int code = sqlite3_errcode(log.db);
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
         return BreakPending() ? "the wait for another run's lock was broken off"
                               : "it stayed locked by another run for " +
                                     std::to_string(kLogLockWaitMs / 1000) + " s";
-    return log.sql.sqlite3_errmsg(log.db);
+    return sqlite3_errmsg(log.db);
 }
 
 // The one number a pragma or a count gives; false with the failure.
@@ -156,13 +156,13 @@ struct LogHeader {
 std::string ReadHeader(ReadingLog& log, LogHeader& header) {
     // In one read transaction, so that a run making the log meanwhile is seen
     // before or after, never half-way.
-    bool own = log.sql.sqlite3_get_autocommit(log.db) != 0;
+    bool own = sqlite3_get_autocommit(log.db) != 0;
     bool read = (!own || RunOnLog(log, "BEGIN").empty()) &&
                 NumberOf(log, "PRAGMA application_id", header.applicationId) &&
                 NumberOf(log, "PRAGMA user_version", header.version) &&
                 NumberOf(log, "SELECT count(*) FROM sqlite_schema", header.tables);
-    int code = log.sql.sqlite3_errcode(log.db);
-    if (own && log.sql.sqlite3_get_autocommit(log.db) == 0) RunOnLog(log, "COMMIT");
+    int code = sqlite3_errcode(log.db);
+    if (own && sqlite3_get_autocommit(log.db) == 0) RunOnLog(log, "COMMIT");
     if (!read) {
         if (code == SQLITE_NOTADB)
             return log.path + " is not a SQLite database; it is left as it is";
@@ -187,7 +187,7 @@ std::int64_t AddBook(ReadingLog& log, const BookIdentity& book, std::int64_t sin
     add.Bind(5, book.fingerprint);
     add.Bind(6, sinceMs);
     add.Bind(7, book.title);
-    return add.Done() ? log.sql.sqlite3_last_insert_rowid(log.db) : 0;
+    return add.Done() ? sqlite3_last_insert_rowid(log.db) : 0;
 }
 
 // Brings book `id` up to `book` (where it now is, its time of change, its
@@ -339,9 +339,9 @@ std::int64_t NowMs() {
 
 std::string RunOnLog(ReadingLog& log, const char* sql) {
     char* error = nullptr;
-    if (log.sql.sqlite3_exec(log.db, sql, nullptr, nullptr, &error) == SQLITE_OK) return "";
-    std::string words = error != nullptr ? error : log.sql.sqlite3_errmsg(log.db);
-    log.sql.sqlite3_free(error);
+    if (sqlite3_exec(log.db, sql, nullptr, nullptr, &error) == SQLITE_OK) return "";
+    std::string words = error != nullptr ? error : sqlite3_errmsg(log.db);
+    sqlite3_free(error);
     return words;
 }
 
@@ -368,22 +368,16 @@ LogOpening OpenReadingLog(ReadingLog& log, const std::string& folder, bool creat
         return LogOpening::kFailed;
     }
     if (missing && !create) return LogOpening::kMissing;
-    std::string unloaded;
-    if (!LoadSqliteLibrary(log.sql, unloaded)) {
-        warning = Refused(unloaded);
-        return LogOpening::kFailed;
-    }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | (create ? SQLITE_OPEN_CREATE : 0);
-    if (log.sql.sqlite3_open_v2(log.path.c_str(), &log.db, flags, nullptr) != SQLITE_OK) {
-        warning =
-            Refused(log.path + ": " + (log.db ? log.sql.sqlite3_errmsg(log.db) : "out of memory"));
+    if (sqlite3_open_v2(log.path.c_str(), &log.db, flags, nullptr) != SQLITE_OK) {
+        warning = Refused(log.path + ": " + (log.db ? sqlite3_errmsg(log.db) : "out of memory"));
         CloseReadingLog(log);
         return LogOpening::kFailed;
     }
-    log.sql.sqlite3_busy_handler(log.db, WaitForLock, &log);
+    sqlite3_busy_handler(log.db, WaitForLock, &log);
     // The WAL is not copied into the database at every close (which waits for
     // the disk): SQLite does that by itself once the WAL has grown.
-    log.sql.sqlite3_db_config(log.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_db_config(log.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     LogHeader header;
     problem = ReadHeader(log, header);
     if (problem.empty() && header.tables == 0 && !create) {
@@ -416,7 +410,7 @@ LogOpening OpenReadingLog(ReadingLog& log, const std::string& folder, bool creat
 }
 
 void CloseReadingLog(ReadingLog& log) {
-    if (log.db != nullptr) log.sql.sqlite3_close_v2(log.db);
+    if (log.db != nullptr) sqlite3_close_v2(log.db);
     log.db = nullptr;
 }
 
@@ -521,10 +515,8 @@ bool ReadLogContents(ReadingLog& log, LogContents& contents, std::string& warnin
         book.path = books.Text(1);
         book.title = books.Text(2);
         book.sinceMs = books.Number(3);
-        book.lines =
-            log.sql.sqlite3_column_type(books.handle, 4) == SQLITE_NULL ? -1 : books.Number(4);
-        book.wrapLines =
-            log.sql.sqlite3_column_type(books.handle, 5) == SQLITE_NULL ? -1 : books.Number(5);
+        book.lines = sqlite3_column_type(books.handle, 4) == SQLITE_NULL ? -1 : books.Number(4);
+        book.wrapLines = sqlite3_column_type(books.handle, 5) == SQLITE_NULL ? -1 : books.Number(5);
         contents.books.push_back(book);
     }
     std::string sql = AllSittings();

@@ -37,12 +37,13 @@
 // busy handler holds its address).
 #pragma once
 
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "log/sitting.h"
-#include "log/sqlite_library.h"
 
 // The schema version this program writes.
 constexpr int kReadingLogVersion = 1;
@@ -51,7 +52,6 @@ constexpr int kReadingLogVersion = 1;
 constexpr int kLogLockWaitMs = 2000;
 
 struct ReadingLog {
-    SqliteLibrary sql; // SQLite's routines, loaded when the log is first opened
     sqlite3* db = nullptr;
     std::string path;             // the database file
     std::int64_t busySinceMs = 0; // when the current wait for a lock began

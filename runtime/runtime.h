@@ -111,6 +111,15 @@ int OpenHostTextForReading(TextFile*& file, const std::string& hostPath);
 struct TextSource;
 const TextSource* TextFileSource(const TextFile* file);
 
+// Stops the program as a failure of `source` (text_source.h) asks, once a
+// read of it gave -1: a noted break as CheckBreak does; a failed read with
+// the run-time error report of the system's code at `place`; memory that ran
+// out with the report of 203 at `place`; a text that cannot be read as what
+// it is as StopOnUnreadableText does. Returns when the source did not fail
+// (a read of its descriptor gave -1 and errno says why).
+void StopOnTextSourceFailure(const TextSource& source,
+                             std::source_location place = std::source_location::current());
+
 // The file descriptor of a text opened by name, or -1 for the standard input.
 int TextFileDescriptor(const TextFile* file);
 

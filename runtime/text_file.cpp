@@ -98,6 +98,7 @@ bool ReadMore(TextFile* file, const std::source_location& place) {
         if (file->typedText) LendLineInput(true);
         ssize_t n = ReadFromSource(file, file->buffer + file->end, kTextFileBufferSize - file->end);
         int error = n < 0 ? errno : 0;
+        if (n < 0 && file->source) StopOnTextSourceFailure(*file->source, place);
         if (error == EAGAIN || error == EWOULDBLOCK) error = WaitUntilReadable(file->fd);
         if (n > 0) {
             file->end += std::size_t(n);
@@ -254,6 +255,15 @@ int OpenHostTextForReading(TextFile*& file, const std::string& hostPath) {
     if (code != 0) return code;
     file = NewTextFile(fd, true, hostPath);
     return 0;
+}
+
+void StopOnTextSourceFailure(const TextSource& source, std::source_location place) {
+    SourceFailure failure = TextSourceFailure(source);
+    if (!failure.failed) return;
+    if (failure.breakNoted) CheckBreak();
+    if (failure.readError != 0) StopOnRuntimeError(failure.readError, place);
+    if (failure.outOfMemory) StopOnRuntimeError(kOutOfMemory, place);
+    StopOnUnreadableText(TextSourceName(source), failure.reason);
 }
 
 const TextSource* TextFileSource(const TextFile* file) {

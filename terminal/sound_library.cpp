@@ -1,22 +1,19 @@
 #include "terminal/sound_library.h"
 
-#include <string>
-
 #include "text/library_routines.h"
+
+#ifndef KELVARIN_ALSA_SONAME
+#error "KELVARIN_ALSA_SONAME must be defined by the build (the soname of the ALSA it found)"
+#endif
 
 namespace {
 
-// The soname the program would be linked against: version 2 of the API.
-constexpr char kAlsaSoname[] = "libasound.so.2";
-
 AlsaLibrary gAlsa;
-bool gTried = false;
-bool gLoaded = false;
+LibraryLoad gAlsaLoad{KELVARIN_ALSA_SONAME};
 
-bool FindRoutines(void* library) {
-    std::string why;
+bool FindAlsaRoutines(void* library, const char* soname, std::string& why) {
 #define KELVARIN_ALSA_FIND(name)                                                                   \
-    if (!FindRoutine(gAlsa.name, library, kAlsaSoname, #name, why)) return false;
+    if (!FindRoutine(gAlsa.name, library, soname, #name, why)) return false;
     KELVARIN_ALSA_ROUTINES(KELVARIN_ALSA_FIND)
 #undef KELVARIN_ALSA_FIND
     return true;
@@ -25,11 +22,5 @@ bool FindRoutines(void* library) {
 } // namespace
 
 const AlsaLibrary* LoadAlsaLibrary() {
-    if (!gTried) {
-        gTried = true;
-        std::string why;
-        void* library = OpenSharedLibrary(kAlsaSoname, why);
-        gLoaded = library != nullptr && FindRoutines(library);
-    }
-    return gLoaded ? &gAlsa : nullptr;
+    return LoadLibraryOnce(gAlsaLoad, FindAlsaRoutines) ? &gAlsa : nullptr;
 }

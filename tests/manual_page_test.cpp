@@ -15,8 +15,8 @@ TEST(ManualPage, HeadingNamesTheProgramsVersion) {
     for (std::string line; std::getline(in, line);)
         if (line.rfind(".TH ", 0) == 0) heading = line;
     ASSERT_FALSE(heading.empty()) << "kelvarin.1 has no .TH line";
-    std::string_view version = VersionText();
-    version.remove_suffix(1); // its line end
+    std::string text = VersionText();
+    std::string_view version(text.data(), text.find('\n')); // its first line
     std::string quoted(1, '"');
     quoted.append(version).push_back('"');
     EXPECT_NE(heading.find(quoted), std::string::npos) << heading;

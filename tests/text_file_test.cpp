@@ -18,6 +18,7 @@
 #include "tests/scripted_device.h"
 #include "tests/standard_output_capture.h"
 #include "tests/test_seams.h"
+#include "tests/text_fixtures.h"
 
 namespace {
 
@@ -384,6 +385,42 @@ TEST_F(TextFileTest, AFailedReadStopsWithTheReportAtTheCallersPlace) {
     std::snprintf(expected, sizeof expected, "Runtime error 005 at 0000:%04X.\r\n", line);
     EXPECT_EQ(written, expected);
     CloseText(file);
+}
+
+// The first read succeeds, every later one fails as a failing disk would.
+int gGoodReads = 0;
+ssize_t ReadOnceThenFail(int fd, void* buffer, std::size_t size) {
+    if (gGoodReads-- > 0) return read(fd, buffer, size);
+    errno = EIO;
+    return -1;
+}
+
+// A read that fails inside the decoder of a compressed text is reported as
+// one of plain text is: at the place of the call that read.
+TEST_F(TextFileTest, AFailedReadInACompressedTextStopsWithTheReportAtTheCallersPlace) {
+    std::string text;
+    for (int i = 0; i < 3000; i++) text += "Line " + std::to_string(i * 7919 % 3001) + "\n";
+    std::string path = dir + "/text.gz";
+    WriteCompressed(path, "gzip", text);
+    TextFile* file = nullptr;
+    ASSERT_EQ(OpenTextForReading(file, path), 0);
+    gGoodReads = 1; // the head, which tells the text is compressed
+    ReadTextsWith(ReadOnceThenFail);
+    int exitCode = -1;
+    int line = 0;
+    std::string written = CaptureStandardOutput([&] {
+        try {
+            line = __LINE__ + 1;
+            AtEndOfText(file);
+        } catch (const ProgramStop& stop) {
+            exitCode = stop.exitCode;
+        }
+    });
+    EXPECT_EQ(exitCode, EIO);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "Runtime error 005 at 0000:%04X.\r\n", line);
+    EXPECT_EQ(written, expected);
+    CloseTextAfterStop(file);
 }
 
 TEST_F(TextFileTest, AFailedCloseStopsWithTheReport) {

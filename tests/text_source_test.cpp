@@ -11,6 +11,7 @@
 #include "formats/epub_book.h"
 #include "formats/html_lines.h"
 #include "formats/text_source.h"
+#include "runtime/runtime.h"
 #include "tests/scenario.h"
 #include "tests/scripted_device.h"
 #include "tests/standard_output_capture.h"
@@ -94,7 +95,8 @@ struct Read {
 };
 
 // Reads the whole text on `fd` through a source, in pieces of `room` bytes, on
-// a fresh console of the scripted device.
+// a fresh console of the scripted device; a source that fails stops the
+// program as the text-file reader has it stop.
 Read ReadAll(int fd, std::size_t room = 4096) {
     Read read;
     ScriptDevice({});
@@ -105,7 +107,8 @@ Read ReadAll(int fd, std::size_t room = 4096) {
             std::vector<unsigned char> buffer(room);
             for (;;) {
                 ssize_t n = ReadTextSource(*source, buffer.data(), room);
-                ASSERT_GE(n, 0);
+                if (n < 0) StopOnTextSourceFailure(*source);
+                ASSERT_GE(n, 0) << "a read of the descriptor failed";
                 if (n == 0) break;
                 read.text.append(reinterpret_cast<const char*>(buffer.data()), std::size_t(n));
             }

@@ -11,17 +11,15 @@
 namespace {
 
 TEST(Usage, HelpAndVersionAreWrittenWithoutOpeningTheDevice) {
+    const std::string version = VersionText();
     struct Case {
         std::vector<std::string> words;
         std::string_view output;
     } cases[] = {
-        {{"--help"}, kUsageText},
-        {{"--help", "Q"}, kUsageText},
-        {{"-h"}, kUsageText},
-        {{"q", "no", "book.txt", "--rate", "300", "--help"}, kUsageText},
-        {{"--version"}, VersionText()},
-        {{"--version", "--help"}, VersionText()},
-        {{"Q", "-V"}, VersionText()},
+        {{"--help"}, kUsageText}, {{"--help", "Q"}, kUsageText},
+        {{"-h"}, kUsageText},     {{"q", "no", "book.txt", "--rate", "300", "--help"}, kUsageText},
+        {{"--version"}, version}, {{"--version", "--help"}, version},
+        {{"Q", "-V"}, version},
     };
     for (const Case& c : cases) {
         ScenarioResult r = RunScenario({.words = c.words});
@@ -32,9 +30,13 @@ TEST(Usage, HelpAndVersionAreWrittenWithoutOpeningTheDevice) {
     }
 }
 
-TEST(Usage, VersionIsTheProgramsNameAndAThreePartNumber) {
-    EXPECT_TRUE(std::regex_match(std::string(VersionText()),
-                                 std::regex("kelvarin [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+TEST(Usage, VersionIsTheProgramsNameAndAThreePartNumberThenTheLibraries) {
+    // The tests load libarchive and libxml2, so all four libraries are named.
+    EXPECT_TRUE(std::regex_match(VersionText(), std::regex("kelvarin [0-9]+\\.[0-9]+\\.[0-9]+\n"
+                                                           "SQLite [0-9]+\\.[0-9]+\\.[0-9]+\n"
+                                                           "utf8proc [0-9]+\\.[0-9]+\\.[0-9]+\n"
+                                                           "libarchive [0-9]+\\.[0-9]+\\.[0-9]+\n"
+                                                           "libxml2 [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << VersionText();
 }
 
@@ -43,8 +45,7 @@ TEST(Usage, HelpFitsTheScreenAndNamesTheWordsAndTheGuide) {
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
     for (const char* needed :
          {"  Q ", "  NO ", "--rate", "--from", "--wrap", "--keys", "--progress", "--resume",
-          "--help", "--version", "KELVARIN.DOC", "Exit codes", "255",
-          "kelvarin q book.epub"})
+          "--help", "--version", "KELVARIN.DOC", "Exit codes", "255", "kelvarin q book.epub"})
         EXPECT_NE(kUsageText.find(needed), std::string_view::npos) << needed;
 }
 

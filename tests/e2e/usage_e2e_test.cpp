@@ -2,6 +2,7 @@
 // answered on the standard output without opening /dev/tty.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "tests/e2e/e2e_checks.h"
@@ -15,10 +16,15 @@ TEST(UsageE2e, HelpAndVersionNeedNoTerminal) {
     EXPECT_EQ(help.standardOutput.rfind("Usage: kelvarin [Q] [NO] [OPTION]... [FILE]\n", 0), 0u)
         << help.standardOutput;
 
+    // The program's line, then one for each library it links or can load
+    // here (libarchive and libxml2 are installed with the build's headers).
     DetachedRun version = RunWithoutTerminal({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.standardOutput.rfind("kelvarin ", 0), 0u) << version.standardOutput;
-    EXPECT_EQ(version.standardOutput.find('\n'), version.standardOutput.size() - 1)
+    EXPECT_TRUE(std::regex_match(version.standardOutput, std::regex("kelvarin [0-9.]+\n"
+                                                                    "SQLite [0-9.]+\n"
+                                                                    "utf8proc [0-9.]+\n"
+                                                                    "libarchive [0-9.]+\n"
+                                                                    "libxml2 [0-9.]+\n")))
         << version.standardOutput;
 }
 
