@@ -60,6 +60,13 @@ Sitting SittingOf(const ReadingRecord& reading, const PacedText& text,
                : s.lines < text.LineCount      ? SittingEnd::kKey
                : reading.loaded.textLeftUnread ? SittingEnd::kBound
                                                : SittingEnd::kEndOfText;
+    // A line counts as shown once its time has run: every line shown was read.
+    s.linesRead = s.lines;
+    s.wordsRead = s.words;
+    s.readingMs = s.pacedMs;
+    s.furthestLine = s.lines > 0 ? s.lastLine : 0;
+    s.steeringKeys = summary.steeringKeys;
+    s.finished = s.ending == SittingEnd::kEndOfText;
     return s;
 }
 

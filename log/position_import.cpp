@@ -172,6 +172,9 @@ std::vector<ImportedPosition> PositionsToImport(const std::string& folder, std::
         s.firstLine = s.lastLine = entry.nextLine - 1;
         s.startRate = s.endRate = entry.rate;
         s.ending = SittingEnd::kImported;
+        // Nothing was read in the log's sense: the place is all there is.
+        s.countedAsRead = false;
+        s.furthestLine = s.lastLine;
         imported.push_back(position);
     }
     if (passedOver > 0)

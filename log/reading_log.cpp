@@ -53,6 +53,27 @@ const char* const kSchemaSteps[kReadingLogVersion] = {
          wrap INTEGER NOT NULL,
          lines INTEGER NOT NULL,
          PRIMARY KEY (book_id, wrap));)",
+    // What was read beside what was shown, the reader's answers, and an
+    // identifier of each sitting that stays the same when logs are merged.
+    // Sittings kept before are marked as counted by what was shown, and
+    // their figures of what was read are what was shown.
+    R"(ALTER TABLE sittings ADD COLUMN counted TEXT NOT NULL DEFAULT 'read';
+       ALTER TABLE sittings ADD COLUMN lines_read INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE sittings ADD COLUMN lines_reread INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE sittings ADD COLUMN lines_skipped INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE sittings ADD COLUMN words_read INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE sittings ADD COLUMN reading_ms INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE sittings ADD COLUMN furthest_line INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE sittings ADD COLUMN keys INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE sittings ADD COLUMN finished INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE sittings ADD COLUMN kind TEXT NOT NULL DEFAULT 'paced';
+       ALTER TABLE sittings ADD COLUMN questions INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE sittings ADD COLUMN right_answers INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE sittings ADD COLUMN uid TEXT NOT NULL DEFAULT '';
+       UPDATE sittings SET counted = 'shown', lines_read = lines, words_read = words,
+         reading_ms = paced_ms, furthest_line = CASE WHEN lines > 0 THEN last_line ELSE 0 END,
+         finished = (ending = 'end'), uid = lower(hex(randomblob(16)));
+       CREATE UNIQUE INDEX sittings_by_uid ON sittings(uid);)",
 };
 
 const char* const kEndingWords[] = {"end", "bound", "key", "break", "imported"};
@@ -218,8 +239,11 @@ bool RenewBook(ReadingLog& log, std::int64_t id, const BookIdentity& book, bool 
 bool AddSitting(ReadingLog& log, std::int64_t bookId, const Sitting& s) {
     Statement add(log, "INSERT INTO sittings (book_id, started_ms, ended_ms, first_line, "
                        "last_line, lines, words, paced_ms, start_rate, end_rate, constant_pace, "
-                       "wrap, ending) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
-                       "?13)");
+                       "wrap, ending, counted, lines_read, lines_reread, lines_skipped, "
+                       "words_read, reading_ms, furthest_line, keys, finished, kind, questions, "
+                       "right_answers, uid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+                       "?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, "
+                       "coalesce(nullif(?26, ''), lower(hex(randomblob(16)))))");
     add.Bind(1, bookId);
     add.Bind(2, s.startedMs);
     add.Bind(3, s.endedMs);
@@ -233,6 +257,19 @@ bool AddSitting(ReadingLog& log, std::int64_t bookId, const Sitting& s) {
     add.Bind(11, s.constantPace ? 1 : 0);
     add.Bind(12, s.wrap ? 1 : 0);
     add.Bind(13, std::string(SittingEndWord(s.ending)));
+    add.Bind(14, std::string(s.countedAsRead ? "read" : "shown"));
+    add.Bind(15, s.linesRead);
+    add.Bind(16, s.linesReread);
+    add.Bind(17, s.linesSkipped);
+    add.Bind(18, s.wordsRead);
+    add.Bind(19, s.readingMs);
+    add.Bind(20, s.furthestLine);
+    add.Bind(21, s.steeringKeys ? 1 : 0);
+    add.Bind(22, s.finished ? 1 : 0);
+    add.Bind(23, std::string(SittingKindWord(s.kind)));
+    add.Bind(24, s.questions);
+    add.Bind(25, s.rightAnswers);
+    add.Bind(26, s.uid);
     return add.Done();
 }
 
@@ -305,17 +342,35 @@ Sitting SittingOfRow(Statement& row, int from) {
     s.constantPace = row.Number(from + 9) != 0;
     s.wrap = row.Number(from + 10) != 0;
     if (!SittingEndOfWord(row.Text(from + 11), s.ending)) s.ending = SittingEnd::kKey;
+    s.countedAsRead = row.Text(from + 12) != "shown";
+    s.linesRead = std::int32_t(row.Number(from + 13));
+    s.linesReread = std::int32_t(row.Number(from + 14));
+    s.linesSkipped = std::int32_t(row.Number(from + 15));
+    s.wordsRead = row.Number(from + 16);
+    s.readingMs = row.Number(from + 17);
+    s.furthestLine = std::int32_t(row.Number(from + 18));
+    s.steeringKeys = row.Number(from + 19) != 0;
+    s.finished = row.Number(from + 20) != 0;
+    s.kind = row.Text(from + 21) == "test" ? SittingKind::kTest : SittingKind::kPaced;
+    s.questions = std::int32_t(row.Number(from + 22));
+    s.rightAnswers = std::int32_t(row.Number(from + 23));
+    s.uid = row.Text(from + 24);
     return s;
 }
 
 constexpr const char* kSittingColumns =
     "started_ms, ended_ms, first_line, last_line, lines, words, paced_ms, start_rate, end_rate, "
-    "constant_pace, wrap, ending";
+    "constant_pace, wrap, ending, counted, lines_read, lines_reread, lines_skipped, words_read, "
+    "reading_ms, furthest_line, keys, finished, kind, questions, right_answers, uid";
 
 } // namespace
 
 const char* SittingEndWord(SittingEnd ending) {
     return kEndingWords[int(ending)];
+}
+
+const char* SittingKindWord(SittingKind kind) {
+    return kind == SittingKind::kTest ? "test" : "paced";
 }
 
 bool SittingEndOfWord(const std::string& word, SittingEnd& ending) {

@@ -46,7 +46,7 @@
 #include "log/sitting.h"
 
 // The schema version this program writes.
-constexpr int kReadingLogVersion = 1;
+constexpr int kReadingLogVersion = 2;
 
 // How long a lock held by another run is waited for.
 constexpr int kLogLockWaitMs = 2000;
@@ -60,6 +60,8 @@ struct ReadingLog {
 // The word the log keeps for `ending` ("end", "bound", "key", "break",
 // "imported"), and back (false for a word it does not know).
 const char* SittingEndWord(SittingEnd ending);
+// The word the log keeps for `kind` ("paced", "test").
+const char* SittingKindWord(SittingKind kind);
 bool SittingEndOfWord(const std::string& word, SittingEnd& ending);
 
 // The database's path in `folder`.

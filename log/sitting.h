@@ -21,6 +21,9 @@ struct BookIdentity {
 // from the old positions file.
 enum class SittingEnd { kEndOfText, kBound, kKey, kBreak, kImported };
 
+// What a sitting was: a paced display, or an unpaced reading test.
+enum class SittingKind { kPaced, kTest };
+
 struct Sitting {
     std::int64_t startedMs = 0; // milliseconds since the epoch
     std::int64_t endedMs = 0;
@@ -34,4 +37,23 @@ struct Sitting {
     bool constantPace = false;  // the word NO
     bool wrap = false;          // --wrap
     SittingEnd ending = SittingEnd::kKey;
+    // What was read, as against shown: the distinct lines whose time ran to
+    // its end, the lines shown again by a step back, the lines whose time a
+    // step forward cut short, the words of the lines read, and the time text
+    // stood on the screen (pauses and questions left out). A sitting recorded
+    // before these were kept has them filled from what was shown, and
+    // countedAsRead false.
+    bool countedAsRead = true;
+    std::int32_t linesRead = 0;
+    std::int32_t linesReread = 0;
+    std::int32_t linesSkipped = 0;
+    std::int64_t wordsRead = 0;
+    std::int64_t readingMs = 0;
+    std::int32_t furthestLine = 0; // the furthest line read; 0: none
+    bool steeringKeys = false;     // --keys
+    bool finished = false;         // read past the book's last line
+    SittingKind kind = SittingKind::kPaced;
+    std::int32_t questions = 0; // comprehension questions asked
+    std::int32_t rightAnswers = 0;
+    std::string uid; // a random identifier, the same on every machine; "" for a new one
 };

@@ -146,6 +146,77 @@ TEST(ReadingLog, SittingsAreKeptAndBooksKnownAgainWhenMovedOrChanged) {
     CloseReadingLog(log);
 }
 
+// A log of the first schema, as the release before kept it, with two
+// sittings; opened, it is brought up to date with its sittings marked as
+// counted by what was shown, their figures of reading filled from it, and
+// each given an identifier of its own. New sittings are counted by what was
+// read and get an identifier too.
+TEST(ReadingLog, AnOlderLogIsUpgradedWithItsSittingsCountedAsShown) {
+    std::string folder = MakeTemporaryDirectory() + "/kelvarin";
+    std::filesystem::create_directories(folder);
+    chmod(folder.c_str(), 0700);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(ReadingLogPath(folder).c_str(), &db), SQLITE_OK);
+    const char* versionOne = R"(
+        CREATE TABLE books (id INTEGER PRIMARY KEY, path TEXT NOT NULL, size INTEGER NOT NULL,
+          changed_sec INTEGER NOT NULL, changed_nsec INTEGER NOT NULL,
+          fingerprint TEXT NOT NULL, title TEXT, since_ms INTEGER NOT NULL);
+        CREATE INDEX books_by_path ON books(path);
+        CREATE INDEX books_by_content ON books(size, fingerprint);
+        CREATE TABLE sittings (id INTEGER PRIMARY KEY,
+          book_id INTEGER NOT NULL REFERENCES books(id), started_ms INTEGER NOT NULL,
+          ended_ms INTEGER NOT NULL, first_line INTEGER NOT NULL, last_line INTEGER NOT NULL,
+          lines INTEGER NOT NULL, words INTEGER NOT NULL, paced_ms INTEGER NOT NULL,
+          start_rate INTEGER NOT NULL, end_rate INTEGER NOT NULL,
+          constant_pace INTEGER NOT NULL, wrap INTEGER NOT NULL, ending TEXT NOT NULL);
+        CREATE INDEX sittings_by_book ON sittings(book_id, started_ms);
+        CREATE TABLE line_counts (book_id INTEGER NOT NULL REFERENCES books(id),
+          wrap INTEGER NOT NULL, lines INTEGER NOT NULL, PRIMARY KEY (book_id, wrap));
+        INSERT INTO books VALUES (1, '/books/a.txt', 1000, 1700000000, 7,
+          '00000000000000aa', NULL, 500);
+        INSERT INTO sittings VALUES (1, 1, 1000, 61000, 1, 20, 20, 240, 60000, 300, 312, 0, 0,
+          'key');
+        INSERT INTO sittings VALUES (2, 1, 90000, 99000, 21, 30, 10, 120, 9000, 312, 320, 0, 0,
+          'end');
+        PRAGMA application_id = 1801809014;
+        PRAGMA user_version = 1;)";
+    ASSERT_EQ(sqlite3_exec(db, versionOne, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    ReadingLog log;
+    std::string warning;
+    ASSERT_EQ(OpenReadingLog(log, folder, false, warning), LogOpening::kOpened) << warning;
+    std::vector<Sitting> old = SittingsOfBook(log, 1, 0);
+    ASSERT_EQ(old.size(), 2u);
+    EXPECT_FALSE(old[0].countedAsRead);
+    EXPECT_EQ(old[0].linesRead, 20);
+    EXPECT_EQ(old[0].wordsRead, 240);
+    EXPECT_EQ(old[0].readingMs, 60000);
+    EXPECT_EQ(old[0].furthestLine, 20);
+    EXPECT_FALSE(old[0].finished);
+    EXPECT_TRUE(old[1].finished);
+    EXPECT_EQ(old[0].uid.size(), 32u);
+    EXPECT_NE(old[0].uid, old[1].uid);
+
+    Sitting now = SittingOf(31, 40, 200000);
+    now.linesRead = 9;
+    now.linesSkipped = 1;
+    now.questions = 2;
+    now.rightAnswers = 1;
+    now.kind = SittingKind::kTest;
+    ASSERT_TRUE(RecordSitting(log, Book("/books/a.txt"), now, -1, warning)) << warning;
+    std::vector<Sitting> all = SittingsOfBook(log, 1, 0);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_TRUE(all[2].countedAsRead);
+    EXPECT_EQ(all[2].linesRead, 9);
+    EXPECT_EQ(all[2].linesSkipped, 1);
+    EXPECT_EQ(all[2].rightAnswers, 1);
+    EXPECT_EQ(all[2].kind, SittingKind::kTest);
+    EXPECT_EQ(all[2].uid.size(), 32u);
+    CloseReadingLog(log);
+}
+
 TEST(ReadingLog, AMissingLogIsMadeOnlyWhenAskedFor) {
     std::string folder = MakeTemporaryDirectory() + "/kelvarin";
     ReadingLog log;
@@ -261,7 +332,7 @@ TEST(ReadingLog, ALogThatCannotBeUsedIsRefusedAndLeftAsItIs) {
              sqlite3_close(db);
              return ReadingLogPath(folder);
          },
-         "was written by a newer kelvarin (schema 9; this one knows up to 1)", true},
+         "was written by a newer kelvarin (schema 9; this one knows up to 2)", true},
         {"read-only",
          [](const std::string& folder, const std::string&) {
              RecordOne(folder, Book("/b.txt"), SittingOf(1, 2));

@@ -213,9 +213,11 @@ TEST(ReadingLogE2e, TheGoOnCommandNamesTheProgramAsStarted) {
             if (c != '\n' && c != ' ') kept += c;
         return kept;
     };
+    // The line it goes on from depends on how soon the key came on a busy
+    // machine; the program's name is what this is about.
     std::string text = PaneText(session);
     EXPECT_NE(squeezed(text).find(
-                  squeezed(std::string("go on with: ") + KELVARIN_BINARY + " q --from 2")),
+                  squeezed(std::string("go on with: ") + KELVARIN_BINARY + " q --from ")),
               std::string::npos)
         << text;
 }
