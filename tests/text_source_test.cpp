@@ -245,6 +245,20 @@ TEST(EpubBook, ChaptersComeInSpineOrderWithTheTitle) {
     EXPECT_TRUE(read.warnings.empty());
 }
 
+// A zip tool may keep every member as it is, not deflated: the package files
+// are then no bombs, however libxml2 asks for their bytes, and a package
+// larger than the reader's piece is read across pieces.
+TEST(EpubBook, BookOfStoredMembersIsRead) {
+    std::vector<ZipMember> members = BookMembers("T", kChapters);
+    std::string& package = members[2].bytes;
+    package.insert(package.find("<manifest>"), "<!--" + std::string(100000, '.') + "-->");
+    for (ZipMember& member : members) member.stored = true;
+    Read read = ReadPath(WriteBook(members));
+    EXPECT_EQ(read.exitCode, 0) << read.said;
+    EXPECT_EQ(read.text, kBookText);
+    EXPECT_EQ(read.title, "T");
+}
+
 TEST(EpubBook, ChaptersOutOfTheLinearOrderOrMissingAreLeftOut) {
     std::vector<ZipMember> members = BookMembers("T", kChapters);
     std::string& package = members[2].bytes;
