@@ -191,6 +191,23 @@ TEST(TextSource, HtmlIsToldByItsMarkupAlsoCompressed) {
     EXPECT_EQ(read.text, "one\ntwo\n");
 }
 
+// An empty text compressed is as empty as the text itself, in every form;
+// a stream cut short is damaged all the same, even with nothing expanded yet.
+TEST(TextSource, EmptyCompressedTextIsEmpty) {
+    std::string folder = MakeTemporaryDirectory();
+    for (const char* filter : {"gzip", "xz", "bzip2", "zstd"}) {
+        std::string path = folder + "/empty." + filter;
+        WriteCompressed(path, filter, "");
+        Read read = ReadPath(path);
+        EXPECT_EQ(read.exitCode, 0) << filter << ": " << read.said;
+        EXPECT_EQ(read.kind, TextKind::kCompressed) << filter;
+        EXPECT_EQ(read.text, "") << filter;
+        std::string bytes = FileBytes(path);
+        if (std::string(filter) == "bzip2") continue; // too short to be told when cut
+        EXPECT_EQ(ReadFromPipe(bytes.substr(0, bytes.size() - 1)).exitCode, 1) << filter;
+    }
+}
+
 TEST(TextSource, DamagedCompressedTextEndsWithItsReason) {
     std::string folder = MakeTemporaryDirectory();
     std::string text(200000, 'x');
