@@ -18,7 +18,8 @@ CLANG_CXX ?= clang++-16
 # (0 and -1: no limit).
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= -1
-FUZZ_TARGETS := text_file host_text key_decoder typed_number line_editor html_lines
+FUZZ_TARGETS := text_file host_text key_decoder typed_number line_editor html_lines epub_book \
+  compressed_text
 FUZZ_RUN_TARGETS := $(FUZZ_TARGETS:%=fuzz-%)
 
 .PHONY: all build test-build sanitize-build fuzz-build run test fuzz $(FUZZ_RUN_TARGETS) bench clean install \

@@ -34,6 +34,7 @@ struct CompressedText {
     archive* expander = nullptr;
     std::string head; // the bytes read before the text was opened
     bool headGiven = false;
+    bool empty = false; // the stream holds a text of no byte
     int readError = 0;
     bool breakNoted = false;
     std::string reason;
@@ -100,17 +101,22 @@ CompressedText* OpenCompressedText(int fd, const unsigned char* head, std::size_
     TextLibs().archive_read_support_filter_bzip2(text->expander);
     TextLibs().archive_read_support_filter_zstd(text->expander);
     TextLibs().archive_read_support_format_raw(text->expander);
+    // The raw format needs a byte of text to take the stream; a stream of an
+    // empty text is taken by the empty format, which gives no member.
+    TextLibs().archive_read_support_format_empty(text->expander);
     TextLibs().archive_read_set_read_callback(text->expander, ReadCompressedBlock);
     TextLibs().archive_read_set_callback_data(text->expander, text);
     archive_entry* entry = nullptr;
-    if (TextLibs().archive_read_open1(text->expander) != ARCHIVE_OK ||
-        TextLibs().archive_read_next_header(text->expander, &entry) != ARCHIVE_OK)
-        NoteFailure(*text);
+    int result = TextLibs().archive_read_open1(text->expander);
+    if (result == ARCHIVE_OK) result = TextLibs().archive_read_next_header(text->expander, &entry);
+    text->empty = result == ARCHIVE_EOF;
+    if (result != ARCHIVE_OK && !text->empty) NoteFailure(*text);
     return text;
 }
 
 long ReadCompressedText(CompressedText& text, unsigned char* into, std::size_t room) {
     if (!text.reason.empty()) return -1;
+    if (text.empty) return 0;
     la_ssize_t n = TextLibs().archive_read_data(text.expander, into, room);
     if (n >= 0) return long(n);
     NoteFailure(text);

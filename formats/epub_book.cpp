@@ -12,6 +12,7 @@
 // libarchive: their callbacks note a failure in the book and give an error.
 #include "formats/epub_book.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -21,6 +22,7 @@
 
 #include "formats/html_lines.h"
 #include "formats/text_libraries.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -56,6 +58,8 @@ struct EpubBook {
     bool memberIsBomb = false;
     xmlTextReaderPtr xml = nullptr;
     std::string xmlFailure;
+    std::size_t xmlPieceAt = 0; // the bytes of `piece` not yet given to libxml2
+    std::size_t xmlPieceEnd = 0;
     HtmlLines* html = nullptr;
     std::vector<std::string> chapters; // paths of the spine's linear chapters
     std::vector<std::string> chapterTypes;
@@ -175,9 +179,22 @@ long ReadMember(EpubBook& book, void* into, std::size_t room) {
 
 // --- The package files, read with libxml2's XML reader ----------------------------
 
+// libxml2 asks for a few bytes at a time, but the member is read in whole
+// pieces all the same, as a chapter is: libarchive counts the compressed bytes
+// of a block as read only when it is asked for more than the block holds, and
+// a member kept as it is (stored) would seem to expand from nothing.
 int ReadMemberForXml(void* context, char* buffer, int length) {
     auto& book = *static_cast<EpubBook*>(context);
-    return int(ReadMember(book, buffer, std::size_t(length)));
+    if (book.xmlPieceAt == book.xmlPieceEnd) {
+        long n = ReadMember(book, book.piece, sizeof book.piece);
+        if (n <= 0) return int(n);
+        book.xmlPieceAt = 0;
+        book.xmlPieceEnd = std::size_t(n);
+    }
+    std::size_t n = std::min(std::size_t(length), book.xmlPieceEnd - book.xmlPieceAt);
+    std::memcpy(buffer, book.piece + book.xmlPieceAt, n);
+    book.xmlPieceAt += n;
+    return int(n);
 }
 
 void NoteXmlError(void* context, xmlErrorPtr error) {
@@ -200,6 +217,7 @@ void CloseXml(EpubBook& book) {
 void StartXml(EpubBook& book) {
     CloseXml(book);
     book.xmlFailure.clear();
+    book.xmlPieceAt = book.xmlPieceEnd = 0;
     book.xml = TextLibs().xmlReaderForIO(ReadMemberForXml, nullptr, &book, book.memberPath.c_str(),
                                          nullptr,
                                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);

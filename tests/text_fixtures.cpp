@@ -42,9 +42,15 @@ void WriteZip(const std::string& path, const std::vector<ZipMember>& members) {
     archive_write_free(writer);
 }
 
-void WriteCompressed(const std::string& path, const std::string& filter, const std::string& text) {
+void WriteCompressed(const std::string& path, const std::string& filter, const std::string& text,
+                     int level) {
     archive* writer = archive_write_new();
     Check(writer, archive_write_add_filter_by_name(writer, filter.c_str()), "filter");
+    if (level >= 0)
+        Check(writer,
+              archive_write_set_filter_option(writer, filter.c_str(), "compression-level",
+                                              std::to_string(level).c_str()),
+              "level");
     archive_write_set_format_raw(writer);
     Check(writer, archive_write_open_filename(writer, path.c_str()), "open");
     WriteEntry(writer, "text", text);

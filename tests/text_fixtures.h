@@ -14,8 +14,11 @@ struct ZipMember {
 // Writes a zip of `members`, in that order, at `path`.
 void WriteZip(const std::string& path, const std::vector<ZipMember>& members);
 
-// Writes `text` at `path` compressed as `filter` ("gzip", "xz", "bzip2", "zstd").
-void WriteCompressed(const std::string& path, const std::string& filter, const std::string& text);
+// Writes `text` at `path` compressed as `filter` ("gzip", "xz", "bzip2", "zstd"),
+// at the filter's own compression level, or at `level` (its lowest is the
+// quickest to set up: the fuzz target makes thousands).
+void WriteCompressed(const std::string& path, const std::string& filter, const std::string& text,
+                     int level = -1);
 
 // A chapter of a book: its path in the zip and its body's markup.
 struct BookChapter {

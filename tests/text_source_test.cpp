@@ -194,6 +194,23 @@ TEST(TextSource, HtmlIsToldByItsMarkupAlsoCompressed) {
     EXPECT_EQ(read.text, "one\ntwo\n");
 }
 
+// An empty text compressed is as empty as the text itself, in every form;
+// a stream cut short is damaged all the same, even with nothing expanded yet.
+TEST(TextSource, EmptyCompressedTextIsEmpty) {
+    std::string folder = MakeTemporaryDirectory();
+    for (const char* filter : {"gzip", "xz", "bzip2", "zstd"}) {
+        std::string path = folder + "/empty." + filter;
+        WriteCompressed(path, filter, "");
+        Read read = ReadPath(path);
+        EXPECT_EQ(read.exitCode, 0) << filter << ": " << read.said;
+        EXPECT_EQ(read.kind, TextKind::kCompressed) << filter;
+        EXPECT_EQ(read.text, "") << filter;
+        std::string bytes = FileBytes(path);
+        if (std::string(filter) == "bzip2") continue; // too short to be told when cut
+        EXPECT_EQ(ReadFromPipe(bytes.substr(0, bytes.size() - 1)).exitCode, 1) << filter;
+    }
+}
+
 TEST(TextSource, DamagedCompressedTextEndsWithItsReason) {
     std::string folder = MakeTemporaryDirectory();
     std::string text(200000, 'x');
@@ -246,6 +263,20 @@ TEST(EpubBook, ChaptersComeInSpineOrderWithTheTitle) {
     EXPECT_EQ(read.text, kBookText);
     EXPECT_EQ(read.title, "War & Peace");
     EXPECT_TRUE(read.warnings.empty());
+}
+
+// A zip tool may keep every member as it is, not deflated: the package files
+// are then no bombs, however libxml2 asks for their bytes, and a package
+// larger than the reader's piece is read across pieces.
+TEST(EpubBook, BookOfStoredMembersIsRead) {
+    std::vector<ZipMember> members = BookMembers("T", kChapters);
+    std::string& package = members[2].bytes;
+    package.insert(package.find("<manifest>"), "<!--" + std::string(100000, '.') + "-->");
+    for (ZipMember& member : members) member.stored = true;
+    Read read = ReadPath(WriteBook(members));
+    EXPECT_EQ(read.exitCode, 0) << read.said;
+    EXPECT_EQ(read.text, kBookText);
+    EXPECT_EQ(read.title, "T");
 }
 
 TEST(EpubBook, ChaptersOutOfTheLinearOrderOrMissingAreLeftOut) {

@@ -175,6 +175,6 @@ BookFigures MeasureBooks(const std::string& binary, const std::string& hello) {
     std::string book = MakeBook();
     f.bookBytes = FileSize(book);
     TimeBesidePeer(binary, book, {"unzip", "-p", book}, f.book, f.unzip);
-    f.memory = MeasureMemory(binary, hello, book); // removes the scratch files
+    f.memory = MeasureMemory(binary, HelloWorldPeer(hello), book); // removes the scratch files
     return f;
 }

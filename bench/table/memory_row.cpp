@@ -7,6 +7,7 @@
 #include "bench/pty/pty_screen.h"
 #include "bench/table/program_run.h"
 #include "bench/table/scratch_files.h"
+#include "bench/table/timed_command.h"
 
 namespace {
 
@@ -89,34 +90,52 @@ Peak PeakWhilePacing(const std::string& binary, const std::string& path) {
     return peak;
 }
 
-Peak PeakOfHello(const std::string& hello) {
-    PtyRun pty = StartInPty({hello});
+// The peak of `peer` once it is up.
+Peak PeakOfPeer(const MemoryPeer& peer) {
+    PtyRun pty = StartInPty(peer.argv, peer.directory);
     TerminalStream screen;
     ResetTerminalStream(screen);
-    WaitForText(pty, screen, "hello, world", kPromptTimeoutMs);
-    Peak peak{double(StatusField(pty.pid, "VmHWM:")), 1, SharedObjects(pty.pid)};
-    SendKeys(pty, "\r");
+    if (peer.row > 0)
+        WaitForRowText(pty, screen, peer.row, peer.shownText, kPromptTimeoutMs);
+    else
+        WaitForText(pty, screen, peer.shownText, kPromptTimeoutMs);
+    Peak peak{double(StatusField(pty.pid, "VmHWM:")), int(StatusField(pty.pid, "Threads:")),
+              SharedObjects(pty.pid)};
+    SendKeys(pty, peer.endKeys);
     WaitForExit(pty);
     return peak;
 }
 
 } // namespace
 
-MemoryFigures MeasureMemory(const std::string& binary, const std::string& hello,
+MemoryPeer HelloWorldPeer(const std::string& hello) {
+    return MemoryPeer{{hello}, "", 0, "hello, world", "\r"};
+}
+
+MemoryPeer LessPeer(const std::string& path) {
+    std::string less = FindPlainLess();
+    if (less.empty()) return {};
+    std::size_t slash = path.rfind('/');
+    std::string name = path.substr(slash + 1);
+    return MemoryPeer{{less, name}, path.substr(0, slash), 25, name, "q"};
+}
+
+MemoryFigures MeasureMemory(const std::string& binary, const MemoryPeer& peer,
                             const std::string& path) {
-    std::vector<double> program, helloRuns;
+    std::vector<double> program, peerRuns;
     MemoryFigures f;
     for (int i = 0; i < kMemoryRuns; i++) {
         Peak p = PeakWhilePacing(binary, path);
-        Peak h = PeakOfHello(hello);
         program.push_back(p.kib);
-        helloRuns.push_back(h.kib);
         f.programThreads = p.threads;
-        f.onlyInProgram = Difference(p.objects, h.objects);
-        f.onlyInHello = Difference(h.objects, p.objects);
+        if (peer.argv.empty()) continue;
+        Peak q = PeakOfPeer(peer);
+        peerRuns.push_back(q.kib);
+        f.onlyInProgram = Difference(p.objects, q.objects);
+        f.onlyInPeer = Difference(q.objects, p.objects);
     }
     RemoveScratchFiles();
     f.program = StatsOf(program);
-    f.hello = StatsOf(helloRuns);
+    f.peer = StatsOf(peerRuns);
     return f;
 }

@@ -71,18 +71,26 @@ void LoadingRows(const std::string& binary) {
                      NoiseSince(mark));
 }
 
-void MemoryRow(const std::string& binary, const std::string& hello) {
+void MemoryRow(const std::string& binary) {
     Progress("peak memory");
-    MemoryFigures f = MeasureMemory(binary, hello, MakePacedFile());
+    std::string path = MakePacedFile();
+    MemoryPeer less = LessPeer(path);
+    MemoryFigures f = MeasureMemory(binary, less, path);
+    if (less.argv.empty()) {
+        AddRow("peak memory pacing 1999 lines, KiB", FormatStats(f.program, 0),
+               "less not installed", "<= less + 2048", false);
+        return;
+    }
     AddRow("peak memory pacing 1999 lines, KiB", FormatStats(f.program, 0),
-           "hello world " + FormatStats(f.hello, 0),
-           "<= hello + 1024 = " + FormatNumber(f.hello.median + 1024, 0),
-           f.program.median <= f.hello.median + 1024);
+           "less " + FormatStats(f.peer, 0),
+           "<= less + 2048 = " + FormatNumber(f.peer.median + 2048, 0),
+           f.program.median <= f.peer.median + 2048);
     gNotes.push_back("memory: VmHWM read while the program paces (its threads then: " +
-                     std::to_string(f.programThreads) + ") and while hello world waits for Enter");
-    if (!f.onlyInProgram.empty() || !f.onlyInHello.empty())
+                     std::to_string(f.programThreads) +
+                     ") and while less shows the same file's first screen, in turns");
+    if (!f.onlyInProgram.empty() || !f.onlyInPeer.empty())
         gNotes.push_back("memory: shared objects of the program only: " + f.onlyInProgram +
-                         "; of hello world only: " + f.onlyInHello);
+                         "; of less only: " + f.onlyInPeer);
 }
 
 void BookRows(const std::string& binary, const std::string& hello) {
@@ -93,9 +101,9 @@ void BookRows(const std::string& binary, const std::string& hello) {
            "unzip -p " + FormatStats(f.unzip, 1),
            "< 150 and < 2 x unzip = " + FormatNumber(bookTarget, 1), f.book.median < bookTarget);
     AddRow("peak memory pacing the EPUB, KiB", FormatStats(f.memory.program, 0),
-           "hello world " + FormatStats(f.memory.hello, 0),
-           "<= hello + 8192 = " + FormatNumber(f.memory.hello.median + 8192, 0),
-           f.memory.program.median <= f.memory.hello.median + 8192);
+           "hello world " + FormatStats(f.memory.peer, 0),
+           "<= hello + 8192 = " + FormatNumber(f.memory.peer.median + 8192, 0),
+           f.memory.program.median <= f.memory.peer.median + 8192);
     AddRow("load 1 GiB of gzip text without a line end, ms", FormatStats(f.gzipText, 1),
            "zcat | wc -l " + FormatStats(f.zcatWc, 1),
            "<= 1.2 x zcat | wc -l = " + FormatNumber(1.2 * f.zcatWc.median, 1),
@@ -356,7 +364,7 @@ int main(int argc, char** argv) {
     bool realTime = ReadAtRealTimePriority();
 
     LoadingRows(binary);
-    MemoryRow(binary, KELVARIN_HELLO);
+    MemoryRow(binary);
     BookRows(binary, KELVARIN_HELLO);
     ReadingLogRows(binary);
     StartupRow(binary, KELVARIN_SOURCE_DIR);

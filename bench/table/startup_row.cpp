@@ -1,6 +1,5 @@
 #include "bench/table/startup_row.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "bench/pty/pty_screen.h"
@@ -31,13 +30,7 @@ double TimeLessStartup(const std::string& less, const std::string& directory) {
 
 StartupFigures MeasureStartup(const std::string& binary, const std::string& directory) {
     StartupFigures f;
-    f.lessPath = FindInPath("less");
-    // less as a user starts it without settings of their own: no input
-    // preprocessor, no options from the environment, no history file.
-    unsetenv("LESSOPEN");
-    unsetenv("LESSCLOSE");
-    unsetenv("LESS");
-    setenv("LESSHISTFILE", "-", 1);
+    f.lessPath = FindPlainLess();
     std::vector<double> program, less;
     TimeProgramStartup(binary, directory);
     if (!f.lessPath.empty()) TimeLessStartup(f.lessPath, directory);

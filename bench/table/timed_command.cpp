@@ -52,3 +52,11 @@ std::string FindInPath(const std::string& program) {
     }
     return "";
 }
+
+std::string FindPlainLess() {
+    unsetenv("LESSOPEN");
+    unsetenv("LESSCLOSE");
+    unsetenv("LESS");
+    setenv("LESSHISTFILE", "-", 1);
+    return FindInPath("less");
+}

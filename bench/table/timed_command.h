@@ -11,3 +11,8 @@ double TimeCommand(const std::vector<std::string>& argv);
 
 // The full path of `program` in PATH, or empty.
 std::string FindInPath(const std::string& program);
+
+// The full path of less in PATH, or empty. The bench's environment is cleared
+// of less's settings, so that it runs as a user starts it without settings of
+// their own: no input preprocessor, no options, no history file.
+std::string FindPlainLess();
