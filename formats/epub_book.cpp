@@ -22,7 +22,6 @@
 
 #include "formats/html_lines.h"
 #include "formats/text_libraries.h"
-#include "runtime/runtime.h"
 
 namespace {
 
