@@ -93,6 +93,9 @@ void ApplyResumePoint(RunRecord& run) {
     }
     ResumePoint point = ResumeRule(SittingsOfBook(run.log, match.id, match.sinceMs));
     if (!point.known) return;
+    if (point.finished)
+        end.note = "kelvarin: " + end.name +
+                   " was read to its end; a new read-through started from line 1";
     reading.loadSettings.firstLine = point.nextLine;
     if (reading.options.wrap && !point.wrap)
         end.note = "kelvarin: --resume went on without --wrap, as the sitting it went on from";
