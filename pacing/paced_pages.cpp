@@ -37,8 +37,9 @@ struct Pages {
     bool progress;
     long long deadline = -1;  // pace clock: when the item on the screen ends; -1 before the first
     long long cutShortBy = 0; // µs of its time an item ended early by
-    long long rateShownUntil = 0; // pace clock: when the rate message goes; 0 when none shows
-    int lineShown = 0;            // the line on the screen, or the last one shown
+    long long rateShownUntil = 0;   // pace clock: when the rate message goes; 0 when none shows
+    bool pausedRateChanged = false; // in this pause Up or Down changed the rate
+    int lineShown = 0;              // the line on the screen, or the last one shown
     bool atPageEnd = false;
     int pagesSpedUp = 0; // pages whose end has brought the speed-up
     long long pacedUs = 0;
@@ -65,7 +66,9 @@ std::int32_t UnitToCome(const Pages& s) {
 // message, a pause, a new rate, and the progress.
 void DrawBottomRow(Pages& s, bool paused) {
     std::string message;
-    if (paused)
+    if (paused && s.pausedRateChanged)
+        message = "==> PAUSED AT " + std::to_string(RateOfPaceUnit(PaceUnit)) + " WORDS A MINUTE";
+    else if (paused)
         message = kPausedMessage;
     else if (s.rateShownUntil > 0)
         message = "==> " + std::to_string(RateOfPaceUnit(PaceUnit)) + " WORDS A MINUTE";
@@ -97,15 +100,21 @@ Steering ReadSteeringKey() {
 }
 
 // Paused: the bottom row says so until Space goes on or a stop key ends the
-// display; other keys do nothing. Gives when Space came on the pace clock,
-// or -1 for a stop.
+// display; Up and Down change the rate and the row shows it beside the pause;
+// other keys do nothing. Gives when Space came on the pace clock, or -1 for a
+// stop.
 long long StayPaused(Pages& s) {
     DrawBottomRow(s, true);
     for (;;) {
         Steering key = ReadSteeringKey();
         if (key == Steering::kStop) return -1;
         if (key == Steering::kPause) break;
+        if (key != Steering::kFaster && key != Steering::kSlower) continue;
+        PaceUnit = key == Steering::kFaster ? FasterPaceUnit(PaceUnit) : SlowerPaceUnit(PaceUnit);
+        s.pausedRateChanged = true;
+        DrawBottomRow(s, true);
     }
+    s.pausedRateChanged = false;
     long long resumedAt = PaceClockUs();
     if (s.rateShownUntil > 0 && resumedAt >= s.rateShownUntil) s.rateShownUntil = 0;
     DrawBottomRow(s, false);
@@ -298,6 +307,10 @@ void ShowPacedPages(const PacedText& text, const DisplaySettings& settings, KeyP
             atPageEnd = true;
         }
         index = NextLine(s, index, end, atPageEnd);
+        // A stop key is read, and so is what was typed or pasted after it,
+        // so that nothing of it reaches the shell.
+        if (end == HoldEnd::kStop)
+            while (KeyWaiting()) NextKeyCode();
     }
     SetWindow(1, 1, kScreenColumns, kScreenRows);
     ClearWindow();
