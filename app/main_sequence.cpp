@@ -80,8 +80,12 @@ void ApplyResumePoint(RunRecord& run) {
     }
     // The rate goes on also after a change.
     ResumePoint all = ResumeRule(SittingsOfBook(run.log, match.id, 0));
-    if (reading.options.rate == 0 && RateWithinBounds(all.rate))
+    bool paceGiven = reading.options.rate != 0 || reading.options.paceUnit != 0;
+    if (!paceGiven && RateWithinBounds(all.rate))
         reading.displaySettings.givenRate = std::int16_t(all.rate);
+    // Past 2000 words a minute the pace goes on exactly, with no rate prompt.
+    if (!paceGiven && all.rate > kHighestRate)
+        reading.displaySettings.givenPaceUnit = PaceUnitOfRate(all.rate);
     if (match.changed) {
         end.note =
             "kelvarin: " + end.name + " has changed since the last run; it started from line 1";
@@ -89,6 +93,9 @@ void ApplyResumePoint(RunRecord& run) {
     }
     ResumePoint point = ResumeRule(SittingsOfBook(run.log, match.id, match.sinceMs));
     if (!point.known) return;
+    if (point.finished)
+        end.note = "kelvarin: " + end.name +
+                   " was read to its end; a new read-through started from line 1";
     reading.loadSettings.firstLine = point.nextLine;
     if (reading.options.wrap && !point.wrap)
         end.note = "kelvarin: --resume went on without --wrap, as the sitting it went on from";
@@ -150,6 +157,7 @@ void ApplyOptions(RunRecord& run, const char* programName) {
     ReadingRecord& reading = run.reading;
     const ProgramOptions& options = reading.options;
     reading.displaySettings.givenRate = options.rate;
+    reading.displaySettings.givenPaceUnit = options.paceUnit;
     reading.displaySettings.constantPace = options.constantPace;
     reading.displaySettings.steeringKeys = options.steeringKeys;
     reading.displaySettings.progress = options.progress;

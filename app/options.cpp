@@ -16,33 +16,31 @@
 #include "app/environment_options.h"
 #include "pacing/line_time.h"
 #include "pacing/paced_text.h"
+#include "pacing/rate_steps.h"
 #include "runtime/runtime.h"
 #include "text/terminal_safe_name.h"
 #include "text/whole_number.h"
 
 namespace {
 
-enum LongOnly { kResume = 1000, kNoState, kHistory };
+enum LongOnly { kResume = 1000, kNoState, kHistory, kPace };
 
 // '-' first: every other argument comes back in its place, as code 1, so that
 // options may follow FILE whatever POSIXLY_CORRECT says; ':' next: a missing
 // value is told apart from an unknown option.
 constexpr const char* kShortOptions = "-:r:f:wkphV";
 const option kLongOptions[] = {
-    {"rate", required_argument, nullptr, 'r'},
-    {"from", required_argument, nullptr, 'f'},
-    {"wrap", no_argument, nullptr, 'w'},
-    {"keys", no_argument, nullptr, 'k'},
-    {"progress", no_argument, nullptr, 'p'},
-    {"resume", no_argument, nullptr, kResume},
-    {"no-state", no_argument, nullptr, kNoState},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {"history", no_argument, nullptr, kHistory},
-    {nullptr, 0, nullptr, 0},
+    {"rate", required_argument, nullptr, 'r'},    {"from", required_argument, nullptr, 'f'},
+    {"wrap", no_argument, nullptr, 'w'},          {"keys", no_argument, nullptr, 'k'},
+    {"progress", no_argument, nullptr, 'p'},      {"resume", no_argument, nullptr, kResume},
+    {"no-state", no_argument, nullptr, kNoState}, {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},       {"history", no_argument, nullptr, kHistory},
+    {"pace", required_argument, nullptr, kPace},  {nullptr, 0, nullptr, 0},
 };
 
 constexpr const char* kRateFault = "the rate must be a whole number from 100 to 2000";
+constexpr const char* kPaceFault =
+    "the pace must be a whole number of milliseconds from 24 to 1800";
 // The last line --from takes: the last line a loading then stores still
 // has a number that fits 32 bits.
 constexpr std::int64_t kLastFromLine = INT32_MAX - kMostPacedLines;
@@ -170,6 +168,12 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
             if (optarg == nullptr || !ParseWholeNumber(optarg, kLowestRate, kHighestRate, value))
                 return Refuse(where + kRateFault);
             options.rate = std::int16_t(value);
+            break;
+        case kPace:
+            if (optarg == nullptr ||
+                !ParseWholeNumber(optarg, kFastestPaceUnit, kSlowestPaceUnit, value))
+                return Refuse(where + kPaceFault);
+            options.paceUnit = std::int32_t(value);
             break;
         case 'f':
             if (optarg == nullptr || !ParseWholeNumber(optarg, 1, kLastFromLine, value))

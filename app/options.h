@@ -13,6 +13,7 @@ struct ProgramOptions {
     bool fileGiven = false;        // a FILE was named: no file-name prompt
     std::string file;              // as the system spells it; "-" the standard input
     std::int16_t rate = 0;         // --rate: 100 to 2000; 0 asks
+    std::int32_t paceUnit = 0;     // --pace: milliseconds for three words, 24 to 1800; 0 none
     std::int32_t fromLine = 0;     // --from: the first paced line; 0 when not given
     bool wrap = false;             // --wrap
     bool resume = false;           // --resume

@@ -1,14 +1,16 @@
 #include "app/reading_end.h"
 
-#include "pacing/line_time.h"
-#include "pacing/paced_words.h"
-#include "log/reading_progress.h"
-#include "log/resume_rule.h"
 #include "app/standard_output.h"
-#include "log/state_folder.h"
 #include "app/summary.h"
 #include "console/console.h"
 #include "console/program_stop.h"
+#include "log/reading_progress.h"
+#include "log/resume_rule.h"
+#include "log/state_folder.h"
+#include "pacing/line_time.h"
+#include "pacing/paced_words.h"
+#include "text/terminal_safe_name.h"
+#include "text/time_text.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ ReadingSummary SummaryOf(const ReadingRecord& reading, const PacedText& text,
     s.warningCount = reading.loaded.warningCount;
     s.firstLine = reading.loadSettings.firstLine;
     s.linesShown = shown.linesShown;
+    s.furthestRead = shown.furthestRead;
     s.pacedMs = shown.pacedMs;
     s.startRate = shown.startRate;
     // The rate the last line shown was paced at: a page end's speed-up after
@@ -60,11 +63,14 @@ Sitting SittingOf(const ReadingRecord& reading, const PacedText& text,
                : s.lines < text.LineCount      ? SittingEnd::kKey
                : reading.loaded.textLeftUnread ? SittingEnd::kBound
                                                : SittingEnd::kEndOfText;
-    // A line counts as shown once its time has run: every line shown was read.
-    s.linesRead = s.lines;
-    s.wordsRead = s.words;
-    s.readingMs = s.pacedMs;
-    s.furthestLine = s.lines > 0 ? s.lastLine : 0;
+    // What was read, as the display counted it.
+    const DisplayReport& shown = reading.shown;
+    s.linesRead = shown.linesRead;
+    s.linesReread = shown.linesReread;
+    s.linesSkipped = shown.linesSkipped;
+    s.wordsRead = shown.wordsRead;
+    s.readingMs = shown.readingMs;
+    s.furthestLine = shown.furthestRead > 0 ? s.firstLine + shown.furthestRead - 1 : 0;
     s.steeringKeys = summary.steeringKeys;
     s.finished = s.ending == SittingEnd::kEndOfText;
     return s;
@@ -128,9 +134,14 @@ void EndOfReading(const ReadingRecord& reading, const PacedText& text, const Rea
     // book's identity holds when they are known, else this one.
     ResumePoint point = ResumeRule(sittings);
     summary.goOnLine = point.nextLine;
-    summary.goOnRate = ClampedRate(point.rate);
+    summary.goOnRate = point.rate;
     summary.wrap = point.wrap;
+    if (recorded && point.placeFromEarlier)
+        summary.placeLine = "your place in " + NameSafeForTerminal(end.name) + " is line " +
+                            std::to_string(point.place) + ", reached on " +
+                            DayAndMonthText(LocalDay(point.placeEndedMs));
+    // The time left at the rate the go-on command goes on at.
     if (recorded)
-        summary.progressLine = ProgressLine(ProgressOf(sittings, point, lines, EndRate(summary)));
+        summary.progressLine = ProgressLine(ProgressOf(sittings, point, lines, point.rate));
     WriteToStandardOutput(broken ? BreakLine(summary) : SummaryText(summary));
 }

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "text/time_text.h"
 #include "pacing/line_time.h"
 #include "text/host_text.h"
 #include "text/terminal_safe_name.h"
+#include "text/time_text.h"
 
 namespace {
 
@@ -15,11 +15,13 @@ std::string WhatWasRead(const ReadingSummary& s) {
     std::string name = !s.title.empty()  ? NameSafeForTerminal(s.title)
                        : s.standardInput ? "the standard input"
                                          : NameSafeForTerminal(s.name);
-    if (s.linesShown == 0) return "kelvarin: read no lines of " + name + "\n";
-    std::int32_t last = s.firstLine + s.linesShown - 1;
+    // Up to the furthest line read, also after a step back.
+    std::int32_t count = s.furthestRead > s.linesShown ? s.furthestRead : s.linesShown;
+    if (count == 0) return "kelvarin: read no lines of " + name + "\n";
+    std::int32_t last = s.firstLine + count - 1;
     std::string lines =
-        s.linesShown == 1 ? "line " + std::to_string(last)
-                          : "lines " + std::to_string(s.firstLine) + " to " + std::to_string(last);
+        count == 1 ? "line " + std::to_string(last)
+                   : "lines " + std::to_string(s.firstLine) + " to " + std::to_string(last);
     std::int32_t endRate = EndRate(s);
     std::string rates = endRate == s.startRate ? "at " + std::to_string(s.startRate)
                                                : "from " + std::to_string(s.startRate) + " to " +
@@ -44,7 +46,12 @@ std::string GoOnCommand(const ReadingSummary& s) {
     if (s.progress) command += " --progress";
     command +=
         " --from " + std::to_string(s.goOnLine > 0 ? s.goOnLine : s.firstLine + s.linesShown);
-    command += " --rate " + std::to_string(s.goOnRate > 0 ? s.goOnRate : RateToGoOnWith(s));
+    // Past 2000 words a minute the pace itself, which --pace takes exactly.
+    std::int32_t rate = s.goOnRate > 0 ? s.goOnRate : EndRate(s);
+    if (rate > kHighestRate)
+        command += " --pace " + std::to_string(PaceUnitOfRate(rate));
+    else
+        command += " --rate " + std::to_string(ClampedRate(rate));
     if (s.standardInput) return command + " -\n";
     // A name that starts with a dash is no option after "--".
     if (!s.commandFile.empty() && s.commandFile[0] == '-') command += " --";
@@ -59,13 +66,9 @@ std::int32_t EndRate(const ReadingSummary& s) {
     return RateOfPaceUnit(s.endPaceUnit);
 }
 
-std::int16_t RateToGoOnWith(const ReadingSummary& s) {
-    std::int32_t rate = EndRate(s);
-    return std::int16_t(ClampedRate(rate));
-}
-
 std::string SummaryText(const ReadingSummary& s) {
     std::string text = LinesFitted(WhatWasRead(s), s.width);
+    if (!s.placeLine.empty()) text += LinesFitted("kelvarin: " + s.placeLine + "\n", s.width);
     if (!s.progressLine.empty()) text += LinesFitted("kelvarin: " + s.progressLine + "\n", s.width);
     // The go-on command stays one line, so that it can be pasted whole.
     if (s.textRemains) text += GoOnCommand(s);

@@ -18,6 +18,7 @@ struct ReadingSummary {
     bool standardInput = false;
     std::int32_t firstLine = 1; // the paced line the display started at
     std::int32_t linesShown = 0;
+    std::int32_t furthestRead = 0; // the furthest entry read, 0 none
     std::int64_t pacedMs = 0;
     std::int32_t startRate = 0;   // words a minute
     std::int32_t endPaceUnit = 0; // PaceUnit when the display ended
@@ -32,16 +33,14 @@ struct ReadingSummary {
     std::string progressLine;         // how far through the text, from progress.h; may be empty
     std::string program = "kelvarin"; // the go-on command's program (go_on_words.h)
     std::int32_t goOnLine = 0; // where the go-on command goes on; 0: after the last line shown
-    std::int32_t goOnRate = 0; // at what rate; 0: RateToGoOnWith
+    std::int32_t goOnRate = 0; // at what rate (past 2000 told as --pace); 0: EndRate
     int width = 80;            // columns the lines are fitted to, but the go-on command's
+    std::string placeLine;     // where the place is, when an earlier sitting reached it
 };
 
 // The rate the display ended at, 180000 div the last PaceUnit (the start rate
 // when the pace never changed).
 std::int32_t EndRate(const ReadingSummary& summary);
-
-// The same, kept from 100 to 2000, as --rate takes it.
-std::int16_t RateToGoOnWith(const ReadingSummary& summary);
 
 // The lines of the summary, each with its line end, broken at blanks to fit
 // its width; the go-on command is one line however long.

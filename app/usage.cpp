@@ -29,6 +29,8 @@ const std::string_view kUsageText =
     "\n"
     "Options:\n"
     "  -r, --rate N     pace at N words a minute (100 to 2000); no rate prompt\n"
+    "      --pace MS    pace at MS milliseconds for three words (24 to 1800), as the\n"
+    "                   go-on command does past 2000 words a minute; no rate prompt\n"
     "  -f, --from N     start at line N, counting the lines that are paced\n"
     "  -w, --wrap       split a line longer than 79 characters at a blank\n"
     "                   instead of cutting it\n"

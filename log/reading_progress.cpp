@@ -7,7 +7,7 @@ Progress ProgressOf(const std::vector<Sitting>& sittings, const ResumePoint& poi
     Progress progress;
     progress.rate = rate;
     if (sittings.empty()) return progress;
-    progress.finished = sittings.back().ending == SittingEnd::kEndOfText;
+    progress.finished = point.finished;
     if (totalLines <= 0) return progress;
     progress.known = true;
     std::int64_t read = progress.finished ? totalLines : point.nextLine - 1;

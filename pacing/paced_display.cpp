@@ -54,14 +54,19 @@ void WaitForStartKey() {
 void RunPacedDisplay(const PacedText& text, const DisplaySettings& settings,
                      DisplayReport& report) {
     report = DisplayReport{};
-    if (RateWithinBounds(settings.givenRate)) {
+    // A pace given goes on exactly, past 2000 words a minute too.
+    bool paceGiven = settings.givenPaceUnit > 0;
+    if (paceGiven) {
+        WordsPerMinute = std::int16_t(ClampedRate(RateOfPaceUnit(settings.givenPaceUnit)));
+    } else if (RateWithinBounds(settings.givenRate)) {
         WordsPerMinute = settings.givenRate;
     } else {
         AskForRate();
     }
-    report.startRate = WordsPerMinute;
+    report.startRate =
+        paceGiven ? std::int16_t(RateOfPaceUnit(settings.givenPaceUnit)) : WordsPerMinute;
     WaitForStartKey();
-    PaceUnit = PaceUnitOfRate(WordsPerMinute);
+    PaceUnit = paceGiven ? settings.givenPaceUnit : PaceUnitOfRate(WordsPerMinute);
     ShowPacedPages(text, settings,
                    settings.steeringKeys ? KeyPolicy::kSteering : KeyPolicy::kClassic, report);
 }

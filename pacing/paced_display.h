@@ -28,6 +28,7 @@ extern std::int32_t PaceUnit;
 // progress at each page end (--progress, progress.h). New choices go here.
 struct DisplaySettings {
     std::int16_t givenRate = 0;
+    std::int32_t givenPaceUnit = 0; // --pace: a PaceUnit to start at, before givenRate
     bool constantPace = false;
     bool steeringKeys = false;
     bool progress = false;
@@ -42,11 +43,25 @@ struct DisplaySettings {
 // rate it started at, and the PaceUnit the last line shown was paced with
 // (before the speed-up of the page end that may have followed it). New
 // findings go here.
+//
+// Then what was read, as against shown: the distinct lines whose time ran to
+// its end or on which a stop key ended the display (linesRead), the shows of a line again after
+// Left or PgUp (linesReread), the distinct lines whose time Right or PgDn cut short and that were
+// never read (linesSkipped), the words of the lines read, the milliseconds lines stood on the
+// screen (page ends and pauses left out), the furthest entry read (0 for none) and the PaceUnit it
+// was read at.
 struct DisplayReport {
     std::int16_t linesShown = 0;
     std::int64_t pacedMs = 0;
     std::int16_t startRate = 0;
     std::int32_t lastLinePaceUnit = 0;
+    std::int16_t linesRead = 0;
+    std::int16_t linesReread = 0;
+    std::int16_t linesSkipped = 0;
+    std::int64_t wordsRead = 0;
+    std::int64_t readingMs = 0;
+    std::int16_t furthestRead = 0;
+    std::int32_t furthestPaceUnit = 0;
 };
 
 // Runs the rate prompt (unless settings.givenRate holds a rate), the start

@@ -14,6 +14,7 @@
 #include "pacing/bottom_row.h"
 #include "pacing/line_blocks.h"
 #include "pacing/line_time.h"
+#include "pacing/paced_words.h"
 #include "pacing/progress.h"
 #include "pacing/rate_steps.h"
 #include "pacing/steering_keys.h"
@@ -24,6 +25,10 @@ constexpr std::string_view kPausedMessage = "==> PAUSED: SPACE GOES ON, Q STOPS"
 constexpr long long kUsPerMs = 1000;
 constexpr long long kRateShownUs = 1000 * kUsPerMs; // a new rate stays on the bottom row
 
+// What became of a line so far: not shown, shown, cut short by a skip, read.
+// A line once read stays read.
+enum class LineFate : std::uint8_t { kNotShown, kShown, kSkipped, kRead };
+
 // The state of the pages, passed from routine to routine.
 struct Pages {
     const PacedText& text;
@@ -32,11 +37,15 @@ struct Pages {
     bool progress;
     long long deadline = -1;  // pace clock: when the item on the screen ends; -1 before the first
     long long cutShortBy = 0; // µs of its time an item ended early by
-    long long rateShownUntil = 0; // pace clock: when the rate message goes; 0 when none shows
-    int lineShown = 0;            // the line on the screen, or the last one shown
+    long long rateShownUntil = 0;   // pace clock: when the rate message goes; 0 when none shows
+    bool pausedRateChanged = false; // in this pause Up or Down changed the rate
+    int lineShown = 0;              // the line on the screen, or the last one shown
     bool atPageEnd = false;
     int pagesSpedUp = 0; // pages whose end has brought the speed-up
     long long pacedUs = 0;
+    long long readingUs = 0;                 // the time lines stood on the screen
+    int furthestShown = 0;                   // the furthest line shown so far
+    LineFate fate[kPacedTableSize + 1] = {}; // what became of each line
     DisplayReport& report;
 };
 
@@ -57,7 +66,9 @@ std::int32_t UnitToCome(const Pages& s) {
 // message, a pause, a new rate, and the progress.
 void DrawBottomRow(Pages& s, bool paused) {
     std::string message;
-    if (paused)
+    if (paused && s.pausedRateChanged)
+        message = "==> PAUSED AT " + std::to_string(RateOfPaceUnit(PaceUnit)) + " WORDS A MINUTE";
+    else if (paused)
         message = kPausedMessage;
     else if (s.rateShownUntil > 0)
         message = "==> " + std::to_string(RateOfPaceUnit(PaceUnit)) + " WORDS A MINUTE";
@@ -89,15 +100,21 @@ Steering ReadSteeringKey() {
 }
 
 // Paused: the bottom row says so until Space goes on or a stop key ends the
-// display; other keys do nothing. Gives when Space came on the pace clock,
-// or -1 for a stop.
+// display; Up and Down change the rate and the row shows it beside the pause;
+// other keys do nothing. Gives when Space came on the pace clock, or -1 for a
+// stop.
 long long StayPaused(Pages& s) {
     DrawBottomRow(s, true);
     for (;;) {
         Steering key = ReadSteeringKey();
         if (key == Steering::kStop) return -1;
         if (key == Steering::kPause) break;
+        if (key != Steering::kFaster && key != Steering::kSlower) continue;
+        PaceUnit = key == Steering::kFaster ? FasterPaceUnit(PaceUnit) : SlowerPaceUnit(PaceUnit);
+        s.pausedRateChanged = true;
+        DrawBottomRow(s, true);
     }
+    s.pausedRateChanged = false;
     long long resumedAt = PaceClockUs();
     if (s.rateShownUntil > 0 && resumedAt >= s.rateShownUntil) s.rateShownUntil = 0;
     DrawBottomRow(s, false);
@@ -170,14 +187,42 @@ HoldEnd HoldFor(Pages& s, std::int32_t ms) {
     }
     s.pacedUs += ms * kUsPerMs - s.cutShortBy;
     s.report.pacedMs = s.pacedUs / kUsPerMs;
+    if (!s.atPageEnd) {
+        s.readingUs += ms * kUsPerMs - s.cutShortBy;
+        s.report.readingMs = s.readingUs / kUsPerMs;
+    }
     return end;
+}
+
+// Counts what line `index` came to after `end`, at `paceUnit`: read when its
+// time ran to its end or a stop key ended the display on it (as the classic
+// stop counts the line it waited on), skipped when a skip cut it short and it
+// was never read.
+void CountLine(Pages& s, int index, HoldEnd end, std::int32_t paceUnit) {
+    DisplayReport& r = s.report;
+    LineFate& fate = s.fate[index];
+    if (end == HoldEnd::kTimeOver || end == HoldEnd::kKeyWaiting || end == HoldEnd::kStop) {
+        if (fate == LineFate::kSkipped) r.linesSkipped--;
+        if (fate != LineFate::kRead) {
+            r.linesRead++;
+            r.wordsRead += WordsOfPacedLine(s.text, index);
+        }
+        fate = LineFate::kRead;
+        if (index >= r.furthestRead) {
+            r.furthestRead = std::int16_t(index);
+            r.furthestPaceUnit = paceUnit;
+        }
+    } else if (end == HoldEnd::kSkipped && fate == LineFate::kShown) {
+        fate = LineFate::kSkipped;
+        r.linesSkipped++;
+    }
 }
 
 // True when the line's hold counts it as read: its time ran, or a key
 // skipped the rest of it or stopped the display.
 bool LineRead(HoldEnd end) {
-    return end == HoldEnd::kTimeOver || end == HoldEnd::kKeyWaiting ||
-           end == HoldEnd::kSkipped || end == HoldEnd::kStop;
+    return end == HoldEnd::kTimeOver || end == HoldEnd::kKeyWaiting || end == HoldEnd::kSkipped ||
+           end == HoldEnd::kStop;
 }
 
 int FirstLineOfPage(int page) {
@@ -191,12 +236,17 @@ HoldEnd ShowLine(Pages& s, int index) {
     SetWindow(1, row, kScreenColumns, row);
     WriteTextAsGlyphs(TextOf(s.text.Lines[index]));
     s.lineShown = index;
+    // Shown again after a step back: a re-read.
+    if (index <= s.furthestShown) s.report.linesReread++;
+    if (index > s.furthestShown) s.furthestShown = index;
+    if (s.fate[index] == LineFate::kNotShown) s.fate[index] = LineFate::kShown;
     std::int32_t paceUnit = PaceUnit;
     HoldEnd end = HoldFor(s, LineTimeMs(paceUnit, s.text.Lengths[index]));
     if (LineRead(end)) {
         s.report.linesShown = std::int16_t(index);
         s.report.lastLinePaceUnit = paceUnit;
     }
+    CountLine(s, index, end, paceUnit);
     ClearWindow();
     return end;
 }
@@ -257,6 +307,10 @@ void ShowPacedPages(const PacedText& text, const DisplaySettings& settings, KeyP
             atPageEnd = true;
         }
         index = NextLine(s, index, end, atPageEnd);
+        // A stop key is read, and so is what was typed or pasted after it,
+        // so that nothing of it reaches the shell.
+        if (end == HoldEnd::kStop)
+            while (KeyWaiting()) NextKeyCode();
     }
     SetWindow(1, 1, kScreenColumns, kScreenRows);
     ClearWindow();

@@ -6,5 +6,8 @@
 
 #include "pacing/paced_text.h"
 
+// The words of entry `index` of `text`.
+std::int64_t WordsOfPacedLine(const PacedText& text, int index);
+
 // The words of entries 1 to `count` of `text`.
 std::int64_t WordsOfPacedLines(const PacedText& text, int count);

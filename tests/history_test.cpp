@@ -26,6 +26,8 @@ LoggedSitting At(std::int64_t book, std::int64_t ms, std::int32_t first, std::in
     s.startRate = 300;
     s.endRate = endRate;
     s.ending = ending;
+    s.furthestLine = last;
+    s.finished = ending == SittingEnd::kEndOfText;
     return {book, s};
 }
 

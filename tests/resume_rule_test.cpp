@@ -18,6 +18,8 @@ Sitting S(std::int32_t first, std::int32_t last, std::int32_t endRate, bool wrap
     s.endRate = endRate;
     s.wrap = wrap;
     s.ending = ending;
+    s.furthestLine = last;
+    s.finished = ending == SittingEnd::kEndOfText;
     return s;
 }
 
@@ -37,11 +39,11 @@ TEST(ResumeRule, GoesOnFromTheFurthestLineSinceTheTextWasLastReadToItsEnd) {
          41,
          312,
          false},
-        {"an accidental run from the start keeps the place",
+        {"an accidental run from the start keeps the place, at the rate now",
          {S(1, 33, 584, true), S(1, 1, 300)},
          true,
          34,
-         584,
+         300,
          true},
         {"a sitting with --wrap counts its lines with --wrap",
          {S(1, 10, 300), S(11, 50, 350, true)},

@@ -116,6 +116,21 @@ TEST_F(SteeredPagesTest, APauseShiftsWhatFollowsByItsLengthAndCountsNowhere) {
     EXPECT_TRUE(UnreadScriptedKeys().empty());
 }
 
+TEST_F(SteeredPagesTest, UpAndDownActDuringAPauseAndShowTheNewRate) {
+    SetShortLines(3);
+    // Paused at 500 with 700 ms of line 1 left; two steps faster (570, 542)
+    // and one slower (569) while paused; Space at 3000.
+    Run({Key(' ', 500), Key('+', 1000), ExtendedKey(kUp, 1500), ExtendedKey(kDown, 2000),
+         Key(' ', 3000)});
+    EXPECT_EQ(RowsAt(1000), Only(1, "    ==> PAUSED AT 315 WORDS A MINUTE"));
+    EXPECT_EQ(RowsAt(1500), Only(1, "    ==> PAUSED AT 332 WORDS A MINUTE"));
+    EXPECT_EQ(RowsAt(2000), Only(1, "    ==> PAUSED AT 316 WORDS A MINUTE"));
+    EXPECT_EQ(RowsAt(3000), Only(1)) << "Space goes on, the row cleared";
+    EXPECT_EQ(FirstShown(2), 3700) << "line 1 keeps its pace";
+    EXPECT_EQ(FirstShown(3), 3700 + 1138) << "line 2 at the new pace, 569";
+    EXPECT_EQ(result.lastLinePaceUnit, 569);
+}
+
 TEST_F(SteeredPagesTest, RateStepsActFromTheNextLineAndShowForASecond) {
     SetShortLines(4);
     // Three steps faster during line 1: 570, 542, 515; one slower during
@@ -178,7 +193,8 @@ TEST_F(SteeredPagesTest, LeftPgUpRightAndPgDnShowTheRightLinesOnTheirRows) {
 TEST_F(SteeredPagesTest, StopKeysEndAtOnceAndAreRead) {
     for (int stopKey : {int('q'), int('Q'), 27, 13}) {
         SetShortLines(3);
-        Run({Key(stopKey, 1500)});
+        // What follows the stop key at once (a paste) is read with it.
+        Run({Key(stopKey, 1500), Key('x', 1500), Key(27, 1500), Key(';', 1500)});
         EXPECT_EQ(ScriptedRecording().clockMs, 1500) << stopKey;
         EXPECT_EQ(RowsAt(1500), Only(0)) << stopKey;
         EXPECT_EQ(result.linesShown, 2) << stopKey;

@@ -35,7 +35,7 @@ TEST(Summary, TellsWhatWasReadAndHowToGoOn) {
     EXPECT_EQ(SummaryText(s),
               "kelvarin: read lines 1 to 412 of book.txt in 1 h 2 min 5 s, from "
               "300 to 7500\nwords a minute\ngo on with: kelvarin q no --wrap --keys "
-              "--progress --from 413 --rate 2000 -- '-rare '\\''name'\\''.txt'\n");
+              "--progress --from 413 --pace 24 -- '-rare '\\''name'\\''.txt'\n");
 }
 
 TEST(Summary, ControlCharactersNeverReachTheTerminal) {

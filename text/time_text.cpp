@@ -72,6 +72,13 @@ std::string DayText(std::int32_t day) {
     return text;
 }
 
+std::string DayAndMonthText(std::int32_t day) {
+    static constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    CivilDate date = CivilFromDays(day);
+    return std::to_string(date.day) + " " + kMonths[(date.month - 1) % 12];
+}
+
 int Weekday(std::int32_t day) {
     // 1970-01-01 was a Thursday.
     return int(((std::int64_t(day) + 3) % 7 + 7) % 7);

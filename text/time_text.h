@@ -20,6 +20,9 @@ std::string LocalClockText(std::int64_t ms);
 // A day counted from 1970-01-01 as "2026-12-18".
 std::string DayText(std::int32_t day);
 
+// A day counted from 1970-01-01 as "15 Dec".
+std::string DayAndMonthText(std::int32_t day);
+
 // The weekday of a day counted from 1970-01-01: 0 Monday to 6 Sunday.
 int Weekday(std::int32_t day);
 

@@ -308,6 +308,20 @@ TEST(SteeringKeysE2e, QEscAndEnterStopAndAreNotLeftForTheShell) {
     }
 }
 
+// A paste that holds a stop key: what follows the key is read with it, so
+// that none of it reaches the shell.
+TEST(SteeringKeysE2e, APasteAfterTheStopKeyIsNotLeftForTheShell) {
+    std::vector<std::string> lines = NumberedLines(30);
+    TextFolder folder(lines);
+    TmuxSession session = Started(folder, {"q", "no", "--keys", "--rate", "100"});
+    ASSERT_TRUE(AtStartScreen(session));
+    session.Type(" ");
+    ASSERT_TRUE(Shows(session, LineAlone(lines, 1)));
+    session.Type("xx q; echo REACHED\r");
+    ExpectEndsWith(session, 0);
+    EXPECT_EQ(session.InputLeftWaiting(), "");
+}
+
 TEST(SteeringKeysE2e, TheProgressRowAtThePageEndAt80x25) {
     // 100 lines at 1000 (360 ms each), five pages. After the first page: 77
     // lines and four page ends to come, 29160 ms.
