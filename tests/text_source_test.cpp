@@ -11,6 +11,7 @@
 #include "formats/epub_book.h"
 #include "formats/html_lines.h"
 #include "formats/text_source.h"
+#include "formats/zip_member.h"
 #include "runtime/runtime.h"
 #include "tests/scenario.h"
 #include "tests/scripted_device.h"
@@ -337,8 +338,7 @@ TEST(EpubBook, BookThatCannotBeReadEndsWithWhichPartAndWhy) {
         {Changed(book, "OEBPS/content.opf", "<package><spine>"),
          "OEBPS/content.opf is not well-formed XML: line 1: "},
         {Changed(book, "OEBPS/three.xhtml", std::string(10 << 20, ' ').c_str()),
-         "OEBPS/three.xhtml expands beyond 1000 times its compressed size: refused as a zip "
-         "bomb"},
+         "OEBPS/three.xhtml expands beyond 1000 times its stored size: refused as a zip bomb"},
     };
     for (const Case& c : cases) {
         Read read = ReadPath(WriteBook(c.members));
@@ -369,22 +369,27 @@ TEST(EpubBook, DamagedZipOrBookFromAPipeEndsWithTheReason) {
     EXPECT_TRUE(read.said.starts_with("kelvarin: book: the zip is damaged: ")) << read.said;
 }
 
-TEST(EpubBook, BombIsAMemberTooLargeOrExpandingTooMuch) {
+// A member's expansion is compared with its own stored size: a stored member
+// (expanded = stored) is never a bomb, whatever its size.
+TEST(EpubBook, BombIsAMemberExpandingTooFarOrTooMuch) {
     struct Case {
-        std::int64_t expanded, compressed, declared;
+        std::int64_t expanded, stored;
         bool bomb;
     };
     const Case cases[] = {
-        {1000, 1, -1, false},
-        {1001, 1, -1, true},
-        {64 << 20, 1 << 20, -1, false},
-        {kMostMemberBytes + 1, kMostMemberBytes, -1, true},
-        {0, 1, kMostMemberBytes, false},
-        {0, 1, kMostMemberBytes + 1, true},
+        {1000, 1, false},
+        {1001, 1, true},
+        {64 << 20, 1 << 20, false},
+        {kMostMemberBytes, 1 << 20, false},
+        {kMostMemberBytes + 1, 1 << 20, true},
+        {kMostMemberBytes + 1, kMostMemberBytes, true},
+        {kMostMemberBytes + 1, kMostMemberBytes + 1, false},
+        {4LL << 30, 4LL << 30, false},
+        {0, 0, false},
+        {1, 0, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MemberIsBomb(c.expanded, c.compressed, c.declared), c.bomb)
-            << c.expanded << " from " << c.compressed << ", said " << c.declared;
+        EXPECT_EQ(MemberIsBomb(c.expanded, c.stored), c.bomb) << c.expanded << " from " << c.stored;
 }
 
 } // namespace
