@@ -324,18 +324,6 @@ std::string ReadContainer(EpubBook& book) {
     return packagePath;
 }
 
-// True when the space-separated `tokens` hold `token`.
-bool HasToken(std::string_view tokens, std::string_view token) {
-    std::size_t from = 0;
-    while (from < tokens.size()) {
-        std::size_t end = tokens.find_first_of(" \t\r\n", from);
-        if (end == std::string_view::npos) end = tokens.size();
-        if (tokens.substr(from, end - from) == token) return true;
-        from = end + 1;
-    }
-    return false;
-}
-
 // The spine's chapters, in its order: each item resolved to its file (a
 // fragment in an href or an idref names no file of its own), each file once,
 // at its first place; the navigation document and the NCX are left out.
@@ -374,7 +362,7 @@ void ReadPackage(EpubBook& book, const std::string& packagePath) {
         } else if (IsElement(book, "item")) {
             std::string mediaType = Attribute(book, "media-type");
             bool navigation =
-                HasToken(Attribute(book, "properties"), "nav") || mediaType == kNcxType;
+                AttributeHoldsToken(Attribute(book, "properties"), "nav") || mediaType == kNcxType;
             manifest.emplace(
                 Attribute(book, "id"),
                 ManifestItem{ResolvedPath(folder, Attribute(book, "href")), mediaType, navigation});

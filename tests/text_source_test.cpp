@@ -75,6 +75,58 @@ TEST(HtmlLines, BlocksAreLinesAndInlineTextFlows) {
     }
 }
 
+TEST(HtmlLines, NavigationIsNotText) {
+    struct Case {
+        const char* html;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"<p>before</p><nav><h2>Contents</h2><ol><li><a href='a'>One</a></li></ol></nav>"
+         "<p>after</p>",
+         "before\nafter\n"},
+        // A navigation block still parts the text around it.
+        {"<div>one<nav>Prev | Next</nav>two</div>", "one\ntwo\n"},
+        {"<p>page <span epub:type='pagebreak' id='p8' title='8'/>turned</p>", "page turned\n"},
+        {"<p>page <span epub:type='pagebreak'>8</span>turned</p>", "page turned\n"},
+        {"<p>x</p><div role='doc-pagebreak' aria-label='9'>9</div><p>y</p>", "x\ny\n"},
+        {"<aside><p>1. A note. <a epub:type='footnote backlink' href='#r1'>Back</a></p></aside>",
+         "1. A note.\n"},
+        {"<p>A note. <a role='doc-backlink' href='#r1'>\xE2\x86\xA9</a></p>", "A note.\n"},
+        // Other types are text.
+        {"<p><span epub:type='pagebreaks'>kept</span> <a role='doc-noteref'>1</a></p>", "kept 1\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HtmlText(c.html), c.lines) << c.html;
+        EXPECT_EQ(HtmlText(c.html, 1 << 20), c.lines) << c.html << " (in one piece)";
+    }
+}
+
+// An internal DTD subset is dropped whole, whatever it holds and wherever the
+// pieces end; the doctype's name, other prologs and the body are kept.
+TEST(HtmlLines, InternalDtdSubsetIsNotText) {
+    struct Case {
+        const char* html;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"<?xml version='1.0'?>\n<!DOCTYPE html [\n<!ENTITY lol \"lol\">\n<!ENTITY lol1 "
+         "\"&lol;&lol;\">\n]>\n<html><body><p>&lol1; text</p></body></html>",
+         "&lol1; text\n"},
+        // Brackets and '>' inside literals and comments do not end the subset.
+        {"<!DOCTYPE html [ <!ENTITY a \"]>\"> <!-- ] > --> <!ENTITY b ']'> ]><p>body</p>",
+         "body\n"},
+        {" <!-- first --><!doctype HTML PUBLIC \"-//x[\" [<!ENTITY c 'c'>]>"
+         "<p>body</p>",
+         "body\n"},
+        // A doctype without a subset, and brackets in the body, stay as they were.
+        {"<!DOCTYPE html><p>[not a subset]</p>", "[not a subset]\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HtmlText(c.html, 1), c.lines) << c.html << " (byte by byte)";
+        EXPECT_EQ(HtmlText(c.html, 1 << 20), c.lines) << c.html << " (in one piece)";
+    }
+}
+
 TEST(HtmlLines, TitleIsTheHeadsTitleCollapsed) {
     HtmlLines* lines = NewHtmlLines(true);
     std::string html = "<html><head><title>\n  War &amp;\n Peace </title></head><body>x</body>";
