@@ -1,7 +1,7 @@
-// An EPUB book read chapter by chapter. libarchive reads a zip front to back,
-// member after member; a member is found by opening the zip again and passing
-// over the members before it (the central directory is read, the data of the
-// others is not). One member is open at a time, and of a chapter only its
+// An EPUB book read chapter by chapter. The zip's directory is read once
+// (zip_directory.h), and each member then read where it stands
+// (zip_member.h), so that loading grows with the book, not with the square of
+// its chapters. One member is open at a time, and of a chapter only its
 // current piece and the lines not yet taken are held.
 //
 // A book that cannot be read is given up where that is found: the reason is
@@ -10,6 +10,8 @@
 // the book holds hangs on the EpubBook, so that nothing is left behind that
 // closing the book does not free. Nothing is thrown through libxml2 or
 // libarchive: their callbacks note a failure in the book and give an error.
+// A break noted while the book is read ends the reading as a failure of its
+// own, looked at between pieces and chapters.
 #include "formats/epub_book.h"
 
 #include <algorithm>
@@ -17,11 +19,15 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "console/console.h"
 #include "formats/html_lines.h"
 #include "formats/text_libraries.h"
+#include "formats/zip_directory.h"
+#include "formats/zip_member.h"
 
 namespace {
 
@@ -30,6 +36,7 @@ constexpr std::size_t kMostTitleBytes = 1020;
 constexpr char kContainerPath[] = "META-INF/container.xml";
 constexpr char kEncryptionPath[] = "META-INF/encryption.xml";
 constexpr char kDublinCore[] = "http://purl.org/dc/elements/1.1/";
+constexpr char kNcxType[] = "application/x-dtbncx+xml";
 
 // Encryption methods that only obfuscate fonts: the text stays readable.
 constexpr const char* kFontObfuscation[] = {
@@ -38,9 +45,9 @@ constexpr const char* kFontObfuscation[] = {
 };
 
 struct ManifestItem {
-    std::string id;
     std::string path; // in the zip, resolved from the package's folder
     std::string mediaType;
+    bool navigation; // the nav document or the NCX: never paced
 };
 
 } // namespace
@@ -48,35 +55,30 @@ struct ManifestItem {
 struct EpubBook {
     int fd = -1;
     std::string name;
-    archive* zip = nullptr; // the zip, open at `memberPath`'s data
-    std::string memberPath; // the member being read
-    std::int64_t memberExpanded = 0;
-    std::int64_t memberStart = 0; // the zip's bytes consumed when its data began
-    std::int64_t memberDeclared = -1;
-    std::string memberFailure; // why reading the member failed
-    bool memberIsBomb = false;
+    bool directoryRead = false;
+    ZipDirectory directory;
+    ZipMember* member = nullptr; // the member being read
+    std::string memberPath;
     xmlTextReaderPtr xml = nullptr;
     std::string xmlFailure;
     std::size_t xmlPieceAt = 0; // the bytes of `piece` not yet given to libxml2
     std::size_t xmlPieceEnd = 0;
     HtmlLines* html = nullptr;
-    std::vector<std::string> chapters; // paths of the spine's linear chapters
+    std::vector<std::string> chapters; // paths of the spine's linear chapters, each once
     std::vector<std::string> chapterTypes;
     std::size_t nextChapter = 0;
     bool chapterOpen = false;
+    bool gaveText = false; // a chapter gave a line
     std::string title;
     std::vector<std::string> warnings;
     int warningCount = 0;
     bool failed = false; // the book cannot be read on: out of memory, or `failure`
     bool outOfMemory = false;
+    bool breakNoted = false;
+    int readError = 0;
     std::string failure;
     unsigned char piece[kPieceBytes];
 };
-
-bool MemberIsBomb(std::int64_t expanded, std::int64_t compressed, std::int64_t declared) {
-    if (declared > kMostMemberBytes || expanded > kMostMemberBytes) return true;
-    return expanded > kMostExpansion * (compressed > 0 ? compressed : 0);
-}
 
 namespace {
 
@@ -97,91 +99,74 @@ struct BookFailed {};
     throw BookFailed{};
 }
 
-[[noreturn]] void StopOnBomb(EpubBook& book) {
-    StopOnBook(book,
-               book.memberPath + " expands beyond " +
-                   (book.memberExpanded > kMostMemberBytes || book.memberDeclared > kMostMemberBytes
-                        ? std::string("256 MiB")
-                        : "1000 times its compressed size") +
-                   ": refused as a zip bomb");
+[[noreturn]] void StopOnBreak(EpubBook& book) {
+    book.failed = true;
+    book.breakNoted = true;
+    throw BookFailed{};
 }
 
-[[noreturn]] void StopOnDamagedZip(EpubBook& book) {
-    const char* why = TextLibs().archive_error_string(book.zip);
-    StopOnBook(book, std::string("the zip is damaged: ") + (why ? why : "unreadable"));
+[[noreturn]] void StopOnReadError(EpubBook& book, int error) {
+    book.failed = true;
+    book.readError = error;
+    throw BookFailed{};
+}
+
+// Stops when a break is noted: the long loops of reading look here.
+void LookForBreak(EpubBook& book) {
+    if (BreakPending()) StopOnBreak(book);
 }
 
 // --- Members -----------------------------------------------------------------------
 
-void CloseZip(EpubBook& book) {
-    if (book.zip) TextLibs().archive_read_free(book.zip);
-    book.zip = nullptr;
+// Reads the zip's directory, once.
+void ReadDirectory(EpubBook& book) {
+    if (book.directoryRead) return;
+    ZipDirectoryRead read = ReadZipDirectory(book.fd, book.directory);
+    if (read.breakNoted) StopOnBreak(book);
+    if (read.readError != 0) StopOnReadError(book, read.readError);
+    if (!read.reason.empty()) StopOnBook(book, read.reason);
+    book.directoryRead = true;
 }
 
-// The zip opened from its start. Stops when it is no zip that can be read.
-void OpenZip(EpubBook& book) {
-    CloseZip(book);
-    if (lseek(book.fd, 0, SEEK_SET) < 0) StopOnBook(book, std::strerror(errno));
-    book.zip = TextLibs().archive_read_new();
-    if (!book.zip) StopOnOutOfMemory(book);
-    TextLibs().archive_read_support_format_zip_seekable(book.zip);
-    if (TextLibs().archive_read_open_fd(book.zip, book.fd, kPieceBytes) != ARCHIVE_OK)
-        StopOnDamagedZip(book);
-}
-
-std::string_view MemberName(archive_entry* entry) {
-    const char* name = TextLibs().archive_entry_pathname_utf8(entry);
-    if (!name) name = TextLibs().archive_entry_pathname(entry);
-    return name ? name : "";
+void CloseMember(EpubBook& book) {
+    CloseZipMember(book.member);
 }
 
 // Opens the member at `path` for reading; false when the zip has none.
-// Stops when the zip is damaged or the member says it is a bomb.
 bool OpenMember(EpubBook& book, const std::string& path) {
-    OpenZip(book);
+    CloseMember(book);
+    LookForBreak(book);
+    const ZipEntry* entry = FindZipEntry(book.directory, path);
+    if (!entry) return false;
     book.memberPath = path;
-    book.memberExpanded = 0;
-    book.memberFailure.clear();
-    book.memberIsBomb = false;
-    for (;;) {
-        archive_entry* entry = nullptr;
-        int result = TextLibs().archive_read_next_header(book.zip, &entry);
-        if (result == ARCHIVE_EOF) return false;
-        if (result < ARCHIVE_WARN) StopOnDamagedZip(book);
-        if (MemberName(entry) != path) continue;
-        book.memberDeclared =
-            TextLibs().archive_entry_size_is_set(entry) ? TextLibs().archive_entry_size(entry) : -1;
-        book.memberStart = TextLibs().archive_filter_bytes(book.zip, 0);
-        if (MemberIsBomb(0, 1, book.memberDeclared)) StopOnBomb(book);
-        return true;
-    }
+    book.member = OpenZipMember(book.fd, book.directory, *entry);
+    if (!book.member) StopOnOutOfMemory(book);
+    return true;
+}
+
+// Stops when the open member failed in a way that ends the book: a break, a
+// failed read of the file, a bomb, memory that ran out. Gives the reason of
+// any other failure (a damaged member), or "" when it did not fail.
+std::string_view MemberFailure(EpubBook& book) {
+    ZipMemberFailure failure = ZipMemberFailureOf(*book.member);
+    if (failure.breakNoted) StopOnBreak(book);
+    if (failure.readError != 0) StopOnReadError(book, failure.readError);
+    if (failure.outOfMemory) StopOnOutOfMemory(book);
+    if (failure.bomb) StopOnBook(book, std::string(failure.reason) + ": refused as a zip bomb");
+    return failure.reason;
 }
 
 // Reads the next bytes of the open member into `into`: gives how many, 0 at
-// its end, -1 when it cannot be read (why in memberFailure) or expands like
-// a bomb (memberIsBomb). Stops nothing, so that it serves libxml2 too.
+// its end, -1 when it cannot be read (MemberFailure says why). Stops nothing,
+// so that it serves libxml2 too.
 long ReadMember(EpubBook& book, void* into, std::size_t room) {
-    la_ssize_t n = TextLibs().archive_read_data(book.zip, into, room);
-    if (n < 0) {
-        const char* why = TextLibs().archive_error_string(book.zip);
-        book.memberFailure = why ? why : "unreadable";
-        return -1;
-    }
-    book.memberExpanded += n;
-    std::int64_t compressed = TextLibs().archive_filter_bytes(book.zip, 0) - book.memberStart;
-    if (MemberIsBomb(book.memberExpanded, compressed, book.memberDeclared)) {
-        book.memberIsBomb = true;
-        return -1;
-    }
-    return long(n);
+    return ReadZipMember(*book.member, into, room);
 }
 
 // --- The package files, read with libxml2's XML reader ----------------------------
 
-// libxml2 asks for a few bytes at a time, but the member is read in whole
-// pieces all the same, as a chapter is: libarchive counts the compressed bytes
-// of a block as read only when it is asked for more than the block holds, and
-// a member kept as it is (stored) would seem to expand from nothing.
+// libxml2 asks for a few bytes at a time; the member is read in whole pieces
+// all the same, as a chapter is.
 int ReadMemberForXml(void* context, char* buffer, int length) {
     auto& book = *static_cast<EpubBook*>(context);
     if (book.xmlPieceAt == book.xmlPieceEnd) {
@@ -226,11 +211,11 @@ void StartXml(EpubBook& book) {
 
 // Moves to the next node; false at the end. Stops when the XML cannot be read.
 bool NextXmlNode(EpubBook& book) {
+    LookForBreak(book);
     int result = TextLibs().xmlTextReaderRead(book.xml);
     if (result == 1) return true;
-    if (book.memberIsBomb) StopOnBomb(book);
-    if (!book.memberFailure.empty())
-        StopOnBook(book, book.memberPath + " is damaged: " + book.memberFailure);
+    std::string_view memberFailure = MemberFailure(book);
+    if (!memberFailure.empty()) StopOnBook(book, std::string(memberFailure));
     if (result < 0 || !book.xmlFailure.empty())
         StopOnBook(book, book.memberPath + " is not well-formed XML: " +
                              (book.xmlFailure.empty() ? "unreadable" : book.xmlFailure));
@@ -339,6 +324,22 @@ std::string ReadContainer(EpubBook& book) {
     return packagePath;
 }
 
+// The spine's chapters, in its order: each item resolved to its file (a
+// fragment in an href or an idref names no file of its own), each file once,
+// at its first place; the navigation document and the NCX are left out.
+void TakeSpine(EpubBook& book, const std::unordered_map<std::string, ManifestItem>& manifest,
+               const std::vector<std::string>& spine) {
+    std::unordered_set<std::string> taken;
+    for (const std::string& itemref : spine) {
+        auto found = manifest.find(itemref.substr(0, itemref.find('#')));
+        if (found == manifest.end()) continue;
+        const ManifestItem& item = found->second;
+        if (item.path.empty() || item.navigation || !taken.insert(item.path).second) continue;
+        book.chapters.push_back(item.path);
+        book.chapterTypes.push_back(item.mediaType);
+    }
+}
+
 // The title, the manifest and the spine's chapters, from the package.
 void ReadPackage(EpubBook& book, const std::string& packagePath) {
     if (!OpenMember(book, packagePath))
@@ -346,8 +347,9 @@ void ReadPackage(EpubBook& book, const std::string& packagePath) {
                    "the package " + packagePath + " named in " + kContainerPath + " is missing");
     std::string folder = packagePath.substr(0, packagePath.rfind('/') + 1);
     StartXml(book);
-    std::vector<ManifestItem> manifest;
-    std::vector<std::string> spine; // idrefs
+    std::unordered_map<std::string, ManifestItem> manifest; // by id, the first of each
+    std::vector<std::string> spine;                         // idrefs
+    std::string ncxId;                                      // the spine's toc
     bool spineSeen = false;
     bool titleSeen = false;
     while (NextXmlNode(book)) {
@@ -358,25 +360,24 @@ void ReadPackage(EpubBook& book, const std::string& packagePath) {
                 book.title = CollapsedText(book);
             }
         } else if (IsElement(book, "item")) {
-            manifest.push_back({Attribute(book, "id"),
-                                ResolvedPath(folder, Attribute(book, "href")),
-                                Attribute(book, "media-type")});
+            std::string mediaType = Attribute(book, "media-type");
+            bool navigation =
+                AttributeHoldsToken(Attribute(book, "properties"), "nav") || mediaType == kNcxType;
+            manifest.emplace(
+                Attribute(book, "id"),
+                ManifestItem{ResolvedPath(folder, Attribute(book, "href")), mediaType, navigation});
         } else if (IsElement(book, "spine")) {
             spineSeen = true;
+            ncxId = Attribute(book, "toc");
         } else if (IsElement(book, "itemref")) {
             if (Attribute(book, "linear") != "no") spine.push_back(Attribute(book, "idref"));
         }
     }
     CloseXml(book);
     if (!spineSeen) StopOnBook(book, "the package " + packagePath + " has no spine");
-    for (const std::string& idref : spine) {
-        for (const ManifestItem& item : manifest) {
-            if (item.id != idref || item.path.empty()) continue;
-            book.chapters.push_back(item.path);
-            book.chapterTypes.push_back(item.mediaType);
-            break;
-        }
-    }
+    auto ncx = manifest.find(ncxId);
+    if (ncx != manifest.end()) ncx->second.navigation = true;
+    TakeSpine(book, manifest, spine);
     if (book.chapters.empty())
         StopOnBook(book, "the spine of " + packagePath + " names no chapter of its manifest");
 }
@@ -392,17 +393,17 @@ void CheckEncryption(EpubBook& book) {
     if (!OpenMember(book, kEncryptionPath)) return;
     StartXml(book);
     std::string algorithm;
+    std::unordered_set<std::string> chapters; // made at the first reference
     while (NextXmlNode(book)) {
         if (IsElement(book, "EncryptedData")) algorithm.clear();
         if (IsElement(book, "EncryptionMethod")) algorithm = Attribute(book, "Algorithm");
         if (!IsElement(book, "CipherReference") || IsFontObfuscation(algorithm)) continue;
         std::string path = ResolvedPath("", Attribute(book, "URI"));
-        for (const std::string& chapter : book.chapters) {
-            if (chapter != path) continue;
-            CloseXml(book);
-            StopOnBook(book, "the book is encrypted (DRM): " + chapter + " is named in " +
-                                 kEncryptionPath);
-        }
+        if (chapters.empty()) chapters.insert(book.chapters.begin(), book.chapters.end());
+        if (!chapters.contains(path)) continue;
+        CloseXml(book);
+        StopOnBook(book,
+                   "the book is encrypted (DRM): " + path + " is named in " + kEncryptionPath);
     }
     CloseXml(book);
 }
@@ -422,6 +423,7 @@ bool IsHtmlType(const std::string& mediaType) {
 // false when none is left.
 bool OpenNextChapter(EpubBook& book) {
     while (book.nextChapter < book.chapters.size()) {
+        LookForBreak(book);
         std::size_t k = book.nextChapter++;
         const std::string& path = book.chapters[k];
         if (!IsHtmlType(book.chapterTypes[k])) {
@@ -443,19 +445,30 @@ bool OpenNextChapter(EpubBook& book) {
 
 // Feeds the chapter's next piece, or ends it (with a warning when it failed).
 void ConvertChapterPiece(EpubBook& book) {
+    LookForBreak(book);
     long n = ReadMember(book, book.piece, sizeof book.piece);
-    if (book.memberIsBomb) StopOnBomb(book);
+    std::string_view memberFailure = n < 0 ? MemberFailure(book) : "";
     if (n > 0) {
         FeedHtmlLines(*book.html, reinterpret_cast<const char*>(book.piece), std::size_t(n));
         if (HtmlFailure(*book.html).empty()) return;
     }
     EndHtmlLines(*book.html);
     if (n < 0)
-        Warn(book, book.memberPath + ": skipped from where it is damaged: " + book.memberFailure);
+        Warn(book,
+             book.memberPath + ": skipped from where it is damaged: " + std::string(memberFailure));
     else if (!HtmlFailure(*book.html).empty())
         Warn(book, book.memberPath + ": skipped from where it cannot be parsed: " +
                        std::string(HtmlFailure(*book.html)));
     book.chapterOpen = false;
+    CloseMember(book);
+}
+
+// Stops at the book's end when no chapter gave a line: a book of pictures, or
+// of empty chapters, has nothing to pace.
+void CheckSomeText(EpubBook& book) {
+    if (book.gaveText) return;
+    std::string named = book.title.empty() ? "the book" : "the book \"" + book.title + "\"";
+    StopOnBook(book, named + " has no text to pace: its chapters hold none (pictures only?)");
 }
 
 } // namespace
@@ -475,12 +488,14 @@ EpubBook* OpenEpubBook(int fd, std::string_view name) {
 
 namespace {
 
-// Reads the container, the package and the encryption list, once.
+// Reads the zip's directory, the container, the package and the encryption
+// list, once.
 void ReadBookParts(EpubBook& book) {
+    ReadDirectory(book);
     std::string packagePath = ReadContainer(book);
     ReadPackage(book, packagePath);
     CheckEncryption(book);
-    CloseZip(book);
+    CloseMember(book);
 }
 
 } // namespace
@@ -490,25 +505,32 @@ long ReadEpubBook(EpubBook& book, unsigned char* into, std::size_t room) {
     try {
         if (book.chapters.empty()) ReadBookParts(book);
         for (;;) {
-            if (book.html && HtmlOutputSize(*book.html) > 0)
+            if (book.html && HtmlOutputSize(*book.html) > 0) {
+                book.gaveText = true;
                 return long(TakeHtmlOutput(*book.html, into, room));
+            }
             if (book.chapterOpen) {
                 ConvertChapterPiece(book);
                 continue;
             }
             FreeHtmlLines(book.html);
             if (!OpenNextChapter(book)) {
-                CloseZip(book);
+                CloseMember(book);
+                CheckSomeText(book);
                 return 0;
             }
         }
     } catch (const BookFailed&) {
         return -1;
+    } catch (const std::bad_alloc&) {
+        book.failed = true;
+        book.outOfMemory = true;
+        return -1;
     }
 }
 
 EpubFailure EpubBookFailure(const EpubBook& book) {
-    return {book.outOfMemory, book.failure};
+    return {book.breakNoted, book.readError, book.outOfMemory, book.failure};
 }
 
 std::string_view EpubTitle(const EpubBook& book) {
@@ -527,7 +549,7 @@ void CloseEpubBook(EpubBook*& book) {
     if (!book) return;
     CloseXml(*book);
     FreeHtmlLines(book->html);
-    CloseZip(*book);
+    CloseMember(*book);
     delete book;
     book = nullptr;
 }

@@ -3,16 +3,21 @@
 // XHTML as html_lines.h does while it is read from the zip, so that the book
 // is never held whole; its title from the package's dc:title.
 //
-// The zip is read with libarchive, META-INF/container.xml, the package (OPF)
-// and META-INF/encryption.xml with libxml2's XML reader. Every member is
-// refused when it expands beyond kMostMemberBytes or kMostExpansion times its
-// compressed size (a zip bomb).
+// Each file of the spine is read once, at its first place there (items whose
+// hrefs differ in a fragment only are one file); the navigation document
+// (properties="nav") and the NCX are navigation, never paced.
+//
+// The zip's directory is read once (zip_directory.h) and its members where
+// they stand (zip_member.h); META-INF/container.xml, the package (OPF) and
+// META-INF/encryption.xml are read with libxml2's XML reader. A member that
+// expands like a bomb is refused (zip_member.h).
 //
 // A book that cannot be read fails with its reason (EpubBookFailure): a
 // damaged zip, no container, no package, no spine, a chapter of the spine
-// encrypted (DRM), a member refused as a bomb. A chapter that cannot be read
-// or parsed is skipped (from where it failed) with a warning, and the rest of
-// the book is read.
+// encrypted (DRM), a member refused as a bomb, no text in any chapter; a
+// break noted while it is read, a failed read of the file and memory that
+// runs out end it too. A chapter that cannot be read or parsed is skipped
+// (from where it failed) with a warning, and the rest of the book is read.
 #pragma once
 
 #include <cstddef>
@@ -20,14 +25,6 @@
 #include <string_view>
 
 struct EpubBook;
-
-constexpr std::int64_t kMostMemberBytes = 256 * 1024 * 1024;
-constexpr std::int64_t kMostExpansion = 1000;
-
-// True when a member that has expanded to `expanded` bytes from `compressed`
-// bytes read of the zip, or that says it will expand to `declared` bytes (-1:
-// unknown), is a bomb.
-bool MemberIsBomb(std::int64_t expanded, std::int64_t compressed, std::int64_t declared);
 
 // The book in the zip file `fd` (a regular file, read from its start), called
 // `name` in messages; null when memory runs out. Its container, package and
@@ -40,8 +37,12 @@ EpubBook* OpenEpubBook(int fd, std::string_view name);
 // read on (EpubBookFailure says why; every later call gives -1 too).
 long ReadEpubBook(EpubBook& book, unsigned char* into, std::size_t room);
 
-// Why the book cannot be read: memory ran out, or `reason`.
+// Why the book cannot be read, in the order the caller should act on it: a
+// break was noted, a read of the file failed (the system's code), memory ran
+// out, or `reason`.
 struct EpubFailure {
+    bool breakNoted;
+    int readError;
     bool outOfMemory;
     std::string_view reason;
 };

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "formats/doctype_subset.h"
 #include "formats/text_libraries.h"
 
 namespace {
@@ -47,6 +48,25 @@ bool Named(const xmlChar* name, const char* what) {
     return std::strcmp(reinterpret_cast<const char*>(name), what) == 0;
 }
 
+// Navigation, not text: a <nav>, a page-break marker, a footnote's link back.
+bool HoldsToken(const xmlChar* tokens, std::string_view token) {
+    return AttributeHoldsToken(reinterpret_cast<const char*>(tokens), token);
+}
+
+bool IsNavigation(const xmlChar* name, const xmlChar** attributes) {
+    if (Named(name, "nav")) return true;
+    for (const xmlChar** a = attributes; a && a[0]; a += 2) {
+        if (!a[1]) continue;
+        if (Named(a[0], "epub:type") &&
+            (HoldsToken(a[1], "pagebreak") || HoldsToken(a[1], "backlink")))
+            return true;
+        if (Named(a[0], "role") &&
+            (HoldsToken(a[1], "doc-pagebreak") || HoldsToken(a[1], "doc-backlink")))
+            return true;
+    }
+    return false;
+}
+
 bool IsHtmlSpace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
@@ -55,13 +75,15 @@ bool IsHtmlSpace(unsigned char c) {
 
 struct HtmlLines {
     htmlParserCtxtPtr parser = nullptr;
+    DoctypeScan doctype;         // the prolog, until it is behind
     std::string output;          // converted lines not yet taken
     std::size_t outputStart = 0; // where the untaken output begins
     std::string title;
     std::string failure;
     bool lineHasText = false; // the current line holds a character
     bool blankPending = false;
-    int leftOutDepth = 0; // inside head, script, style
+    int leftOutDepth = 0;    // inside head, script, style
+    int navigationDepth = 0; // elements open inside a navigation element, itself included
     int preDepth = 0;
     int titleDepth = 0;
     bool titleTaken = false; // the first title is the document's
@@ -149,8 +171,22 @@ void FailForMemory(HtmlLines& html) {
     TextLibs().xmlStopParser(html.parser);
 }
 
-void OnStartElement(void* context, const xmlChar* name, const xmlChar**) {
+void EndLineOrFail(HtmlLines& html) {
+    try {
+        EndLine(html);
+    } catch (const std::bad_alloc&) {
+        FailForMemory(html);
+    }
+}
+
+void OnStartElement(void* context, const xmlChar* name, const xmlChar** attributes) {
     auto& html = *static_cast<HtmlLines*>(context);
+    if (html.navigationDepth > 0 || IsNavigation(name, attributes)) {
+        // A navigation block still parts the lines around it.
+        if (html.navigationDepth++ == 0 && html.leftOutDepth == 0 && IsBlock(name))
+            EndLineOrFail(html);
+        return;
+    }
     try {
         if (IsLeftOut(name)) html.leftOutDepth++;
         if (Named(name, "title")) html.titleDepth++;
@@ -167,6 +203,10 @@ void OnStartElement(void* context, const xmlChar* name, const xmlChar**) {
 
 void OnEndElement(void* context, const xmlChar* name) {
     auto& html = *static_cast<HtmlLines*>(context);
+    if (html.navigationDepth > 0) {
+        html.navigationDepth--;
+        return;
+    }
     try {
         if (Named(name, "title") && html.titleDepth > 0) {
             html.titleDepth--;
@@ -190,7 +230,7 @@ void OnEndElement(void* context, const xmlChar* name) {
 
 void OnCharacters(void* context, const xmlChar* text, int length) {
     auto& html = *static_cast<HtmlLines*>(context);
-    if (length <= 0) return;
+    if (length <= 0 || html.navigationDepth > 0) return;
     try {
         if (html.leftOutDepth > 0) {
             if (html.titleDepth > 0 && !html.titleTaken)
@@ -214,6 +254,17 @@ void OnCdata(void*, const xmlChar*, int) {}
 void IgnoreMessage(void*, const char*, ...) {}
 
 } // namespace
+
+bool AttributeHoldsToken(std::string_view tokens, std::string_view token) {
+    std::size_t from = 0;
+    while (from < tokens.size()) {
+        std::size_t end = tokens.find_first_of(" \t\r\n\f", from);
+        if (end == std::string_view::npos) end = tokens.size();
+        if (tokens.substr(from, end - from) == token) return true;
+        from = end + 1;
+    }
+    return false;
+}
 
 HtmlLines* NewHtmlLines(bool utf8) {
     std::string_view why;
@@ -258,8 +309,10 @@ void NoteStop(HtmlLines& html) {
 
 } // namespace
 
-void FeedHtmlLines(HtmlLines& html, const char* bytes, std::size_t n) {
-    if (html.ended || !html.failure.empty()) return;
+namespace {
+
+// Gives the parser the next `n` bytes.
+void FeedParser(HtmlLines& html, const char* bytes, std::size_t n) {
     // The parser takes at most INT_MAX bytes a call.
     constexpr std::size_t kPiece = 1 << 20;
     while (n > 0 && html.failure.empty()) {
@@ -269,6 +322,20 @@ void FeedHtmlLines(HtmlLines& html, const char* bytes, std::size_t n) {
         bytes += piece;
         n -= piece;
     }
+}
+
+} // namespace
+
+void FeedHtmlLines(HtmlLines& html, const char* bytes, std::size_t n) {
+    if (html.ended || !html.failure.empty()) return;
+    // An internal DTD subset is no text: it never reaches the parser.
+    while (n > 0 && !DoctypeScanEnded(html.doctype)) {
+        DoctypeSpan span = NextDoctypeSpan(html.doctype, bytes, n);
+        if (span.kept) FeedParser(html, bytes, span.length);
+        bytes += span.length;
+        n -= span.length;
+    }
+    FeedParser(html, bytes, n);
 }
 
 void EndHtmlLines(HtmlLines& html) {

@@ -2,7 +2,11 @@
 // HTML parser, fed piece by piece): headings, paragraphs, list items, table
 // cells and the other blocks are lines of their own, and <br> ends a line;
 // runs of white space become one blank, and no line starts or ends with one;
-// entities are decoded; what stands in script, style and head is left out;
+// entities are decoded; what stands in script, style and head is left out,
+// and so is navigation: <nav>, page-break markers and footnotes' links back
+// (epub:type "pagebreak" or "backlink", role "doc-pagebreak" or
+// "doc-backlink"); an internal DTD subset in the doctype is not read
+// (doctype_subset.h);
 // inside pre every line stays as it is (a CR LF or CR is a line end). A
 // paragraph is one line, however long: the reader's wrap rule splits it.
 //
@@ -45,6 +49,9 @@ std::string_view HtmlTitle(const HtmlLines& html);
 // Why the parser gave up on the document (the rest of it was not converted),
 // or empty while it goes on. Memory that runs out is one such reason.
 std::string_view HtmlFailure(const HtmlLines& html);
+
+// True when the space-separated tokens of an attribute's value hold `token`.
+bool AttributeHoldsToken(std::string_view tokens, std::string_view token);
 
 // Frees the conversion; `html` becomes null.
 void FreeHtmlLines(HtmlLines*& html);

@@ -21,3 +21,12 @@ SourceRead ReadSourceBytes(int fd, void* into, std::size_t room) {
         if (BreakPending()) return {-1, 0, true};
     }
 }
+
+SourceRead ReadSourceBytesAt(int fd, std::int64_t offset, void* into, std::size_t room) {
+    for (;;) {
+        ssize_t n = pread(fd, into, room, off_t(offset));
+        if (n >= 0) return {long(n), 0, false};
+        if (errno != EINTR) return {-1, errno, false};
+        if (BreakPending()) return {-1, 0, true};
+    }
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <sys/types.h>
 
 struct SourceRead {
@@ -14,3 +15,7 @@ struct SourceRead {
 };
 
 SourceRead ReadSourceBytes(int fd, void* into, std::size_t room);
+
+// The same at `offset` of a file, whatever the descriptor's own position: a
+// zip's directory and members are read where they stand.
+SourceRead ReadSourceBytesAt(int fd, std::int64_t offset, void* into, std::size_t room);

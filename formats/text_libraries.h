@@ -34,7 +34,7 @@
     X(archive_read_support_filter_zstd)                                                            \
     X(archive_read_support_format_raw)                                                             \
     X(archive_read_support_format_empty)                                                           \
-    X(archive_read_support_format_zip_seekable)                                                    \
+    X(archive_read_support_format_zip_streamable)                                                  \
     X(archive_set_error)                                                                           \
     X(archive_version_string)
 

@@ -271,6 +271,8 @@ ssize_t ReadTextSource(TextSource& source, unsigned char* into, std::size_t room
         long n = ReadEpubBook(*source.book, into, room);
         if (n >= 0) return n;
         EpubFailure failure = EpubBookFailure(*source.book);
+        source.failure.breakNoted = failure.breakNoted;
+        source.failure.readError = failure.readError;
         if (failure.outOfMemory)
             FailOutOfMemory(source);
         else

@@ -108,4 +108,33 @@ TEST(BookReading, AnEncryptedBookEndsWithItsReasonOnTheLoadingScreen) {
     EXPECT_EQ(r.standardOutput, "");
 }
 
+// A book with no text (chapters of pictures, or empty) says so with its
+// title on the loading screen and ends with exit code 1: no rate is asked.
+TEST(BookReading, ABookWithNoTextSaysSoBeforeTheStartScreen) {
+    struct Case {
+        const char* what;
+        std::vector<ZipMember> members;
+        const char* title;
+    };
+    std::vector<ZipMember> pictures = BookMembers(
+        "Picture Book", {{"one.xhtml", "<div><img src='p1.png' alt=''/></div>"},
+                         {"two.xhtml", "<svg xmlns='http://www.w3.org/2000/svg'></svg>  "}});
+    std::vector<ZipMember> untitled = BookMembers("", {{"one.xhtml", "<p>  </p>"}});
+    const Case cases[] = {
+        {"pictures", pictures, "the book \"Picture Book\""},
+        {"untitled and empty", untitled, "the book"},
+    };
+    for (const Case& c : cases) {
+        BookRun book;
+        ScenarioResult r = book.Run(c.members, {"q", "-r", "2000"});
+        EXPECT_EQ(r.exitCode, 1) << c.what;
+        EXPECT_EQ(r.standardError, "kelvarin: book.epub: " + std::string(c.title) +
+                                       " has no text to pace: its chapters hold none (pictures "
+                                       "only?)\n")
+            << c.what;
+        EXPECT_EQ(TextAt(r.LastScreen(), 10, 10, 31), "Loading the file...please wait.") << c.what;
+        EXPECT_EQ(r.standardOutput, "") << c.what;
+    }
+}
+
 } // namespace

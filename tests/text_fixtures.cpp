@@ -27,9 +27,10 @@ void WriteEntry(archive* writer, const std::string& name, const std::string& byt
 
 } // namespace
 
-void WriteZip(const std::string& path, const std::vector<ZipMember>& members) {
+void WriteZip(const std::string& path, const std::vector<ZipMember>& members, bool zip64) {
     archive* writer = archive_write_new();
     archive_write_set_format_zip(writer);
+    if (zip64) Check(writer, archive_write_set_options(writer, "zip:zip64"), "zip64");
     Check(writer, archive_write_open_filename(writer, path.c_str()), "open");
     for (const ZipMember& member : members) {
         if (member.stored)

@@ -11,8 +11,9 @@ struct ZipMember {
     bool stored = false; // kept as it is, not deflated
 };
 
-// Writes a zip of `members`, in that order, at `path`.
-void WriteZip(const std::string& path, const std::vector<ZipMember>& members);
+// Writes a zip of `members`, in that order, at `path`; with `zip64`, in
+// Zip64's form (its directory's end records and members' extra fields).
+void WriteZip(const std::string& path, const std::vector<ZipMember>& members, bool zip64 = false);
 
 // Writes `text` at `path` compressed as `filter` ("gzip", "xz", "bzip2", "zstd"),
 // at the filter's own compression level, or at `level` (its lowest is the

@@ -11,6 +11,7 @@
 #include "formats/epub_book.h"
 #include "formats/html_lines.h"
 #include "formats/text_source.h"
+#include "formats/zip_member.h"
 #include "runtime/runtime.h"
 #include "tests/scenario.h"
 #include "tests/scripted_device.h"
@@ -74,6 +75,58 @@ TEST(HtmlLines, BlocksAreLinesAndInlineTextFlows) {
     }
 }
 
+TEST(HtmlLines, NavigationIsNotText) {
+    struct Case {
+        const char* html;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"<p>before</p><nav><h2>Contents</h2><ol><li><a href='a'>One</a></li></ol></nav>"
+         "<p>after</p>",
+         "before\nafter\n"},
+        // A navigation block still parts the text around it.
+        {"<div>one<nav>Prev | Next</nav>two</div>", "one\ntwo\n"},
+        {"<p>page <span epub:type='pagebreak' id='p8' title='8'/>turned</p>", "page turned\n"},
+        {"<p>page <span epub:type='pagebreak'>8</span>turned</p>", "page turned\n"},
+        {"<p>x</p><div role='doc-pagebreak' aria-label='9'>9</div><p>y</p>", "x\ny\n"},
+        {"<aside><p>1. A note. <a epub:type='footnote backlink' href='#r1'>Back</a></p></aside>",
+         "1. A note.\n"},
+        {"<p>A note. <a role='doc-backlink' href='#r1'>\xE2\x86\xA9</a></p>", "A note.\n"},
+        // Other types are text.
+        {"<p><span epub:type='pagebreaks'>kept</span> <a role='doc-noteref'>1</a></p>", "kept 1\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HtmlText(c.html), c.lines) << c.html;
+        EXPECT_EQ(HtmlText(c.html, 1 << 20), c.lines) << c.html << " (in one piece)";
+    }
+}
+
+// An internal DTD subset is dropped whole, whatever it holds and wherever the
+// pieces end; the doctype's name, other prologs and the body are kept.
+TEST(HtmlLines, InternalDtdSubsetIsNotText) {
+    struct Case {
+        const char* html;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"<?xml version='1.0'?>\n<!DOCTYPE html [\n<!ENTITY lol \"lol\">\n<!ENTITY lol1 "
+         "\"&lol;&lol;\">\n]>\n<html><body><p>&lol1; text</p></body></html>",
+         "&lol1; text\n"},
+        // Brackets and '>' inside literals and comments do not end the subset.
+        {"<!DOCTYPE html [ <!ENTITY a \"]>\"> <!-- ] > --> <!ENTITY b ']'> ]><p>body</p>",
+         "body\n"},
+        {" <!-- first --><!doctype HTML PUBLIC \"-//x[\" [<!ENTITY c 'c'>]>"
+         "<p>body</p>",
+         "body\n"},
+        // A doctype without a subset, and brackets in the body, stay as they were.
+        {"<!DOCTYPE html><p>[not a subset]</p>", "[not a subset]\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HtmlText(c.html, 1), c.lines) << c.html << " (byte by byte)";
+        EXPECT_EQ(HtmlText(c.html, 1 << 20), c.lines) << c.html << " (in one piece)";
+    }
+}
+
 TEST(HtmlLines, TitleIsTheHeadsTitleCollapsed) {
     HtmlLines* lines = NewHtmlLines(true);
     std::string html = "<html><head><title>\n  War &amp;\n Peace </title></head><body>x</body>";
@@ -97,9 +150,9 @@ struct Read {
 // Reads the whole text on `fd` through a source, in pieces of `room` bytes, on
 // a fresh console of the scripted device; a source that fails stops the
 // program as the text-file reader has it stop.
-Read ReadAll(int fd, std::size_t room = 4096) {
+Read ReadAll(int fd, std::size_t room = 4096, std::vector<ScriptedKey> keys = {}) {
     Read read;
-    ScriptDevice({});
+    ScriptDevice(keys);
     OpenConsole();
     TextSource* source = NewTextSource(fd, "book");
     read.said = CaptureOutput(2, [&] {
@@ -125,10 +178,11 @@ Read ReadAll(int fd, std::size_t room = 4096) {
     return read;
 }
 
-Read ReadPath(const std::string& path, std::size_t room = 4096) {
+Read ReadPath(const std::string& path, std::size_t room = 4096,
+              std::vector<ScriptedKey> keys = {}) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     EXPECT_GE(fd, 0) << path;
-    Read read = ReadAll(fd, room);
+    Read read = ReadAll(fd, room, keys);
     close(fd);
     return read;
 }
@@ -279,6 +333,119 @@ TEST(EpubBook, BookOfStoredMembersIsRead) {
     EXPECT_EQ(read.title, "T");
 }
 
+// The package of `chapters` with `manifest` and `spine` (items and itemrefs)
+// in place of the fixture's own, and a nav document and an NCX beside them.
+std::vector<ZipMember> BookWithSpine(const std::string& manifest, const std::string& spine,
+                                     const std::string& spineAttributes = "") {
+    std::vector<ZipMember> members = BookMembers("T", kChapters);
+    std::string& package = members[2].bytes;
+    std::size_t from = package.find("<manifest>");
+    package.replace(from, package.find("</spine>") - from,
+                    "<manifest>" + manifest + "</manifest><spine" + spineAttributes + ">" + spine);
+    members.push_back(
+        {"OEBPS/nav.xhtml", XhtmlDocument("<nav epub:type='toc'><ol><li><a href='Text/one.xhtml'>"
+                                          "Chapter 1</a></li></ol></nav><p>Contents page</p>")});
+    members.push_back({"OEBPS/toc.ncx",
+                       "<ncx xmlns='http://www.daisy.org/z3986/2005/ncx/'><navMap><navPoint>"
+                       "<navLabel><text>Chapter 1</text></navLabel><content src='Text/one.xhtml'/>"
+                       "</navPoint></navMap></ncx>"});
+    return members;
+}
+
+// Spine entries name files: a fragment in an href or an idref names no file
+// of its own, a file is read once at its first place, and the navigation
+// document and the NCX are never read as chapters.
+TEST(EpubBook, SpineIsReadAsFilesEachOnceWithoutNavigation) {
+    const std::string xhtml = "\" media-type=\"application/xhtml+xml\"/>";
+    const std::string items = "<item id=\"a\" href=\"Text/one.xhtml" + xhtml +
+                              "<item id=\"a2\" href=\"Text/one.xhtml#o8" + xhtml +
+                              "<item id=\"a3\" href=\"Text/one.xhtml#o12" + xhtml +
+                              "<item id=\"b\" href=\"Text/two.xhtml#start" + xhtml +
+                              "<item id=\"c\" href=\"three.xhtml" + xhtml;
+    const std::string nav = "<item id=\"nav\" href=\"nav.xhtml\" properties=\"scripted nav\" "
+                            "media-type=\"application/xhtml+xml\"/>";
+    const std::string ncx =
+        "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>";
+    const std::string ncxAsHtml = "<item id=\"ncx\" href=\"toc.ncx" + xhtml;
+    struct Case {
+        const char* what;
+        std::string manifest, spine, spineAttributes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"fragments of one file", items,
+         "<itemref idref=\"a\"/><itemref idref=\"a2\"/><itemref idref=\"b\"/>"
+         "<itemref idref=\"a3\"/><itemref idref=\"c\"/>",
+         "", kBookText},
+        {"a file listed again, and an idref with a fragment", items,
+         "<itemref idref=\"b#x\"/><itemref idref=\"a\"/><itemref idref=\"b\"/>"
+         "<itemref idref=\"c\"/><itemref idref=\"a\"/>",
+         "",
+         "Chapter 2\nCaf\xC3\xA9 & more.\na\n  b\nChapter 1\nThe first paragraph.\n"
+         "Chapter 3\nlast\n"},
+        {"the nav document and the NCX in the spine", items + nav + ncx,
+         "<itemref idref=\"nav\"/><itemref idref=\"ncx\"/><itemref idref=\"a\"/>"
+         "<itemref idref=\"b\"/><itemref idref=\"c\"/>",
+         "", kBookText},
+        {"the NCX named by the spine's toc, of another type", items + ncxAsHtml,
+         "<itemref idref=\"ncx\"/><itemref idref=\"a\"/><itemref idref=\"b\"/>"
+         "<itemref idref=\"c\"/>",
+         " toc=\"ncx\"", kBookText},
+    };
+    for (const Case& c : cases) {
+        Read read = ReadPath(WriteBook(BookWithSpine(c.manifest, c.spine, c.spineAttributes)));
+        EXPECT_EQ(read.exitCode, 0) << c.what << ": " << read.said;
+        EXPECT_EQ(read.text, c.text) << c.what;
+        EXPECT_TRUE(read.warnings.empty()) << c.what << ": " << read.warnings[0];
+    }
+}
+
+// However the zip keeps its members, the book reads the same: deflated or
+// stored, in Zip64's form; a stored member is read as it is however large its
+// expansion would look, while the same bytes deflated are a bomb.
+TEST(EpubBook, AnyZipOfTheBookReads) {
+    std::string blanks(10 << 20, ' ');
+    struct Case {
+        const char* what;
+        bool stored, zip64;
+        std::string padding; // before the third chapter's text
+        int exitCode;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"deflated", false, false, "", 0, kBookText},
+        {"stored", true, false, "", 0, kBookText},
+        {"Zip64, deflated", false, true, "", 0, kBookText},
+        {"Zip64, stored", true, true, "", 0, kBookText},
+        {"stored, 10 MiB of blanks", true, false, blanks, 0, kBookText},
+        {"deflated, 10 MiB of blanks", false, false, blanks, 1, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<BookChapter> chapters = kChapters;
+        chapters[2].body.insert(0, c.padding);
+        std::vector<ZipMember> members = BookMembers("T", chapters);
+        for (ZipMember& member : members) member.stored = c.stored || member.name == "mimetype";
+        std::string path = MakeTemporaryDirectory() + "/book.epub";
+        WriteZip(path, members, c.zip64);
+        Read read = ReadPath(path);
+        EXPECT_EQ(read.exitCode, c.exitCode) << c.what << ": " << read.said;
+        if (c.exitCode == 0) EXPECT_EQ(read.text, c.text) << c.what;
+    }
+}
+
+// A break noted while a book is read ends the reading, which stops the
+// program as a break does, even where the rest of the book would be read
+// without a line coming out (chapters that are missing or empty).
+TEST(EpubBook, BreakWhileABookIsReadEndsTheProgram) {
+    std::vector<BookChapter> chapters;
+    for (int i = 1; i <= 50; i++) chapters.push_back({"c" + std::to_string(i) + ".xhtml", ""});
+    std::vector<ZipMember> members = BookMembers("T", chapters);
+    members.resize(3);
+    Read read = ReadPath(WriteBook(members), 4096, {{0, kScriptedBreak}});
+    EXPECT_EQ(read.exitCode, kBreakExitCode) << read.said;
+    EXPECT_EQ(read.text, "");
+}
+
 TEST(EpubBook, ChaptersOutOfTheLinearOrderOrMissingAreLeftOut) {
     std::vector<ZipMember> members = BookMembers("T", kChapters);
     std::string& package = members[2].bytes;
@@ -337,8 +504,7 @@ TEST(EpubBook, BookThatCannotBeReadEndsWithWhichPartAndWhy) {
         {Changed(book, "OEBPS/content.opf", "<package><spine>"),
          "OEBPS/content.opf is not well-formed XML: line 1: "},
         {Changed(book, "OEBPS/three.xhtml", std::string(10 << 20, ' ').c_str()),
-         "OEBPS/three.xhtml expands beyond 1000 times its compressed size: refused as a zip "
-         "bomb"},
+         "OEBPS/three.xhtml expands beyond 1000 times its stored size: refused as a zip bomb"},
     };
     for (const Case& c : cases) {
         Read read = ReadPath(WriteBook(c.members));
@@ -369,22 +535,27 @@ TEST(EpubBook, DamagedZipOrBookFromAPipeEndsWithTheReason) {
     EXPECT_TRUE(read.said.starts_with("kelvarin: book: the zip is damaged: ")) << read.said;
 }
 
-TEST(EpubBook, BombIsAMemberTooLargeOrExpandingTooMuch) {
+// A member's expansion is compared with its own stored size: a stored member
+// (expanded = stored) is never a bomb, whatever its size.
+TEST(EpubBook, BombIsAMemberExpandingTooFarOrTooMuch) {
     struct Case {
-        std::int64_t expanded, compressed, declared;
+        std::int64_t expanded, stored;
         bool bomb;
     };
     const Case cases[] = {
-        {1000, 1, -1, false},
-        {1001, 1, -1, true},
-        {64 << 20, 1 << 20, -1, false},
-        {kMostMemberBytes + 1, kMostMemberBytes, -1, true},
-        {0, 1, kMostMemberBytes, false},
-        {0, 1, kMostMemberBytes + 1, true},
+        {1000, 1, false},
+        {1001, 1, true},
+        {64 << 20, 1 << 20, false},
+        {kMostMemberBytes, 1 << 20, false},
+        {kMostMemberBytes + 1, 1 << 20, true},
+        {kMostMemberBytes + 1, kMostMemberBytes, true},
+        {kMostMemberBytes + 1, kMostMemberBytes + 1, false},
+        {4LL << 30, 4LL << 30, false},
+        {0, 0, false},
+        {1, 0, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MemberIsBomb(c.expanded, c.compressed, c.declared), c.bomb)
-            << c.expanded << " from " << c.compressed << ", said " << c.declared;
+        EXPECT_EQ(MemberIsBomb(c.expanded, c.stored), c.bomb) << c.expanded << " from " << c.stored;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "bench/pacing/pacing_measure.h"
 #include "bench/pty/pty_run.h"
 #include "bench/table/book_rows.h"
+#include "bench/table/book_structure_rows.h"
 #include "bench/table/loading_rows.h"
 #include "bench/table/memory_row.h"
 #include "bench/table/reading_log_rows.h"
@@ -93,6 +94,42 @@ void MemoryRow(const std::string& binary) {
                          "; of less only: " + f.onlyInPeer);
 }
 
+// A book's structure: many chapters, a break while loading, the Debian books.
+void BookStructureRows(const std::string& binary) {
+    int mark = Progress("books of many chapters and the Debian books (about a minute)");
+    BookStructureFigures f = MeasureBookStructure(binary);
+    double manyPer = f.many.median / f.manyChapters, fewPer = f.few.median / f.fewChapters;
+    AddRow("load " + std::to_string(f.manyChapters) +
+               " chapters to the rate prompt, --from the "
+               "last line, ms",
+           FormatStats(f.many, 1), "", "< 2000", f.many.median < 2000);
+    AddRow("load per chapter, 10,000 chapters beside 100, ms", FormatNumber(manyPer, 4),
+           std::to_string(f.fewChapters) + " chapters " + FormatNumber(fewPer, 4),
+           "<= 2 x 100 chapters' = " + FormatNumber(2 * fewPer, 4), manyPer <= 2 * fewPer);
+    AddRow("Ctrl-C 1 s into loading to the exit, ms", FormatStats(f.breakMs, 1), "", "<= 50",
+           f.breakMs.most <= 50);
+    for (const RealBookFigures& real : f.real) {
+        std::string name = real.path.substr(real.path.rfind('/') + 1);
+        if (!real.found) {
+            gNotes.push_back(name + ": not installed, its rows left out");
+            continue;
+        }
+        bool near = real.reference > 0 && real.lines >= 0.9 * real.reference &&
+                    real.lines <= 1.1 * real.reference;
+        AddRow(name + ": lines worth pacing", std::to_string(real.lines),
+               "each file once, wrapped at 79: " + std::to_string(real.reference), "within 10 %",
+               near);
+        AddRow(name + ": load to the rate prompt, ms", FormatStats(real.load, 1), "", "< 150",
+               real.load.median < 150);
+    }
+    gNotes.push_back("chapters: EPUBs of one-paragraph chapters written by the bench; the break "
+                     "1 s into loading " +
+                     std::string("100,000 of them") +
+                     "; the Debian books' reference made "
+                     "with libxml2's HTML parser" +
+                     NoiseSince(mark));
+}
+
 void BookRows(const std::string& binary, const std::string& hello) {
     int mark = Progress("a book and 1 GiB of compressed text (about a minute)");
     BookFigures f = MeasureBooks(binary, hello);
@@ -116,6 +153,7 @@ void BookRows(const std::string& binary, const std::string& hello) {
                      " runs each in turns after one of each untimed; the book's memory as the "
                      "memory row's" +
                      NoiseSince(mark));
+    BookStructureRows(binary);
 }
 
 void StartupRow(const std::string& binary, const std::string& directory) {
