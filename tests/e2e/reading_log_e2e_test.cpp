@@ -199,8 +199,11 @@ TEST(ReadingLogE2e, ASummaryIntoAClosedPipeStillRecords) {
 // A copy that is not the kelvarin on PATH is named as it was started.
 TEST(ReadingLogE2e, TheGoOnCommandNamesTheProgramAsStarted) {
     SessionSetup setup{.environment = {"PATH=/usr/bin:/bin"}};
-    setup.beforeStart = "printf 'one\\r\\ntwo\\r\\nthree\\r\\n' > book.txt";
-    TmuxSession session({"q", "-r", "2000", "book.txt"}, setup);
+    // Enough lines at a slow rate that the first stays on the screen while a
+    // busy machine catches up with it.
+    setup.beforeStart = "(printf 'one\\r\\n'; for i in $(seq 2 30); do printf 'line %s\\r\\n' $i; "
+                        "done) > book.txt";
+    TmuxSession session({"q", "-r", "100", "book.txt"}, setup);
     Start(session);
     ASSERT_TRUE(session.WaitForText(1, 1, "one"));
     session.Type("x");
