@@ -67,6 +67,8 @@ Sitting SittingOf(const ReadingRecord& reading, const PacedText& text,
     s.furthestLine = s.lines > 0 ? s.lastLine : 0;
     s.steeringKeys = summary.steeringKeys;
     s.finished = s.ending == SittingEnd::kEndOfText;
+    s.questions = reading.shown.questions;
+    s.rightAnswers = reading.shown.rightAnswers;
     return s;
 }
 
@@ -133,4 +135,10 @@ void EndOfReading(const ReadingRecord& reading, const PacedText& text, const Rea
     if (recorded)
         summary.progressLine = ProgressLine(ProgressOf(sittings, point, lines, EndRate(summary)));
     WriteToStandardOutput(broken ? BreakLine(summary) : SummaryText(summary));
+}
+
+std::vector<Sitting> RecordOneSitting(const ReadingRecord& reading, const PacedText& text,
+                                      const ReadingEnd& end, const Sitting& sitting,
+                                      std::int32_t& lines) {
+    return Record(reading, text, end, sitting, false, lines);
 }

@@ -31,6 +31,12 @@ struct DisplaySettings {
     bool constantPace = false;
     bool steeringKeys = false;
     bool progress = false;
+    // --check: a question after the page end nearest to every 400 words read
+    // (comprehension_checks.h), made with `questionSeed`; --adapt: the
+    // speed-up follows the answers.
+    bool check = false;
+    bool adapt = false;
+    std::uint64_t questionSeed = 0;
 };
 
 // What a display showed, filled as it goes, so that a display stopped by a
@@ -47,6 +53,8 @@ struct DisplayReport {
     std::int64_t pacedMs = 0;
     std::int16_t startRate = 0;
     std::int32_t lastLinePaceUnit = 0;
+    std::int32_t questions = 0; // --check: questions answered, and of them right
+    std::int32_t rightAnswers = 0;
 };
 
 // Runs the rate prompt (unless settings.givenRate holds a rate), the start

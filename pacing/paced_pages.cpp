@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "pacing/bottom_row.h"
+#include "pacing/comprehension_checks.h"
 #include "pacing/line_blocks.h"
 #include "pacing/line_time.h"
 #include "pacing/progress.h"
@@ -38,6 +39,7 @@ struct Pages {
     int pagesSpedUp = 0; // pages whose end has brought the speed-up
     long long pacedUs = 0;
     DisplayReport& report;
+    PageChecks checks{}; // --check and --adapt
 };
 
 // How an item's hold ended. kKeyWaiting is the classic stop: the item had its
@@ -48,7 +50,8 @@ enum class HoldEnd { kTimeOver, kKeyWaiting, kSkipped, kPreviousLine, kPageStart
 // end now shown, after the speed-up unless NO was given or the page has
 // already brought it; elsewhere the PaceUnit now.
 std::int32_t UnitToCome(const Pages& s) {
-    if (s.atPageEnd && !s.constantPace && PageOfLine(s.lineShown) > s.pagesSpedUp)
+    if (s.atPageEnd && !s.constantPace && PageOfLine(s.lineShown) > s.pagesSpedUp &&
+        SpeedUpAllowed(s.checks))
         return NextPageUnit(PaceUnit);
     return PaceUnit;
 }
@@ -176,8 +179,8 @@ HoldEnd HoldFor(Pages& s, std::int32_t ms) {
 // True when the line's hold counts it as read: its time ran, or a key
 // skipped the rest of it or stopped the display.
 bool LineRead(HoldEnd end) {
-    return end == HoldEnd::kTimeOver || end == HoldEnd::kKeyWaiting ||
-           end == HoldEnd::kSkipped || end == HoldEnd::kStop;
+    return end == HoldEnd::kTimeOver || end == HoldEnd::kKeyWaiting || end == HoldEnd::kSkipped ||
+           end == HoldEnd::kStop;
 }
 
 int FirstLineOfPage(int page) {
@@ -217,6 +220,21 @@ HoldEnd ShowPageEnd(Pages& s, int index) {
     return end;
 }
 
+// After the page end of line `index`: the question that may be due
+// (comprehension_checks.h); the next page's clock starts when it shows. Gives
+// the stop after Esc at the question, or the classic stop when a key waits
+// after it; otherwise `end`.
+HoldEnd AskAtPageEnd(Pages& s, int index, HoldEnd end) {
+    CheckEnd check = CheckAtPageEnd(s.checks, s.text, index, PaceUnit);
+    if (check == CheckEnd::kNoQuestion) return end;
+    s.deadline = -1;
+    s.report.questions = s.checks.questions;
+    s.report.rightAnswers = s.checks.rightAnswers;
+    if (check == CheckEnd::kStopped) return HoldEnd::kStop;
+    if (s.policy == KeyPolicy::kClassic && KeyWaiting()) return HoldEnd::kKeyWaiting;
+    return end;
+}
+
 // The line that follows line `index` after `end`, or 0 when the display ends.
 int NextLine(const Pages& s, int index, HoldEnd end, bool atPageEnd) {
     int first = FirstLineOfPage(PageOfLine(index));
@@ -246,6 +264,8 @@ void ShowPacedPages(const PacedText& text, const DisplaySettings& settings, KeyP
     // Classic: a key already waiting ends the display before its first line.
     bool stopped = policy == KeyPolicy::kClassic && text.LineCount > 0 && KeyWaiting();
     int index = text.LineCount > 0 && !stopped ? 1 : 0;
+    StartChecks(s.checks, text, settings.check && index > 0, settings.adapt, settings.constantPace,
+                settings.questionSeed);
     while (index > 0) {
         HoldEnd end = ShowLine(s, index);
         bool pageDone = (index - 1) % kPageRows + 1 == kPageRows || index == text.LineCount;
@@ -255,6 +275,8 @@ void ShowPacedPages(const PacedText& text, const DisplaySettings& settings, KeyP
             (pageDone && (end == HoldEnd::kTimeOver || end == HoldEnd::kSkipped))) {
             end = ShowPageEnd(s, index);
             atPageEnd = true;
+            if (end == HoldEnd::kTimeOver || end == HoldEnd::kSkipped)
+                end = AskAtPageEnd(s, index, end);
         }
         index = NextLine(s, index, end, atPageEnd);
     }

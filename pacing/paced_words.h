@@ -8,3 +8,6 @@
 
 // The words of entries 1 to `count` of `text`.
 std::int64_t WordsOfPacedLines(const PacedText& text, int count);
+
+// The words of entries `first` to `last` of `text` (none when first > last).
+std::int64_t WordsOfPacedLineRange(const PacedText& text, int first, int last);
