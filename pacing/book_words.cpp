@@ -20,6 +20,10 @@ bool IsBlank(char c) {
 
 // The character at `at` of `text` and its bytes (1 for a byte that is not UTF-8).
 char32_t CharacterAt(std::string_view text, std::size_t at, int& bytes) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+        bytes = 1;
+        return char32_t(text[at]);
+    }
     utf8proc_int32_t c = 0;
     auto taken = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
                                   utf8proc_ssize_t(text.size() - at), &c);
@@ -28,6 +32,7 @@ char32_t CharacterAt(std::string_view text, std::size_t at, int& bytes) {
 }
 
 bool LetterOrDigit(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     switch (utf8proc_category(utf8proc_int32_t(c))) {
     case UTF8PROC_CATEGORY_LU:
     case UTF8PROC_CATEGORY_LL:
@@ -85,6 +90,11 @@ std::string FoldedWord(std::string_view word) {
     for (std::size_t k = 0; k < word.size();) {
         int bytes = 0;
         char32_t c = CharacterAt(word, k, bytes);
+        if (c < 0x80) {
+            folded += char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+            k++;
+            continue;
+        }
         utf8proc_uint8_t out[4];
         auto n = utf8proc_encode_char(utf8proc_tolower(utf8proc_int32_t(c)), out);
         folded.append(reinterpret_cast<const char*>(out), std::size_t(n));
