@@ -34,6 +34,10 @@ ReadingSummary SummaryOf(const ReadingRecord& reading, const PacedText& text,
     s.constantPace = reading.displaySettings.constantPace;
     s.steeringKeys = reading.displaySettings.steeringKeys;
     s.progress = reading.displaySettings.progress;
+    s.check = reading.displaySettings.check;
+    s.adapt = reading.displaySettings.adapt;
+    s.questions = reading.shown.questions;
+    s.rightAnswers = reading.shown.rightAnswers;
     s.commandFile = end.commandFile;
     s.note = end.note;
     s.program = end.program;

@@ -42,6 +42,7 @@ std::string GoOnCommand(const ReadingSummary& s) {
     if (s.wrap) command += " --wrap";
     if (s.steeringKeys) command += " --keys";
     if (s.progress) command += " --progress";
+    if (s.check) command += s.adapt ? " --check --adapt" : " --check";
     command +=
         " --from " + std::to_string(s.goOnLine > 0 ? s.goOnLine : s.firstLine + s.linesShown);
     command += " --rate " + std::to_string(s.goOnRate > 0 ? s.goOnRate : RateToGoOnWith(s));
@@ -67,6 +68,9 @@ std::int16_t RateToGoOnWith(const ReadingSummary& s) {
 std::string SummaryText(const ReadingSummary& s) {
     std::string text = LinesFitted(WhatWasRead(s), s.width);
     if (!s.progressLine.empty()) text += LinesFitted("kelvarin: " + s.progressLine + "\n", s.width);
+    if (s.questions > 0)
+        text += "kelvarin: " + std::to_string(s.rightAnswers) + " of " +
+                std::to_string(s.questions) + " questions answered right\n";
     // The go-on command stays one line, so that it can be pasted whole.
     if (s.textRemains) text += GoOnCommand(s);
     if (s.cutLines > 0) {

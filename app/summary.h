@@ -34,6 +34,12 @@ struct ReadingSummary {
     std::int32_t goOnLine = 0; // where the go-on command goes on; 0: after the last line shown
     std::int32_t goOnRate = 0; // at what rate; 0: RateToGoOnWith
     int width = 80;            // columns the lines are fitted to, but the go-on command's
+
+    // --check (and --adapt) was given; the questions answered, and of them right.
+    bool check = false;
+    bool adapt = false;
+    std::int32_t questions = 0;
+    std::int32_t rightAnswers = 0;
 };
 
 // The rate the display ended at, 180000 div the last PaceUnit (the start rate

@@ -139,6 +139,16 @@ TEST_F(ChecksRun, ThePaceOfEachPageFollowsTheAnswers) {
         EXPECT_EQ(r.reading.shown.rightAnswers, right);
         EXPECT_EQ(LastSitting("kind, questions, right_answers"),
                   "paced " + std::to_string(kPages) + " " + std::to_string(right));
+        // The questions and their verdicts count in no time.
+        std::int64_t paced = 0;
+        for (std::int32_t unit : c.units)
+            paced += kPageRows * LineTimeMs(unit, int(QuizLine(1).size())) + PageEndTimeMs(unit);
+        EXPECT_EQ(r.reading.shown.pacedMs, paced);
+        EXPECT_NE(r.standardOutput.find("kelvarin: " + std::to_string(right) +
+                                        " of 4 questions "
+                                        "answered right\n"),
+                  std::string::npos)
+            << r.standardOutput;
     }
 }
 
