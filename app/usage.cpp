@@ -71,6 +71,8 @@ const std::string_view kUsageText =
     "    PgUp           back to the page's start; at its first line, the page before\n"
     "    Right or PgDn  skip the rest of the line's time\n"
     "    q, Esc, Enter  stop; the key is read, not left for the shell\n"
+    "  questions     1 to 4, or Y or N, answer; Esc ends the display or the test\n"
+    "  --test        Space shows the next page\n"
     "  anywhere      Ctrl-C ends the program at once (what was shown is kept)\n"
     "\n"
     "When the display ends, kelvarin tells what was read, how far through the text\n"
