@@ -24,11 +24,11 @@ ResumePoint ResumeRule(const std::vector<Sitting>& sittings) {
         point.wrap = sittings.back().wrap;
         return point;
     }
-    std::size_t furthest = from;
+    const Sitting* furthest = &sittings[from];
     for (std::size_t i = from; i < sittings.size(); i++)
-        if (sittings[i].lastLine >= sittings[furthest].lastLine) furthest = i;
-    point.nextLine = sittings[furthest].lastLine + 1;
-    point.rate = RateToGoOnAt(sittings, furthest);
-    point.wrap = sittings[furthest].wrap;
+        if (sittings[i].lastLine >= furthest->lastLine) furthest = &sittings[i];
+    point.nextLine = furthest->lastLine + 1;
+    point.rate = RateToGoOnAt(sittings, std::size_t(furthest - sittings.data()));
+    point.wrap = furthest->wrap;
     return point;
 }
