@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/reading_end.h"
 #include "app/standard_output.h"
+#include "app/test_end.h"
 #include "app/title.h"
 #include "app/usage.h"
 #include "console/console.h"
@@ -22,6 +23,7 @@
 #include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"
 #include "runtime/home_path.h"
+#include "runtime/installed_data.h"
 #include "runtime/runtime.h"
 #include "text/terminal_safe_name.h"
 #include "viewer/text_viewer.h"
@@ -37,6 +39,7 @@ struct RunRecord {
     explicit RunRecord(ReadingRecord& r) : reading(r) {}
     ReadingRecord& reading;
     bool displayEnded = false; // the pacing display returned: a summary is due
+    bool testEnded = false;    // --test returned: its result is due
     ReadingEnd end;            // what the end needs: the book, the names, the note
     ReadingLog log;            // open with --resume, for the book's sittings
 };
@@ -138,16 +141,24 @@ void RunMainSequence(RunRecord& run) {
     end.standardInput = options.fileGiven ? options.file == "-" : TypedPath.length == 0;
     end.commandFile =
         PathToPaste(NamedOnCommandLine(options) || !end.identified ? end.name : end.book.file.path);
-    if (options.resume) ApplyResumePoint(run);
+    // A test reads from the book's place, as --resume goes on from it.
+    if (options.resume || options.test) ApplyResumePoint(run);
     CloseReadingLog(run.log);
     ReadPacedLines(ThePacedText, reading.loadSettings, reading.loaded);
     if (ThePacedText.LineCount == 0 && reading.loadSettings.firstLine > 1) StopPastTheEnd(run);
-    RunPacedDisplay(ThePacedText, reading.displaySettings, reading.shown);
+    // The questions' seed: the place read from, so that the same book read
+    // from the same place asks the same questions.
+    reading.displaySettings.questionSeed = std::uint64_t(reading.loadSettings.firstLine);
+    if (options.test)
+        RunReadingTest(ThePacedText, reading.displaySettings.questionSeed, reading.tested);
+    else
+        RunPacedDisplay(ThePacedText, reading.displaySettings, reading.shown);
     // The summary goes below the screen, after the terminal is given back;
     // written elsewhere, it leaves the screen as the classic end does.
     CheckBreak();
     if (isatty(1)) CloseConsoleBelowScreen();
-    run.displayEnded = true;
+    run.displayEnded = !options.test;
+    run.testEnded = options.test;
     StopProgram(0);
 }
 
@@ -161,10 +172,17 @@ void ApplyOptions(RunRecord& run, const char* programName) {
     reading.displaySettings.constantPace = options.constantPace;
     reading.displaySettings.steeringKeys = options.steeringKeys;
     reading.displaySettings.progress = options.progress;
+    reading.displaySettings.check = options.check;
+    reading.displaySettings.adapt = options.adapt;
+    // A test without FILE reads the sample text that comes with the program.
+    if (options.test && !options.fileGiven) {
+        reading.options.fileGiven = true;
+        reading.options.file = SampleTextPath();
+    }
     reading.loadSettings.firstLine = options.fromLine > 0 ? options.fromLine : 1;
     reading.loadSettings.wrap = options.wrap;
     run.end.program = GoOnProgramName(programName != nullptr ? programName : "kelvarin");
-    if (!options.resume || !options.rememberPositions) return;
+    if (!(options.resume || options.test) || !options.rememberPositions) return;
     std::string warning;
     OpenReadingLog(run.log, StateFolderPath(), false, warning);
     WriteWarning(warning);
@@ -201,6 +219,7 @@ int RunKelvarin(int argc, const char* const* argv, ReadingRecord& reading) {
         // A display that showed a line is recorded however it ended; after
         // Ctrl-C it is told in one line.
         bool broken = stop.exitCode == kBreakExitCode && reading.shown.linesShown > 0;
+        if (stop.exitCode == 0 && run.testEnded) EndOfTest(reading, ThePacedText, run.end);
         if ((stop.exitCode == 0 && run.displayEnded) || broken)
             EndOfReading(reading, ThePacedText, run.end, broken);
         return stop.exitCode;

@@ -20,6 +20,7 @@
 #include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"
 #include "pacing/paced_text.h"
+#include "pacing/reading_test.h"
 #include "text/bounded_text.h"
 
 // The path typed at the file-name prompt.
@@ -38,6 +39,7 @@ struct ReadingRecord {
     LoadReport loaded;
     DisplaySettings displaySettings;
     DisplayReport shown;
+    TestReport tested; // --test: what the unpaced test read and answered
 };
 
 // Runs the program with its command-line arguments (argv[0] is the program's

@@ -23,19 +23,28 @@
 
 namespace {
 
-enum LongOnly { kResume = 1000, kNoState, kHistory, kPace };
+enum LongOnly { kResume = 1000, kNoState, kHistory, kPace, kAdapt, kTest };
 
 // '-' first: every other argument comes back in its place, as code 1, so that
 // options may follow FILE whatever POSIXLY_CORRECT says; ':' next: a missing
 // value is told apart from an unknown option.
-constexpr const char* kShortOptions = "-:r:f:wkphV";
+constexpr const char* kShortOptions = "-:r:f:wkphVc";
 const option kLongOptions[] = {
-    {"rate", required_argument, nullptr, 'r'},    {"from", required_argument, nullptr, 'f'},
-    {"wrap", no_argument, nullptr, 'w'},          {"keys", no_argument, nullptr, 'k'},
-    {"progress", no_argument, nullptr, 'p'},      {"resume", no_argument, nullptr, kResume},
-    {"no-state", no_argument, nullptr, kNoState}, {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},       {"history", no_argument, nullptr, kHistory},
-    {"pace", required_argument, nullptr, kPace},  {nullptr, 0, nullptr, 0},
+    {"rate", required_argument, nullptr, 'r'},
+    {"from", required_argument, nullptr, 'f'},
+    {"wrap", no_argument, nullptr, 'w'},
+    {"keys", no_argument, nullptr, 'k'},
+    {"progress", no_argument, nullptr, 'p'},
+    {"resume", no_argument, nullptr, kResume},
+    {"no-state", no_argument, nullptr, kNoState},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"history", no_argument, nullptr, kHistory},
+    {"pace", required_argument, nullptr, kPace},
+    {"check", no_argument, nullptr, 'c'},
+    {"adapt", no_argument, nullptr, kAdapt},
+    {"test", no_argument, nullptr, kTest},
+    {nullptr, 0, nullptr, 0},
 };
 
 constexpr const char* kRateFault = "the rate must be a whole number from 100 to 2000";
@@ -195,6 +204,9 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
             break;
         case kNoState: options.rememberPositions = false; break;
         case kHistory: options.history = true; break;
+        case 'c': options.check = true; break;
+        case kAdapt: options.adapt = true; break;
+        case kTest: options.test = true; break;
         case 'h': options.ask = ProgramOptions::kHelp; return CommandLineVerdict::Answered;
         case 'V': options.ask = ProgramOptions::kVersion; return CommandLineVerdict::Answered;
         case ':': return Refuse(where + "option '--" + LongName(optopt) + "' needs a value");
@@ -230,6 +242,9 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
         options.resume = false;
     if (options.resume && options.fromLine > 0)
         return Refuse("--from and --resume do not go together");
+    if (options.adapt && !options.check) return Refuse("--adapt goes with --check");
+    if (options.test && (options.resume || options.fromLine > 0 || options.history))
+        return Refuse("--test reads from the book's place: not with --from, --resume or --history");
     if (options.resume && options.fileGiven && options.file == "-")
         return Refuse("--resume needs a FILE by name, not the standard input");
     return CommandLineVerdict::Run;

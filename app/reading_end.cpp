@@ -37,6 +37,10 @@ ReadingSummary SummaryOf(const ReadingRecord& reading, const PacedText& text,
     s.constantPace = reading.displaySettings.constantPace;
     s.steeringKeys = reading.displaySettings.steeringKeys;
     s.progress = reading.displaySettings.progress;
+    s.check = reading.displaySettings.check;
+    s.adapt = reading.displaySettings.adapt;
+    s.questions = reading.shown.questions;
+    s.rightAnswers = reading.shown.rightAnswers;
     s.commandFile = end.commandFile;
     s.note = end.note;
     s.program = end.program;
@@ -73,6 +77,8 @@ Sitting SittingOf(const ReadingRecord& reading, const PacedText& text,
     s.furthestLine = shown.furthestRead > 0 ? s.firstLine + shown.furthestRead - 1 : 0;
     s.steeringKeys = summary.steeringKeys;
     s.finished = s.ending == SittingEnd::kEndOfText;
+    s.questions = reading.shown.questions;
+    s.rightAnswers = reading.shown.rightAnswers;
     return s;
 }
 
@@ -144,4 +150,10 @@ void EndOfReading(const ReadingRecord& reading, const PacedText& text, const Rea
     if (recorded)
         summary.progressLine = ProgressLine(ProgressOf(sittings, point, lines, point.rate));
     WriteToStandardOutput(broken ? BreakLine(summary) : SummaryText(summary));
+}
+
+std::vector<Sitting> RecordOneSitting(const ReadingRecord& reading, const PacedText& text,
+                                      const ReadingEnd& end, const Sitting& sitting,
+                                      std::int32_t& lines) {
+    return Record(reading, text, end, sitting, false, lines);
 }

@@ -29,3 +29,10 @@ struct ReadingEnd {
 // or the one line after Ctrl-C.
 void EndOfReading(const ReadingRecord& reading, const PacedText& text, const ReadingEnd& end,
                   bool broken);
+
+// Records `sitting` of the text `end` names, as after a display (when the
+// text is a book by name and the log is kept); gives the book's sittings
+// since its identity holds (this one last), or none, and its lines.
+std::vector<Sitting> RecordOneSitting(const ReadingRecord& reading, const PacedText& text,
+                                      const ReadingEnd& end, const Sitting& sitting,
+                                      std::int32_t& lines);

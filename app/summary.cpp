@@ -44,6 +44,7 @@ std::string GoOnCommand(const ReadingSummary& s) {
     if (s.wrap) command += " --wrap";
     if (s.steeringKeys) command += " --keys";
     if (s.progress) command += " --progress";
+    if (s.check) command += s.adapt ? " --check --adapt" : " --check";
     command +=
         " --from " + std::to_string(s.goOnLine > 0 ? s.goOnLine : s.firstLine + s.linesShown);
     // Past 2000 words a minute the pace itself, which --pace takes exactly.
@@ -70,6 +71,9 @@ std::string SummaryText(const ReadingSummary& s) {
     std::string text = LinesFitted(WhatWasRead(s), s.width);
     if (!s.placeLine.empty()) text += LinesFitted("kelvarin: " + s.placeLine + "\n", s.width);
     if (!s.progressLine.empty()) text += LinesFitted("kelvarin: " + s.progressLine + "\n", s.width);
+    if (s.questions > 0)
+        text += "kelvarin: " + std::to_string(s.rightAnswers) + " of " +
+                std::to_string(s.questions) + " questions answered right\n";
     // The go-on command stays one line, so that it can be pasted whole.
     if (s.textRemains) text += GoOnCommand(s);
     if (s.cutLines > 0) {

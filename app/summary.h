@@ -36,6 +36,12 @@ struct ReadingSummary {
     std::int32_t goOnRate = 0; // at what rate (past 2000 told as --pace); 0: EndRate
     int width = 80;            // columns the lines are fitted to, but the go-on command's
     std::string placeLine;     // where the place is, when an earlier sitting reached it
+
+    // --check (and --adapt) was given; the questions answered, and of them right.
+    bool check = false;
+    bool adapt = false;
+    std::int32_t questions = 0;
+    std::int32_t rightAnswers = 0;
 };
 
 // The rate the display ended at, 180000 div the last PaceUnit (the start rate

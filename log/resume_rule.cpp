@@ -2,12 +2,16 @@
 
 namespace {
 
-// The rate in force on the last line read: of the latest sitting that read a
-// line, else of the latest sitting.
+// The rate in force on the last line read: of the latest paced sitting that
+// read a line, else of the latest paced sitting (a reading test paces
+// nothing); 0 when there is none.
 std::int32_t RateToGoOnAt(const std::vector<Sitting>& sittings) {
     for (std::size_t i = sittings.size(); i-- > 0;)
-        if (sittings[i].furthestLine > 0) return sittings[i].endRate;
-    return sittings.back().endRate;
+        if (sittings[i].kind == SittingKind::kPaced && sittings[i].furthestLine > 0)
+            return sittings[i].endRate;
+    for (std::size_t i = sittings.size(); i-- > 0;)
+        if (sittings[i].kind == SittingKind::kPaced) return sittings[i].endRate;
+    return 0;
 }
 
 } // namespace

@@ -26,3 +26,10 @@ std::int32_t NextPageUnit(std::int32_t paceUnit) {
 int PageOfLine(int index) {
     return (index - 1) / kPageRows + 1;
 }
+
+std::int32_t PreviousPageUnit(std::int32_t paceUnit) {
+    std::int32_t slowest = PaceUnitOfRate(kLowestRate);
+    std::int32_t unit = paceUnit + paceUnit / 24 + 1;
+    while (unit > paceUnit && NextPageUnit(unit) > paceUnit) unit--;
+    return unit < slowest ? unit : paceUnit > slowest ? paceUnit : slowest;
+}

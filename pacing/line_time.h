@@ -45,3 +45,8 @@ std::int32_t NextPageUnit(std::int32_t paceUnit);
 
 // The page (from 1) that paced line `index` (from 1) stands on.
 int PageOfLine(int index);
+
+// The PaceUnit of the page before one paced with `paceUnit`: the largest unit
+// whose page's speed-up gives `paceUnit`, no slower than the lowest rate's
+// (--adapt steps back by it after a wrong answer).
+std::int32_t PreviousPageUnit(std::int32_t paceUnit);

@@ -32,6 +32,12 @@ struct DisplaySettings {
     bool constantPace = false;
     bool steeringKeys = false;
     bool progress = false;
+    // --check: a question after the page end nearest to every 400 words read
+    // (comprehension_checks.h), made with `questionSeed`; --adapt: the
+    // speed-up follows the answers.
+    bool check = false;
+    bool adapt = false;
+    std::uint64_t questionSeed = 0;
 };
 
 // What a display showed, filled as it goes, so that a display stopped by a
@@ -62,6 +68,8 @@ struct DisplayReport {
     std::int64_t readingMs = 0;
     std::int16_t furthestRead = 0;
     std::int32_t furthestPaceUnit = 0;
+    std::int32_t questions = 0; // --check: questions answered, and of them right
+    std::int32_t rightAnswers = 0;
 };
 
 // Runs the rate prompt (unless settings.givenRate holds a rate), the start

@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "pacing/bottom_row.h"
+#include "pacing/comprehension_checks.h"
 #include "pacing/line_blocks.h"
 #include "pacing/line_time.h"
 #include "pacing/paced_words.h"
@@ -47,6 +48,7 @@ struct Pages {
     int furthestShown = 0;                   // the furthest line shown so far
     LineFate fate[kPacedTableSize + 1] = {}; // what became of each line
     DisplayReport& report;
+    PageChecks checks{}; // --check and --adapt
 };
 
 // How an item's hold ended. kKeyWaiting is the classic stop: the item had its
@@ -57,7 +59,8 @@ enum class HoldEnd { kTimeOver, kKeyWaiting, kSkipped, kPreviousLine, kPageStart
 // end now shown, after the speed-up unless NO was given or the page has
 // already brought it; elsewhere the PaceUnit now.
 std::int32_t UnitToCome(const Pages& s) {
-    if (s.atPageEnd && !s.constantPace && PageOfLine(s.lineShown) > s.pagesSpedUp)
+    if (s.atPageEnd && !s.constantPace && PageOfLine(s.lineShown) > s.pagesSpedUp &&
+        SpeedUpAllowed(s.checks))
         return NextPageUnit(PaceUnit);
     return PaceUnit;
 }
@@ -267,6 +270,21 @@ HoldEnd ShowPageEnd(Pages& s, int index) {
     return end;
 }
 
+// After the page end of line `index`: the question that may be due
+// (comprehension_checks.h); the next page's clock starts when it shows. Gives
+// the stop after Esc at the question, or the classic stop when a key waits
+// after it; otherwise `end`.
+HoldEnd AskAtPageEnd(Pages& s, int index, HoldEnd end) {
+    CheckEnd check = CheckAtPageEnd(s.checks, s.text, index, PaceUnit);
+    if (check == CheckEnd::kNoQuestion) return end;
+    s.deadline = -1;
+    s.report.questions = s.checks.questions;
+    s.report.rightAnswers = s.checks.rightAnswers;
+    if (check == CheckEnd::kStopped) return HoldEnd::kStop;
+    if (s.policy == KeyPolicy::kClassic && KeyWaiting()) return HoldEnd::kKeyWaiting;
+    return end;
+}
+
 // The line that follows line `index` after `end`, or 0 when the display ends.
 int NextLine(const Pages& s, int index, HoldEnd end, bool atPageEnd) {
     int first = FirstLineOfPage(PageOfLine(index));
@@ -296,6 +314,8 @@ void ShowPacedPages(const PacedText& text, const DisplaySettings& settings, KeyP
     // Classic: a key already waiting ends the display before its first line.
     bool stopped = policy == KeyPolicy::kClassic && text.LineCount > 0 && KeyWaiting();
     int index = text.LineCount > 0 && !stopped ? 1 : 0;
+    StartChecks(s.checks, text, settings.check && index > 0, settings.adapt, settings.constantPace,
+                settings.questionSeed);
     while (index > 0) {
         HoldEnd end = ShowLine(s, index);
         bool pageDone = (index - 1) % kPageRows + 1 == kPageRows || index == text.LineCount;
@@ -305,6 +325,8 @@ void ShowPacedPages(const PacedText& text, const DisplaySettings& settings, KeyP
             (pageDone && (end == HoldEnd::kTimeOver || end == HoldEnd::kSkipped))) {
             end = ShowPageEnd(s, index);
             atPageEnd = true;
+            if (end == HoldEnd::kTimeOver || end == HoldEnd::kSkipped)
+                end = AskAtPageEnd(s, index, end);
         }
         index = NextLine(s, index, end, atPageEnd);
         // A stop key is read, and so is what was typed or pasted after it,

@@ -21,3 +21,10 @@ std::int64_t WordsOfPacedLines(const PacedText& text, int count) {
     for (int k = 1; k <= count && k <= text.LineCount; k++) words += WordsOfPacedLine(text, k);
     return words;
 }
+
+std::int64_t WordsOfPacedLineRange(const PacedText& text, int first, int last) {
+    std::int64_t words = 0;
+    for (int k = first < 1 ? 1 : first; k <= last && k <= text.LineCount; k++)
+        words += WordsOfPacedLine(text, k);
+    return words;
+}

@@ -11,3 +11,6 @@ std::int64_t WordsOfPacedLine(const PacedText& text, int index);
 
 // The words of entries 1 to `count` of `text`.
 std::int64_t WordsOfPacedLines(const PacedText& text, int count);
+
+// The words of entries `first` to `last` of `text` (none when first > last).
+std::int64_t WordsOfPacedLineRange(const PacedText& text, int first, int last);

@@ -38,3 +38,11 @@ std::string BuildSourceFolder() {
     return "";
 #endif
 }
+
+std::string SampleTextPath() {
+    const std::string name = "samples/reading.txt";
+    if (access(name.c_str(), R_OK) == 0) return name;
+    for (const std::string& folder : {InstalledDataFolder(), BuildSourceFolder()})
+        if (!folder.empty() && access((folder + name).c_str(), R_OK) == 0) return folder + name;
+    return name;
+}

@@ -14,3 +14,9 @@ std::string InstalledDataFolder();
 // The source tree the program was built from, with a final '/', when the
 // running program is the copy in the folder it was built in; else empty.
 std::string BuildSourceFolder();
+
+// The sample text, "samples/reading.txt", looked for as the guide is: in the
+// current directory, then in the data folder, then in the source tree of the
+// program in its build folder. The name as it stands (found nowhere, it then
+// fails to open with the reason) when none has it.
+std::string SampleTextPath();

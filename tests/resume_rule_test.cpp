@@ -23,6 +23,12 @@ Sitting S(std::int32_t first, std::int32_t last, std::int32_t endRate, bool wrap
     return s;
 }
 
+// `s` as an unpaced reading test, its rates the reader's own.
+Sitting T(Sitting s) {
+    s.kind = SittingKind::kTest;
+    return s;
+}
+
 TEST(ResumeRule, GoesOnFromTheFurthestLineSinceTheTextWasLastReadToItsEnd) {
     struct Case {
         const char* what;
@@ -67,6 +73,13 @@ TEST(ResumeRule, GoesOnFromTheFurthestLineSinceTheTextWasLastReadToItsEnd) {
          {S(1, 90, 300, false, SittingEnd::kEndOfText), S(1, 12, 320), S(13, 14, 330)},
          true,
          15,
+         330,
+         false},
+        {"a reading test moves the place on; the rate is the last paced one",
+         {S(1, 20, 330), T(S(21, 43, 264)), T(S(44, 60, 250, false, SittingEnd::kEndOfText)),
+          T(S(1, 23, 270))},
+         true,
+         24,
          330,
          false},
         {"Ctrl-C keeps the place",

@@ -20,9 +20,11 @@
 #include "bench/table/book_structure_rows.h"
 #include "bench/table/loading_rows.h"
 #include "bench/table/memory_row.h"
+#include "bench/table/question_row.h"
 #include "bench/table/reading_log_rows.h"
 #include "bench/table/run_stats.h"
 #include "bench/table/startup_row.h"
+#include "bench/table/test_timing_row.h"
 #include "bench/table/viewer_rows.h"
 #include "bench/table/wakeup_noise.h"
 
@@ -154,6 +156,37 @@ void BookRows(const std::string& binary, const std::string& hello) {
                      "memory row's" +
                      NoiseSince(mark));
     BookStructureRows(binary);
+}
+
+void QuestionRow() {
+    int mark = Progress("making questions");
+    QuestionFigures f = MeasureQuestions();
+    AddRow("a question at a page end, 5 MB book, ms", FormatStats(f.question, 3),
+           "word counts once " + FormatStats(f.counting, 2), "< 5",
+           f.questions > 0 && f.question.median < 5);
+    gNotes.push_back(
+        "questions: the first 1999 lines (as a loading keeps) of a generated book of " +
+        std::to_string(f.bookBytes) +
+        " bytes, words of a 20,000-word vocabulary by a Zipf-like law; one question "
+        "on each stretch of two pages, " +
+        std::to_string(f.question.runs) + " in all (" + std::to_string(f.questions) +
+        " made), the worst " + FormatNumber(f.worstQuestion, 3) +
+        " ms; the word counts are made once, before the first line" + NoiseSince(mark));
+}
+
+// The unpaced test's page timing, beside the key-to-screen row of the pauses.
+void TestTimingRow(const std::string& binary) {
+    int mark = Progress("the unpaced test's page timing");
+    TestTimingFigures f = MeasureTestTiming(binary);
+    AddRow("--test: a page's time less the bench's, ms", FormatStats(f.error, 3),
+           "see the pause key to the screen", "<= 17 (one frame)",
+           f.complete && std::fabs(f.error.median) <= 17);
+    gNotes.push_back("--test: " + std::to_string(kTestTimingRuns) + " tests of " +
+                     std::to_string(f.pages) +
+                     " pages, each held 400 ms from the chunk that showed it to Space sent; the "
+                     "program's reading time from its log less the bench's, a page; every test "
+                     "recorded and exit code 0: " +
+                     (f.complete ? "yes" : "NO") + NoiseSince(mark));
 }
 
 void StartupRow(const std::string& binary, const std::string& directory) {
@@ -405,10 +438,12 @@ int main(int argc, char** argv) {
     MemoryRow(binary);
     BookRows(binary, KELVARIN_HELLO);
     ReadingLogRows(binary);
+    QuestionRow();
     StartupRow(binary, KELVARIN_SOURCE_DIR);
     ViewerRows(binary, KELVARIN_SOURCE_DIR);
     PacingRows(binary, self);
     PauseRows(binary);
+    TestTimingRow(binary);
 
     std::string noise = FormatWakeupNoise(WakeupNoiseSince(0));
     StopWakeupNoise();
