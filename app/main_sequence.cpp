@@ -100,6 +100,9 @@ void ApplyResumePoint(RunRecord& run) {
         end.note = "kelvarin: " + end.name +
                    " was read to its end; a new read-through started from line 1";
     reading.loadSettings.firstLine = point.nextLine;
+    reading.displaySettings.resumeLine = point.nextLine;
+    std::int32_t lines = CachedLineCount(run.log, end.book, point.wrap);
+    reading.displaySettings.bookLines = lines > 0 ? lines : 0;
     if (reading.options.wrap && !point.wrap)
         end.note = "kelvarin: --resume went on without --wrap, as the sitting it went on from";
     reading.loadSettings.wrap = point.wrap;

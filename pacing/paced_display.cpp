@@ -9,6 +9,7 @@
 #include "pacing/line_time.h"
 #include "pacing/paced_pages.h"
 #include "runtime/runtime.h"
+#include "text/grouped_number.h"
 
 std::int16_t WordsPerMinute = 0;
 std::int32_t PaceUnit = 0;
@@ -36,15 +37,32 @@ void AskForRate() {
     }
 }
 
-// The headings and the two sentences; any key starts the display.
-void WaitForStartKey() {
+// "Going on at line 92 of 3,935 (2 %), at 300 words a minute."
+std::string GoingOnSentence(const DisplaySettings& settings, std::int32_t paceUnit) {
+    std::string sentence = "Going on at line " + GroupedNumberText(settings.resumeLine);
+    if (settings.bookLines > 0)
+        sentence +=
+            " of " + GroupedNumberText(settings.bookLines) + " (" +
+            std::to_string(std::int64_t(settings.resumeLine - 1) * 100 / settings.bookLines) +
+            " %)";
+    return sentence + ", at " + GroupedNumberText(RateOfPaceUnit(paceUnit)) + " words a minute.";
+}
+
+// The headings and the two sentences (with --keys the second tells the
+// keys), and with --resume where it goes on; any key starts the display.
+void WaitForStartKey(const DisplaySettings& settings, std::int32_t paceUnit) {
     ClearWindow();
     WriteHeading(19, BannerTitle);
     WriteHeading(20, CreditLine);
     MoveCursor(10, 8);
     WriteLine("When you tap the space bar, the display will begin.");
     MoveCursor(10, 10);
-    WriteLine("You may stop at any time by hitting the space bar again.");
+    WriteLine(settings.steeringKeys ? "Space pauses, q stops, Up and Down change the speed."
+                                    : "You may stop at any time by hitting the space bar again.");
+    if (settings.resumeLine > 0) {
+        MoveCursor(10, 12);
+        WriteLine(GoingOnSentence(settings, paceUnit));
+    }
     NextKeyCode();
     ClearWindow();
 }
@@ -65,8 +83,9 @@ void RunPacedDisplay(const PacedText& text, const DisplaySettings& settings,
     }
     report.startRate =
         paceGiven ? std::int16_t(RateOfPaceUnit(settings.givenPaceUnit)) : WordsPerMinute;
-    WaitForStartKey();
-    PaceUnit = paceGiven ? settings.givenPaceUnit : PaceUnitOfRate(WordsPerMinute);
+    std::int32_t paceUnit = paceGiven ? settings.givenPaceUnit : PaceUnitOfRate(WordsPerMinute);
+    WaitForStartKey(settings, paceUnit);
+    PaceUnit = paceUnit;
     ShowPacedPages(text, settings,
                    settings.steeringKeys ? KeyPolicy::kSteering : KeyPolicy::kClassic, report);
 }

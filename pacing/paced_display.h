@@ -38,6 +38,10 @@ struct DisplaySettings {
     bool check = false;
     bool adapt = false;
     std::uint64_t questionSeed = 0;
+    // --resume: the book's line it goes on at (0: not resumed), and the
+    // book's lines worth pacing (0 when not known), told on the start screen.
+    std::int32_t resumeLine = 0;
+    std::int32_t bookLines = 0;
 };
 
 // What a display showed, filled as it goes, so that a display stopped by a

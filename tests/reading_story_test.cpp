@@ -44,6 +44,17 @@ bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// Row `row` of the start screen from column 10, its trailing blanks cut.
+std::string StartScreenRow(const ScenarioResult& r, int row) {
+    for (const RecordedFrame& frame : r.recording.frames) {
+        if (TextAt(frame.screen, 10, 8, 26) != "When you tap the space bar") continue;
+        std::string text = TextAt(frame.screen, 10, row, 70);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+    return "no start screen";
+}
+
 // At 300 words a minute each "line N" stays 1200 ms. Lines 1 to 3 run their
 // time; Right at 4000 skips line 4; PgUp at 4500 cuts line 5 short and goes
 // back to line 1, read again; q at 6000 stops on line 2, read before.
@@ -53,6 +64,8 @@ TEST(ReadingStory, ASittingCountsWhatWasReadAndThePlaceNeverMovesBack) {
         {"q", "--keys", "--rate", "300", "book.txt"},
         {Key(' ', 0), ExtendedKey(kRight, 4000), ExtendedKey(kPageUp, 4500), Key('q', 6000)});
     EXPECT_EQ(first.exitCode, 0);
+    EXPECT_EQ(StartScreenRow(first, 10), "Space pauses, q stops, Up and Down change the speed.");
+    EXPECT_EQ(StartScreenRow(first, 12), "");
     EXPECT_TRUE(Has(first.standardOutput, "kelvarin: read lines 1 to 3 of book.txt"))
         << first.standardOutput;
     EXPECT_TRUE(Has(first.standardOutput, "--keys --from 4 --rate 300 'book.txt'"))
@@ -78,7 +91,11 @@ TEST(ReadingStory, ASittingCountsWhatWasReadAndThePlaceNeverMovesBack) {
         << mistaken.standardOutput;
     EXPECT_TRUE(Has(mistaken.standardOutput, "--from 4 --rate 300 'book.txt'"))
         << mistaken.standardOutput;
+    EXPECT_EQ(StartScreenRow(mistaken, 10),
+              "You may stop at any time by hitting the space bar again.");
     ScenarioResult resumed = book.Run({"q", "--resume", "book.txt"}, {Key(' ', 0), Key(' ', 1500)});
+    EXPECT_EQ(StartScreenRow(resumed, 12),
+              "Going on at line 4 of 40 (7 %), at 300 words a minute.");
     std::string firstShown;
     for (const RecordedFrame& frame : resumed.recording.frames)
         if (firstShown.empty() && RowText(frame.screen, 1).rfind("line ", 0) == 0)
