@@ -11,6 +11,7 @@
 #include "formats/epub_book.h"
 #include "formats/html_lines.h"
 #include "formats/text_source.h"
+#include "formats/zip_directory.h"
 #include "formats/zip_member.h"
 #include "runtime/runtime.h"
 #include "tests/scenario.h"
@@ -429,7 +430,9 @@ TEST(EpubBook, AnyZipOfTheBookReads) {
         WriteZip(path, members, c.zip64);
         Read read = ReadPath(path);
         EXPECT_EQ(read.exitCode, c.exitCode) << c.what << ": " << read.said;
-        if (c.exitCode == 0) EXPECT_EQ(read.text, c.text) << c.what;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(read.text, c.text) << c.what;
+        }
     }
 }
 
@@ -438,12 +441,69 @@ TEST(EpubBook, AnyZipOfTheBookReads) {
 // without a line coming out (chapters that are missing or empty).
 TEST(EpubBook, BreakWhileABookIsReadEndsTheProgram) {
     std::vector<BookChapter> chapters;
-    for (int i = 1; i <= 50; i++) chapters.push_back({"c" + std::to_string(i) + ".xhtml", ""});
+    for (int i = 1; i <= 50; i++) chapters.push_back({std::to_string(i) + ".xhtml", ""});
     std::vector<ZipMember> members = BookMembers("T", chapters);
     members.resize(3);
     Read read = ReadPath(WriteBook(members), 4096, {{0, kScriptedBreak}});
     EXPECT_EQ(read.exitCode, kBreakExitCode) << read.said;
     EXPECT_EQ(read.text, "");
+}
+
+// A Zip64 zip whose directory holds the sizes and the offset in its entry's
+// Zip64 extra field (the fixed fields all ones), its entry count and place in
+// the Zip64 end record: the member is found and read where it stands.
+TEST(EpubBook, Zip64FieldsOfTheDirectoryAreRead) {
+    auto le = [](std::string& into, std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; i++) into += char((value >> (8 * i)) & 0xff);
+    };
+    const std::string name = "a.txt", data = "hello";
+    std::string zip = "PK\x03\x04";
+    le(zip, 20, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 4), le(zip, 0x3610a686, 4);
+    le(zip, data.size(), 4), le(zip, data.size(), 4), le(zip, name.size(), 2), le(zip, 0, 2);
+    zip += name + data;
+    std::uint64_t directoryAt = zip.size();
+    zip += "PK\x01\x02";
+    le(zip, 45, 2), le(zip, 45, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 4);
+    le(zip, 0x3610a686, 4), le(zip, 0xffffffff, 4), le(zip, 0xffffffff, 4);
+    le(zip, name.size(), 2), le(zip, 28, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 2);
+    le(zip, 0, 4), le(zip, 0xffffffff, 4);
+    zip += name;
+    le(zip, 0x0001, 2), le(zip, 24, 2), le(zip, data.size(), 8), le(zip, data.size(), 8);
+    le(zip, 0, 8);
+    std::uint64_t directoryBytes = zip.size() - directoryAt;
+    std::uint64_t end64At = zip.size();
+    zip += "PK\x06\x06";
+    le(zip, 44, 8), le(zip, 45, 2), le(zip, 45, 2), le(zip, 0, 4), le(zip, 0, 4);
+    le(zip, 1, 8), le(zip, 1, 8), le(zip, directoryBytes, 8), le(zip, directoryAt, 8);
+    zip += "PK\x06\x07";
+    le(zip, 0, 4), le(zip, end64At, 8), le(zip, 1, 4);
+    zip += "PK\x05\x06";
+    le(zip, 0, 2), le(zip, 0, 2), le(zip, 0xffff, 2), le(zip, 0xffff, 2);
+    le(zip, 0xffffffff, 4), le(zip, 0xffffffff, 4), le(zip, 0, 2);
+    std::string path = MakeTemporaryDirectory() + "/zip64.zip";
+    WriteFile(path, zip);
+
+    HtmlLines* loadsTheTextLibraries = NewHtmlLines(true);
+    ASSERT_NE(loadsTheTextLibraries, nullptr);
+    FreeHtmlLines(loadsTheTextLibraries);
+    ScriptDevice({});
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ZipDirectory directory;
+    ZipDirectoryRead read = ReadZipDirectory(fd, directory);
+    EXPECT_EQ(read.reason, "");
+    const ZipEntry* entry = FindZipEntry(directory, name);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->storedBytes, 5);
+    EXPECT_EQ(entry->expandedBytes, 5);
+    EXPECT_EQ(entry->headerOffset, 0);
+    ZipMember* member = OpenZipMember(fd, directory, *entry);
+    char bytes[16];
+    long n = ReadZipMember(*member, bytes, sizeof bytes);
+    EXPECT_EQ(std::string(bytes, std::size_t(n > 0 ? n : 0)), data)
+        << ZipMemberFailureOf(*member).reason;
+    CloseZipMember(member);
+    close(fd);
 }
 
 TEST(EpubBook, ChaptersOutOfTheLinearOrderOrMissingAreLeftOut) {
