@@ -22,7 +22,7 @@
 
 namespace {
 
-enum LongOnly { kResume = 1000, kNoState, kHistory };
+enum LongOnly { kResume = 1000, kNoState, kHistory, kEffective };
 
 // '-' first: every other argument comes back in its place, as code 1, so that
 // options may follow FILE whatever POSIXLY_CORRECT says; ':' next: a missing
@@ -39,6 +39,7 @@ const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"history", no_argument, nullptr, kHistory},
+    {"effective", no_argument, nullptr, kEffective},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -191,6 +192,7 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
             break;
         case kNoState: options.rememberPositions = false; break;
         case kHistory: options.history = true; break;
+        case kEffective: options.effective = true; break;
         case 'h': options.ask = ProgramOptions::kHelp; return CommandLineVerdict::Answered;
         case 'V': options.ask = ProgramOptions::kVersion; return CommandLineVerdict::Answered;
         case ':': return Refuse(where + "option '--" + LongName(optopt) + "' needs a value");
