@@ -1,6 +1,7 @@
 #include "log/history_data.h"
 
 #include <algorithm>
+#include <map>
 
 #include "log/reading_progress.h"
 #include "log/resume_rule.h"
@@ -43,40 +44,6 @@ struct Query {
     }
 };
 
-// The columns FaultOfSitting looks at, in the order sitting_fault() takes them.
-constexpr const char* kFaultColumns =
-    "started_ms, ended_ms, reading_ms, paced_ms, lines, lines_read, words, words_read, "
-    "start_rate, end_rate, questions, right_answers";
-
-// sitting_fault(the columns above, now): FaultOfSitting in SQL, so that the
-// database sums only the rows the history counts by the one rule.
-void SittingFaultInSql(sqlite3_context* context, int, sqlite3_value** values) {
-    Sitting s;
-    s.startedMs = sqlite3_value_int64(values[0]);
-    s.endedMs = sqlite3_value_int64(values[1]);
-    s.readingMs = sqlite3_value_int64(values[2]);
-    s.pacedMs = sqlite3_value_int64(values[3]);
-    auto narrow = [](sqlite3_value* value) {
-        // Out of the 32-bit range: kept out of range, never wrapped into it.
-        std::int64_t n = sqlite3_value_int64(value);
-        return std::int32_t(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX));
-    };
-    s.lines = narrow(values[4]);
-    s.linesRead = narrow(values[5]);
-    s.words = sqlite3_value_int64(values[6]);
-    s.wordsRead = sqlite3_value_int64(values[7]);
-    s.startRate = narrow(values[8]);
-    s.endRate = narrow(values[9]);
-    s.questions = narrow(values[10]);
-    s.rightAnswers = narrow(values[11]);
-    sqlite3_result_int(context, int(FaultOfSitting(s, sqlite3_value_int64(values[12]))));
-}
-
-// The rows the history counts: sittings (no imported positions) within the rule.
-std::string Counted() {
-    return std::string("ending <> 'imported' AND sitting_fault(") + kFaultColumns + ", ?1) = 0";
-}
-
 // Local midnight of day `day` as milliseconds since the epoch: the first
 // millisecond whose local day is `day`, found by stepping from UTC midnight.
 std::int64_t StartOfDayMs(std::int32_t day) {
@@ -94,137 +61,91 @@ std::int64_t StartOfDayMs(std::int32_t day) {
     return low;
 }
 
-void ReadLeftOut(ReadingLog& log, std::int64_t nowMs, HistoryData& data, bool& read) {
-    Query rows(log, std::string("SELECT sitting_fault(") + kFaultColumns +
-                        ", ?1) AS fault, count(*) FROM sittings WHERE ending <> 'imported' "
-                        "GROUP BY fault");
-    rows.Bind(1, nowMs);
-    while (rows.Row()) {
-        if (rows.Number(0) == int(SittingFault::kTime)) data.leftOutForTime = rows.Number(1);
-        if (rows.Number(0) == int(SittingFault::kRate)) data.leftOutForRate = rows.Number(1);
-    }
-    read = read && rows.Done();
+// A row of the sittings table as the history reads it, in the table's order.
+constexpr const char* kRowColumns =
+    "book_id, started_ms, ended_ms, reading_ms, paced_ms, lines, lines_read, words, words_read, "
+    "start_rate, end_rate, questions, right_answers, last_line, wrap, ending = 'end', "
+    "ending = 'imported', finished, kind = 'test'";
+
+struct Row {
+    std::int64_t bookId = 0;
+    Sitting sitting;
+    bool imported = false;
+    bool finishedReadThrough = false; // read past the book's last line
+};
+
+void RowOf(Query& rows, Row& row) {
+    auto narrow = [&](int column) {
+        // Out of the 32-bit range: kept out of range, never wrapped into it.
+        return std::int32_t(std::clamp<std::int64_t>(rows.Number(column), INT32_MIN, INT32_MAX));
+    };
+    Sitting& s = row.sitting;
+    row.bookId = rows.Number(0);
+    s.startedMs = rows.Number(1);
+    s.endedMs = rows.Number(2);
+    s.readingMs = rows.Number(3);
+    s.pacedMs = rows.Number(4);
+    s.lines = narrow(5);
+    s.linesRead = narrow(6);
+    s.words = rows.Number(7);
+    s.wordsRead = rows.Number(8);
+    s.startRate = narrow(9);
+    s.endRate = narrow(10);
+    s.questions = narrow(11);
+    s.rightAnswers = narrow(12);
+    s.lastLine = narrow(13);
+    s.wrap = rows.Number(14) != 0;
+    bool end = rows.Number(15) != 0;
+    row.imported = rows.Number(16) != 0;
+    s.ending = end ? SittingEnd::kEndOfText : SittingEnd::kKey;
+    s.finished = rows.Number(17) != 0;
+    row.finishedReadThrough = s.finished || end;
+    s.kind = rows.Number(18) != 0 ? SittingKind::kTest : SittingKind::kPaced;
 }
 
-void ReadRecent(ReadingLog& log, std::int64_t nowMs, HistoryData& data, bool& read) {
-    Query rows(log, "SELECT started_ms, reading_ms, words_read, questions, right_answers, "
-                    "kind = 'test' FROM sittings WHERE started_ms >= ?2 AND " +
-                        Counted() + " ORDER BY started_ms");
-    rows.Bind(1, nowMs);
-    rows.Bind(2, StartOfDayMs(data.firstRecentDay));
-    while (rows.Row())
-        data.recent.push_back({LocalDay(rows.Number(0)), rows.Number(1), rows.Number(2),
-                               std::int32_t(rows.Number(3)), std::int32_t(rows.Number(4)),
-                               rows.Number(5) != 0});
-    read = read && rows.Done();
+// Each book's running figures while the rows go by: a few numbers a book,
+// whatever the log's size.
+struct BookFold {
+    BookFigures figures;
+    std::int64_t sinceMs = INT64_MIN;     // the current read-through's start
+    std::int64_t lastStarted = INT64_MIN; // the latest sitting's start
+    Sitting last;                         // the latest sitting
+    bool hasFurthest = false;
+    Sitting furthest;                  // the furthest of the read-through
+    std::int64_t words = 0, lines = 0; // shown in the read-through
+};
+
+void Add(Totals& totals, const Sitting& s) {
+    totals.readingMs += s.readingMs;
+    totals.wordsRead += s.wordsRead;
+    totals.questions += s.questions;
+    totals.rightAnswers += s.rightAnswers;
 }
 
-// Every day with reading: the quarter hours with a sitting's start, each
-// taken to its local day (every time zone's offset is a whole number of
-// quarter hours), so that the database gives at most 96 rows a day.
-void ReadDays(ReadingLog& log, std::int64_t nowMs, HistoryData& data, bool& read) {
-    Query rows(log, "SELECT DISTINCT started_ms / 900000 FROM sittings WHERE " + Counted());
-    rows.Bind(1, nowMs);
-    while (rows.Row()) data.days.push_back(LocalDay(rows.Number(0) * 900000));
-    read = read && rows.Done();
-    std::sort(data.days.begin(), data.days.end());
-    data.days.erase(std::unique(data.days.begin(), data.days.end()), data.days.end());
-}
-
-void ReadTotals(ReadingLog& log, std::int64_t nowMs, HistoryData& data, bool& read) {
-    Query rows(log, "SELECT "
-                    "sum(CASE WHEN started_ms >= ?2 THEN reading_ms END), "
-                    "sum(CASE WHEN started_ms >= ?2 THEN words_read END), "
-                    "sum(CASE WHEN started_ms >= ?2 THEN questions END), "
-                    "sum(CASE WHEN started_ms >= ?2 THEN right_answers END), "
-                    "sum(CASE WHEN started_ms >= ?3 THEN reading_ms END), "
-                    "sum(CASE WHEN started_ms >= ?3 THEN words_read END), "
-                    "sum(CASE WHEN started_ms >= ?3 THEN questions END), "
-                    "sum(CASE WHEN started_ms >= ?3 THEN right_answers END), "
-                    "sum(reading_ms), sum(words_read), sum(questions), sum(right_answers) "
-                    "FROM sittings WHERE " +
-                        Counted());
-    rows.Bind(1, nowMs);
-    std::int32_t monday = data.today - Weekday(data.today);
-    rows.Bind(2, StartOfDayMs(monday));
-    rows.Bind(3, StartOfDayMs(data.today - (DayOfMonth(data.today) - 1)));
-    if (rows.Row()) {
-        Totals* totals[] = {&data.week, &data.month, &data.all};
-        for (int t = 0; t < 3; t++)
-            *totals[t] = {rows.Number(4 * t), rows.Number(4 * t + 1), rows.Number(4 * t + 2),
-                          rows.Number(4 * t + 3)};
-    }
-    read = read && rows.result == SQLITE_ROW;
-}
-
-void ReadTests(ReadingLog& log, std::int64_t nowMs, HistoryData& data, bool& read) {
-    Query rows(log, "SELECT started_ms, words_read, reading_ms, questions, right_answers "
-                    "FROM sittings WHERE kind = 'test' AND reading_ms > 0 AND " +
-                        Counted() + " ORDER BY started_ms");
-    rows.Bind(1, nowMs);
-    TestFigures& tests = data.tests;
-    while (rows.Row()) {
-        std::int64_t rate = WordsAMinute(rows.Number(1), rows.Number(2));
-        if (tests.count == 0) {
-            tests.firstMs = rows.Number(0);
-            tests.firstRate = rate;
-        }
-        tests.lastRate = rate;
-        tests.count++;
-        tests.questions += rows.Number(3);
-        tests.rightAnswers += rows.Number(4);
-    }
-    read = read && rows.Done();
-}
-
-// % of the current read-through and time left, by the progress routine over
-// the book's sittings since it was last read to its end (the resume rule looks
-// no further back), at the rate in force on its last sitting.
-void AddProgress(ReadingLog& log, std::int64_t nowMs, std::int64_t sinceMs, std::int32_t lines,
-                 std::int32_t wrapLines, BookFigures& book) {
+// % of the current read-through and time left by the progress routines over
+// the read-through's furthest sitting (carrying its words and lines shown)
+// and its latest: what the resume rule and the progress take from all of them.
+void AddProgress(BookFold& fold, std::int32_t lines, std::int32_t wrapLines) {
+    if (fold.lastStarted == INT64_MIN) return;
     std::vector<Sitting> sittings;
-    for (const Sitting& s : SittingsOfBook(log, book.id, sinceMs))
-        if (FaultOfSitting(s, nowMs) == SittingFault::kNone) sittings.push_back(s);
-    if (sittings.empty()) return;
+    if (fold.hasFurthest && !(fold.last.ending == SittingEnd::kEndOfText)) {
+        Sitting furthest = fold.furthest;
+        furthest.ending = SittingEnd::kKey;
+        furthest.words = fold.words;
+        furthest.lines = std::int32_t(std::min<std::int64_t>(fold.lines, INT32_MAX));
+        sittings.push_back(furthest);
+        fold.last.words = 0;
+        fold.last.lines = 0;
+    }
+    sittings.push_back(fold.last);
     ResumePoint point = ResumeRule(sittings);
     Progress progress =
-        ProgressOf(sittings, point, point.wrap ? wrapLines : lines, sittings.back().endRate);
+        ProgressOf(sittings, point, point.wrap ? wrapLines : lines, fold.last.endRate);
+    BookFigures& book = fold.figures;
     book.finished = progress.finished;
     if (progress.known || progress.finished)
         book.percent = progress.finished ? 100 : progress.percent;
     if (progress.known && !progress.finished && progress.msLeft > 0) book.msLeft = progress.msLeft;
-}
-
-void ReadBooks(ReadingLog& log, std::int64_t nowMs, HistoryData& data, bool& read) {
-    Query rows(log, "SELECT b.id, b.path, coalesce(b.title, ''), b.since_ms, "
-                    "(SELECT lines FROM line_counts WHERE book_id = b.id AND wrap = 0), "
-                    "(SELECT lines FROM line_counts WHERE book_id = b.id AND wrap = 1), "
-                    "count(*), sum(reading_ms), sum(words_read), sum(finished OR ending = 'end'), "
-                    "sum(questions), sum(right_answers), max(ended_ms), "
-                    "max(CASE WHEN finished OR ending = 'end' THEN started_ms END) "
-                    "FROM books b JOIN sittings s ON s.book_id = b.id WHERE " +
-                        Counted() + " GROUP BY b.id ORDER BY max(ended_ms) DESC, b.id");
-    rows.Bind(1, nowMs);
-    while (rows.Row()) {
-        BookFigures book;
-        book.id = rows.Number(0);
-        book.path = rows.Text(1);
-        book.title = rows.Text(2);
-        std::int64_t sinceMs = rows.Number(3);
-        std::int32_t lines = rows.Null(4) ? -1 : std::int32_t(rows.Number(4));
-        std::int32_t wrapLines = rows.Null(5) ? -1 : std::int32_t(rows.Number(5));
-        book.sittings = rows.Number(6);
-        book.readingMs = rows.Number(7);
-        book.wordsRead = rows.Number(8);
-        book.readThroughs = rows.Number(9);
-        book.questions = rows.Number(10);
-        book.rightAnswers = rows.Number(11);
-        book.lastMs = rows.Number(12);
-        if (!rows.Null(13)) sinceMs = std::max(sinceMs, rows.Number(13));
-        AddProgress(log, nowMs, sinceMs, lines, wrapLines, book);
-        data.books.push_back(book);
-    }
-    read = read && rows.Done();
 }
 
 } // namespace
@@ -263,22 +184,134 @@ bool ReadHistoryData(ReadingLog& log, std::int64_t nowMs, int recentDays, Histor
     data = HistoryData{};
     data.today = LocalDay(nowMs);
     data.firstRecentDay = data.today - std::max(recentDays, 1) + 1;
-    bool read =
-        log.db != nullptr &&
-        sqlite3_create_function(log.db, "sitting_fault", 13, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                nullptr, SittingFaultInSql, nullptr, nullptr) == SQLITE_OK;
+    std::int64_t recentFrom = StartOfDayMs(data.firstRecentDay);
+    std::int64_t weekFrom = StartOfDayMs(data.today - Weekday(data.today));
+    std::int64_t monthFrom = StartOfDayMs(data.today - (DayOfMonth(data.today) - 1));
+    bool read = log.db != nullptr;
+    // The books: their names, where their identity starts, their lines.
+    std::map<std::int64_t, BookFold> folds;
+    std::map<std::int64_t, std::pair<std::int32_t, std::int32_t>> lineCounts;
     if (read) {
-        ReadLeftOut(log, nowMs, data, read);
-        ReadRecent(log, nowMs, data, read);
-        ReadDays(log, nowMs, data, read);
-        ReadTotals(log, nowMs, data, read);
-        ReadTests(log, nowMs, data, read);
-        ReadBooks(log, nowMs, data, read);
+        Query books(log, "SELECT id, path, coalesce(title, ''), since_ms, "
+                         "(SELECT lines FROM line_counts WHERE book_id = id AND wrap = 0), "
+                         "(SELECT lines FROM line_counts WHERE book_id = id AND wrap = 1) "
+                         "FROM books");
+        while (books.Row()) {
+            BookFold& fold = folds[books.Number(0)];
+            fold.figures.id = books.Number(0);
+            fold.figures.path = books.Text(1);
+            fold.figures.title = books.Text(2);
+            fold.sinceMs = books.Number(3);
+            lineCounts[books.Number(0)] = {books.Null(4) ? -1 : std::int32_t(books.Number(4)),
+                                           books.Null(5) ? -1 : std::int32_t(books.Number(5))};
+        }
+        read = books.Done();
     }
-    if (read) return true;
-    warning = "kelvarin: warning: the reading log " + log.path +
-              " cannot be read: " + (log.db != nullptr ? sqlite3_errmsg(log.db) : "not open");
-    return false;
+    std::string sql = std::string("SELECT ") + kRowColumns + " FROM sittings";
+    // First pass: where each book's current read-through starts, from the
+    // few sittings that finished one.
+    if (read) {
+        Query rows(log, sql + " WHERE finished OR ending = 'end'");
+        Row row;
+        while (rows.Row()) {
+            RowOf(rows, row);
+            auto fold = folds.find(row.bookId);
+            if (fold == folds.end() || !row.finishedReadThrough ||
+                FaultOfSitting(row.sitting, nowMs) != SittingFault::kNone)
+                continue;
+            fold->second.sinceMs = std::max(fold->second.sinceMs, row.sitting.startedMs);
+        }
+        read = rows.Done();
+    }
+    // Second pass: everything else, each row once, in the table's order.
+    std::vector<std::int64_t> quarterHours;
+    TestFigures& tests = data.tests;
+    std::int64_t lastTestMs = INT64_MIN;
+    if (read) {
+        Query rows(log, sql);
+        Row row;
+        while (rows.Row()) {
+            RowOf(rows, row);
+            const Sitting& s = row.sitting;
+            SittingFault fault = FaultOfSitting(s, nowMs);
+            if (fault == SittingFault::kTime && !row.imported) data.leftOutForTime++;
+            if (fault == SittingFault::kRate && !row.imported) data.leftOutForRate++;
+            auto found = folds.find(row.bookId);
+            if (fault != SittingFault::kNone || found == folds.end()) continue;
+            BookFold& fold = found->second;
+            if (s.startedMs >= fold.sinceMs) {
+                // The place counts imported positions too, as the resume rule does.
+                if (s.startedMs >= fold.lastStarted) {
+                    fold.lastStarted = s.startedMs;
+                    fold.last = s;
+                }
+                if (!fold.hasFurthest || s.lastLine > fold.furthest.lastLine ||
+                    (s.lastLine == fold.furthest.lastLine &&
+                     s.startedMs >= fold.furthest.startedMs)) {
+                    fold.furthest = s;
+                    fold.hasFurthest = true;
+                }
+                fold.words += s.words;
+                fold.lines += s.lines;
+            }
+            if (row.imported) continue;
+            BookFigures& book = fold.figures;
+            book.sittings++;
+            book.readingMs += s.readingMs;
+            book.wordsRead += s.wordsRead;
+            book.questions += s.questions;
+            book.rightAnswers += s.rightAnswers;
+            book.readThroughs += row.finishedReadThrough ? 1 : 0;
+            book.lastMs = std::max(book.lastMs, s.endedMs);
+            Add(data.all, s);
+            if (s.startedMs >= monthFrom) Add(data.month, s);
+            if (s.startedMs >= weekFrom) Add(data.week, s);
+            if (s.startedMs >= recentFrom)
+                data.recent.push_back({LocalDay(s.startedMs), s.readingMs, s.wordsRead, s.questions,
+                                       s.rightAnswers, s.kind == SittingKind::kTest});
+            if (quarterHours.empty() || quarterHours.back() != s.startedMs / 900000)
+                quarterHours.push_back(s.startedMs / 900000);
+            if (s.kind == SittingKind::kTest && s.readingMs > 0) {
+                std::int64_t rate = WordsAMinute(s.wordsRead, s.readingMs);
+                if (tests.count == 0 || s.startedMs < tests.firstMs) {
+                    tests.firstMs = s.startedMs;
+                    tests.firstRate = rate;
+                }
+                if (s.startedMs >= lastTestMs) {
+                    lastTestMs = s.startedMs;
+                    tests.lastRate = rate;
+                }
+                tests.count++;
+                tests.questions += s.questions;
+                tests.rightAnswers += s.rightAnswers;
+            }
+        }
+        read = rows.Done();
+    }
+    if (!read) {
+        warning = "kelvarin: warning: the reading log " + log.path +
+                  " cannot be read: " + (log.db != nullptr ? sqlite3_errmsg(log.db) : "not open");
+        return false;
+    }
+    // Every day with reading: each quarter hour taken to its local day (every
+    // time zone's offset is a whole number of quarter hours).
+    std::sort(quarterHours.begin(), quarterHours.end());
+    quarterHours.erase(std::unique(quarterHours.begin(), quarterHours.end()), quarterHours.end());
+    for (std::int64_t quarter : quarterHours) {
+        std::int32_t day = LocalDay(quarter * 900000);
+        if (data.days.empty() || data.days.back() != day) data.days.push_back(day);
+    }
+    std::stable_sort(data.recent.begin(), data.recent.end(),
+                     [](const RecentSitting& a, const RecentSitting& b) { return a.day < b.day; });
+    for (auto& [id, fold] : folds) {
+        if (fold.figures.sittings == 0) continue;
+        AddProgress(fold, lineCounts[id].first, lineCounts[id].second);
+        data.books.push_back(fold.figures);
+    }
+    std::stable_sort(
+        data.books.begin(), data.books.end(),
+        [](const BookFigures& a, const BookFigures& b) { return a.lastMs > b.lastMs; });
+    return true;
 }
 
 std::vector<NamedBook> BooksNamed(ReadingLog& log, const std::string& name) {

@@ -1,14 +1,16 @@
-// What --history needs from the reading log, read with SQL that sums and
-// counts in the database, so that the program's memory does not grow with the
-// log: the sittings of the recent days (one small record each, for the chart,
-// the weekly line and the calendar), the days with any reading (for the
-// streaks), each book's figures, the totals of this week, this month and all
-// time, the unpaced tests, and how many rows were left out.
+// What --history needs from the reading log: the sittings of the recent days
+// (one small record each, for the chart, the weekly line and the calendar),
+// the days with any reading (for the streaks), each book's figures, the
+// totals of this week, this month and all time, the unpaced tests, and how
+// many rows were left out. The sittings table is read twice in its own order
+// (a plain scan, no lookups by book), and each row is folded into a few
+// numbers a book as it goes by, so that neither the time nor the memory
+// needs more than that at a million sittings.
 //
 // Rows are untrusted: a sitting whose times or rates lie outside what a
 // sitting can be (SittingFault) is left out of every figure and only counted.
 // Positions taken over from the old positions file are no sittings and count
-// nowhere.
+// nowhere but in a book's place.
 #pragma once
 
 #include <cstdint>
