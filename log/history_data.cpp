@@ -61,6 +61,12 @@ std::int64_t StartOfDayMs(std::int32_t day) {
     return low;
 }
 
+// The books: their names, where their identity starts, their lines.
+constexpr const char* kBooksSql =
+    "SELECT id, path, coalesce(title, ''), since_ms, "
+    "(SELECT lines FROM line_counts WHERE book_id = id AND wrap = 0), "
+    "(SELECT lines FROM line_counts WHERE book_id = id AND wrap = 1) FROM books";
+
 // A row of the sittings table as the history reads it, in the table's order.
 constexpr const char* kRowColumns =
     "book_id, started_ms, ended_ms, reading_ms, paced_ms, lines, lines_read, words, words_read, "
@@ -188,14 +194,10 @@ bool ReadHistoryData(ReadingLog& log, std::int64_t nowMs, int recentDays, Histor
     std::int64_t weekFrom = StartOfDayMs(data.today - Weekday(data.today));
     std::int64_t monthFrom = StartOfDayMs(data.today - (DayOfMonth(data.today) - 1));
     bool read = log.db != nullptr;
-    // The books: their names, where their identity starts, their lines.
     std::map<std::int64_t, BookFold> folds;
     std::map<std::int64_t, std::pair<std::int32_t, std::int32_t>> lineCounts;
     if (read) {
-        Query books(log, "SELECT id, path, coalesce(title, ''), since_ms, "
-                         "(SELECT lines FROM line_counts WHERE book_id = id AND wrap = 0), "
-                         "(SELECT lines FROM line_counts WHERE book_id = id AND wrap = 1) "
-                         "FROM books");
+        Query books(log, kBooksSql);
         while (books.Row()) {
             BookFold& fold = folds[books.Number(0)];
             fold.figures.id = books.Number(0);
@@ -324,4 +326,14 @@ std::vector<NamedBook> BooksNamed(ReadingLog& log, const std::string& name) {
             books.push_back(book);
     }
     return books;
+}
+
+std::string HistoryQueryPlan(ReadingLog& log) {
+    std::string plan, rows = std::string("SELECT ") + kRowColumns + " FROM sittings";
+    for (const std::string& sql :
+         {std::string(kBooksSql), rows + " WHERE finished OR ending = 'end'", rows}) {
+        Query explain(log, "EXPLAIN QUERY PLAN " + sql);
+        while (explain.Row()) plan += explain.Text(3) + "\n";
+    }
+    return plan;
 }

@@ -84,6 +84,10 @@ struct HistoryData {
 bool ReadHistoryData(ReadingLog& log, std::int64_t nowMs, int recentDays, HistoryData& data,
                      std::string& warning);
 
+// How SQLite runs ReadHistoryData's queries (EXPLAIN QUERY PLAN), one step
+// a line: for checking that a larger log keeps the same plan.
+std::string HistoryQueryPlan(ReadingLog& log);
+
 // The name a book is shown by: its own title, else its file's name.
 std::string BookName(const std::string& path, const std::string& title);
 
