@@ -212,7 +212,7 @@ int RunKelvarin(int argc, const char* const* argv, ReadingRecord& reading) {
     }
     if (reading.options.history)
         return ShowHistory(reading.options.fileGiven ? reading.options.file : "",
-                           reading.options.rememberPositions);
+                           reading.options.effective, reading.options.rememberPositions);
     ApplyOptions(run, argc > 0 ? argv[0] : nullptr);
     try {
         RunMainSequence(run);

@@ -23,7 +23,7 @@
 
 namespace {
 
-enum LongOnly { kResume = 1000, kNoState, kHistory, kPace, kAdapt, kTest };
+enum LongOnly { kResume = 1000, kNoState, kHistory, kPace, kAdapt, kTest, kEffective };
 
 // '-' first: every other argument comes back in its place, as code 1, so that
 // options may follow FILE whatever POSIXLY_CORRECT says; ':' next: a missing
@@ -44,6 +44,7 @@ const option kLongOptions[] = {
     {"check", no_argument, nullptr, 'c'},
     {"adapt", no_argument, nullptr, kAdapt},
     {"test", no_argument, nullptr, kTest},
+    {"effective", no_argument, nullptr, kEffective},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -207,6 +208,7 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
         case 'c': options.check = true; break;
         case kAdapt: options.adapt = true; break;
         case kTest: options.test = true; break;
+        case kEffective: options.effective = true; break;
         case 'h': options.ask = ProgramOptions::kHelp; return CommandLineVerdict::Answered;
         case 'V': options.ask = ProgramOptions::kVersion; return CommandLineVerdict::Answered;
         case ':': return Refuse(where + "option '--" + LongName(optopt) + "' needs a value");

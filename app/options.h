@@ -24,6 +24,7 @@ struct ProgramOptions {
     bool check = false;            // -c/--check: questions on what was read
     bool adapt = false;            // --adapt: the speed-up follows the answers (with --check)
     bool test = false;             // --test: an unpaced reading test
+    bool effective = false;        // --effective: --history charts the effective rate
     enum Ask { kRun, kHelp, kVersion } ask = kRun; // -h/--help or -V/--version, the first met
     bool quickStart = false;                       // the word Q: no title, no documentation
     bool constantPace = false; // the word NO: every page at the first page's pace

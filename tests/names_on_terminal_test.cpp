@@ -33,6 +33,7 @@ TEST(NameSafeForTerminal, ObeyedCharactersBecomeQuestionMarksAndTheRestStays) {
         {"\xc2\x80x\xc2\x9f", "?x?", "?x?"},                        // C1 as UTF-8
         {"\x80x\x9b", "?x?", "\x80x\x9b"}, // C1 as bytes: on a screen, cp437 glyphs
         {"\xe2\x80\xaa\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa9", "????", "????"}, // bidi controls
+        {"a\xe2\x80\xa8" "b\xe2\x80\xa9" "c\xc2\x85", "a?b?c?", "a?b?c?"}, // separators
         // Characters whose UTF-8 holds bytes 0x80 to 0x9F stay whole: ě, €,
         // the left-to-right mark beside the overrides; as does Latin-1 é.
         {"\xc4\x9b\xe2\x82\xac\xe2\x80\x8e\xe2\x80\xaf\xe2\x81\xa5\xc3\xa9",

@@ -4,8 +4,10 @@
 
 namespace {
 
+// The C1 controls (U+0085 the next line among them), the line and paragraph
+// separators, and the bidirectional overrides and isolates.
 bool IsObeyedCodePoint(char32_t c) {
-    return (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 } // namespace

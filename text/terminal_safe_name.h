@@ -2,8 +2,10 @@
 // from outside and may hold characters that a terminal obeys instead of
 // showing: the C0 controls and DEL, the C1 controls (as single bytes 0x80 to
 // 0x9F outside a UTF-8 sequence, and as UTF-8, U+0080 to U+009F; 0x9B and
-// U+009B are CSI), and the bidirectional overrides and isolates (U+202A to
-// U+202E, U+2066 to U+2069), which reorder what follows them. Every name the
+// U+009B are CSI), the line and paragraph separators (U+2028, U+2029; U+0085
+// is a C1 control), which break a row of a table, and the bidirectional
+// overrides and isolates (U+202A to U+202E, U+2066 to U+2069), which reorder
+// what follows them. Every name the
 // program writes, on the standard output, the standard error or a screen,
 // goes through NameSafeForTerminal.
 #pragma once

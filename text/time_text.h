@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-// "9 min 12 s", "42 s", "1 h 3 min 5 s": rounded to the second.
+// "9 min 12 s", "42 s", "1 h 3 min 5 s": rounded to the second. Any `ms` is
+// written in full without overflow (hours grouped: "2,562,047,788,015 h");
+// below 0 is "0 s".
 std::string DurationText(std::int64_t ms);
 
 // "3 h 10 min", "25 min", "1 min": rounded to the minute; under a minute

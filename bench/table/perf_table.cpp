@@ -382,6 +382,14 @@ void ReadingLogRows(const std::string& binary) {
     AddRow("--history over 10,000 sittings, ms", FormatStats(f.history10k, 1),
            "100,000: " + FormatStats(f.history100k, 1), "< 100, the same plan",
            f.history10k.median < 100 && f.samePlan);
+    HistoryRunFigures run = MeasureHistoryRun(binary);
+    AddRow("kelvarin --history at 1,000,000 sittings, ms", FormatStats(run.ms, 0), "-", "<= 500",
+           run.answered && run.ms.median <= 500);
+    AddRow("its peak memory, MiB",
+           FormatStats(RunStats{run.peakKib.median / 1024, run.peakKib.least / 1024,
+                                run.peakKib.most / 1024, run.peakKib.runs},
+                       1),
+           "-", "<= 32", run.answered && run.peakKib.median <= 32 * 1024);
     std::string plan = f.plan;
     for (char& c : plan)
         if (c == '\n') c = ';';
@@ -391,13 +399,15 @@ void ReadingLogRows(const std::string& binary) {
                      " runs each in turns with the log and with --no-state: the log adds " +
                      FormatNumber(added, 1) +
                      " ms (every sitting recorded: " + (end.recorded ? "yes" : "NO") + ")");
-    gNotes.push_back("reading log: a log on disk in WAL mode with synchronous=NORMAL; recording "
-                     "opens it, records one sitting (a book among 300, 10,000 sittings) and "
-                     "closes it; --history opens it, reads every book and sitting and makes the "
-                     "text, at 10,000 sittings of 300 books and at 100,000; " +
-                     std::to_string(kReadingLogRuns) + " runs each in turns; the query plan (" +
-                     plan + ") is the same at 100,000: " + (f.samePlan ? "yes" : "NO") +
-                     NoiseSince(mark));
+    gNotes.push_back(
+        "reading log: a log on disk in WAL mode with synchronous=NORMAL; recording "
+        "opens it, records one sitting (a book among 300, 10,000 sittings) and "
+        "closes it; --history opens it, reads the sittings in two scans and makes the "
+        "text, at 10,000 sittings of 300 books and at 100,000; the program's "
+        "--history at 1,000,000 (" +
+        std::to_string(kHistoryRuns) + " runs, output to /dev/null, peak memory ru_maxrss); " +
+        std::to_string(kReadingLogRuns) + " runs each in turns; the query plan (" + plan +
+        ") is the same at 100,000: " + (f.samePlan ? "yes" : "NO") + NoiseSince(mark));
 }
 
 bool PrintTable(const std::string& loadBefore, const std::string& loadAfter,

@@ -1,6 +1,7 @@
 // Logs are filled by SQL in one transaction each (a recursive count), so that
-// filling 100,000 sittings takes a moment; each book gets its own name and
-// size, each sitting a time over the last year.
+// filling a million sittings takes a moment; each book gets its own name and
+// size, each sitting its own identifier and a time over the last two years,
+// the latest a minute ago.
 #include "bench/table/reading_log_rows.h"
 
 #include <chrono>
@@ -8,10 +9,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "log/history.h"
-#include "log/reading_log.h"
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
 #include "bench/pty/pty_screen.h"
 #include "bench/table/program_run.h"
+#include "log/history.h"
+#include "log/reading_log.h"
 
 namespace {
 
@@ -20,7 +27,10 @@ double MsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+constexpr std::int64_t kTwoYearsMs = 2 * 365 * 86400000LL;
+
 void FillLog(const std::string& folder, int books, int sittings) {
+    std::int64_t step = kTwoYearsMs / sittings, latest = NowMs() - 60000;
     ReadingLog log;
     std::string warning;
     OpenReadingLog(log, folder, true, warning);
@@ -35,13 +45,18 @@ void FillLog(const std::string& folder, int books, int sittings) {
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
         std::to_string(sittings) +
         ") INSERT INTO sittings (book_id, started_ms, ended_ms, first_line, last_line, lines, "
-        "words, paced_ms, start_rate, end_rate, constant_pace, wrap, ending) "
+        "words, paced_ms, start_rate, end_rate, constant_pace, wrap, ending, lines_read, "
+        "words_read, reading_ms, furthest_line, uid) "
         "SELECT 1 + i % " +
-        std::to_string(books) +
-        ", 1700000000000 + i * 3000000, 1700000000000 + i * 3000000 + 600000, "
+        std::to_string(books) + ", " + std::to_string(latest) + " - i * " + std::to_string(step) +
+        ", " + std::to_string(latest) + " - i * " + std::to_string(step) +
+        " + 600000, "
         "1 + (i / " +
         std::to_string(books) + ") * 40, 40 + (i / " + std::to_string(books) +
-        ") * 40, 40, 400, 600000, 300, 300 + i % 500, 0, 0, 'key' FROM n;"
+        ") * 40, 40, 400, 600000, 300, 300 + i % 500, 0, 0, 'key', 40, 400 + i % 200, 90000, "
+        "40 + (i / " +
+        std::to_string(books) +
+        ") * 40, 'bench' || i FROM n;"
         "COMMIT;";
     RunOnLog(log, sql.c_str());
     CloseReadingLog(log);
@@ -52,11 +67,12 @@ double HistoryMs(const std::string& folder, std::string& plan) {
     ReadingLog log;
     std::string warning;
     OpenReadingLog(log, folder, false, warning);
-    LogContents contents;
-    ReadLogContents(log, contents, warning);
-    std::string text = HistoryText(contents, {NowMs(), 80, false});
+    HistoryData data;
+    std::int64_t now = NowMs();
+    ReadHistoryData(log, now, RecentDaysFor(80), data, warning);
+    std::string text = HistoryText(data, {now, 80, false, false});
     double ms = MsSince(start);
-    plan = LogContentsQueryPlan(log);
+    plan = HistoryQueryPlan(log);
     CloseReadingLog(log);
     return text.empty() ? -1 : ms;
 }
@@ -155,6 +171,39 @@ ProgramEndFigures MeasureProgramEnd(const std::string& binary) {
     f.recording = StatsOf(recording);
     f.notRecording = StatsOf(notRecording);
     f.recorded = recordedRuns == kProgramEndRuns;
+    std::filesystem::remove_all(scratch);
+    return f;
+}
+
+HistoryRunFigures MeasureHistoryRun(const std::string& binary) {
+    HistoryRunFigures f;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kelvarin-bench-history-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return f;
+    std::string scratch = pattern;
+    FillLog(scratch + "/state/kelvarin", 300, kHistoryRunSittings);
+    std::vector<double> ms, kib;
+    bool answered = true;
+    for (int i = 0; i < kHistoryRuns; i++) {
+        auto start = std::chrono::steady_clock::now();
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("XDG_STATE_HOME", (scratch + "/state").c_str(), 1);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            execl(binary.c_str(), "kelvarin", "--history", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return f;
+        ms.push_back(MsSince(start));
+        kib.push_back(double(usage.ru_maxrss));
+        answered = answered && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    f.ms = StatsOf(ms);
+    f.peakKib = StatsOf(kib);
+    f.answered = answered;
     std::filesystem::remove_all(scratch);
     return f;
 }

@@ -1,7 +1,7 @@
 // The reading log's figures: what recording a sitting adds to a run's end
-// (open the log on disk, record, close), and --history's reading and text over
-// a log of 10,000 sittings of 300 books beside one of 100,000, with the
-// query plan of each.
+// (open the log on disk, record, close), --history's reading and text over a
+// log of 10,000 sittings of 300 books beside one of 100,000, with the query
+// plan of each, and the program's --history at a million sittings.
 #pragma once
 
 #include <string>
@@ -20,6 +20,17 @@ constexpr int kReadingLogRuns = 21;
 
 // Logs in a temporary folder of their own (under TMPDIR), removed afterwards.
 ReadingLogFigures MeasureReadingLog();
+
+// The program's --history (`binary`, its standard output /dev/null) over a
+// log of kHistoryRunSittings sittings of 300 books: its time from start to
+// exit and its peak memory (the resident set's high-water mark).
+constexpr int kHistoryRunSittings = 1000000;
+constexpr int kHistoryRuns = 5;
+struct HistoryRunFigures {
+    RunStats ms, peakKib;
+    bool answered = false; // every run exited 0
+};
+HistoryRunFigures MeasureHistoryRun(const std::string& binary);
 
 // The program's end with the log and without: `binary` paces a text of one
 // line at 2000 words a minute in a pty and ends by itself; each run is timed

@@ -157,7 +157,7 @@ TEST(ReadingLogE2e, ThreeSittingsAnAccidentalRunAndCtrlCKeepThePlace) {
         TmuxSession history({"--history"}, shelf.Setup());
         ExpectEndsWith(history, 0);
         std::string text = PaneText(history);
-        EXPECT_NE(text.find("Words a minute: the median"), std::string::npos) << text;
+        EXPECT_NE(text.find("Minutes read a day, 12 weeks"), std::string::npos) << text;
         EXPECT_NE(text.find("book.txt"), std::string::npos) << text;
         EXPECT_NE(text.find("all time"), std::string::npos) << text;
     }
