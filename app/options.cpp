@@ -22,7 +22,7 @@
 
 namespace {
 
-enum LongOnly { kResume = 1000, kNoState, kHistory };
+enum LongOnly { kResume = 1000, kNoState, kHistory, kExport, kMerge, kCompleteBooks };
 
 // '-' first: every other argument comes back in its place, as code 1, so that
 // options may follow FILE whatever POSIXLY_CORRECT says; ':' next: a missing
@@ -39,6 +39,9 @@ const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"history", no_argument, nullptr, kHistory},
+    {"export", required_argument, nullptr, kExport},
+    {"merge", required_argument, nullptr, kMerge},
+    {"complete-books", no_argument, nullptr, kCompleteBooks},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -191,6 +194,18 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
             break;
         case kNoState: options.rememberPositions = false; break;
         case kHistory: options.history = true; break;
+        case kExport:
+            if (optarg == nullptr ||
+                (std::string_view(optarg) != "csv" && std::string_view(optarg) != "json"))
+                return Refuse(where + "the export format must be csv or json");
+            options.exportFormat = optarg;
+            break;
+        case kMerge:
+            if (optarg == nullptr || *optarg == '\0')
+                return Refuse(where + "--merge needs the path of another reading log");
+            options.mergeFile = optarg;
+            break;
+        case kCompleteBooks: options.completeBooks = true; break;
         case 'h': options.ask = ProgramOptions::kHelp; return CommandLineVerdict::Answered;
         case 'V': options.ask = ProgramOptions::kVersion; return CommandLineVerdict::Answered;
         case ':': return Refuse(where + "option '--" + LongName(optopt) + "' needs a value");

@@ -20,6 +20,9 @@ struct ProgramOptions {
     bool steeringKeys = false;     // --keys: the keys steer the pacing instead of stopping it
     bool progress = false;         // --progress: the progress on the bottom row at page ends
     bool history = false;          // --history: the reading log's history, of FILE if named
+    std::string exportFormat;      // --export: "csv" or "json"; "" not asked
+    std::string mergeFile;         // --merge: another log to merge into this one; "" not asked
+    bool completeBooks = false;    // --complete-books (hidden): the log's books, for the shells
     enum Ask { kRun, kHelp, kVersion } ask = kRun; // -h/--help or -V/--version, the first met
     bool quickStart = false;                       // the word Q: no title, no documentation
     bool constantPace = false; // the word NO: every page at the first page's pace
