@@ -27,27 +27,39 @@ FUZZ_RUN_TARGETS := $(FUZZ_TARGETS:%=fuzz-%)
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
+# Before a step, the packages it needs that the machine lacks (tools/packages),
+# installed with apt-get; nothing when it has them all.
+.PHONY: needs-build needs-test needs-bench needs-deb
+needs-build:
+	@tools/install-packages build
+needs-test:
+	@tools/install-packages build test
+needs-bench:
+	@tools/install-packages build bench
+needs-deb:
+	@tools/install-packages build deb
+
+$(BUILD)/CMakeCache.txt: | needs-build
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
-$(SANITIZE_BUILD)/CMakeCache.txt:
+$(SANITIZE_BUILD)/CMakeCache.txt: | needs-test
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=$(CLANG_CXX) -DKELVARIN_SANITIZE=ON -DKELVARIN_TESTS=ON
 
 # The program alone: no test, no GoogleTest, whatever the build was
 # configured with before.
-build: $(BUILD)/CMakeCache.txt
+build: needs-build $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) --target kelvarin -j $(JOBS)
 
 # The same build directory with the tests and the pictures' tool added.
-test-build: $(BUILD)/CMakeCache.txt
+test-build: needs-build $(BUILD)/CMakeCache.txt
 	cmake -S . -B $(BUILD) -DKELVARIN_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 sanitize-build: $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
-$(FUZZ_BUILD)/CMakeCache.txt:
+$(FUZZ_BUILD)/CMakeCache.txt: | needs-test
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=$(CLANG_CXX) -DKELVARIN_FUZZ=ON
 
@@ -82,7 +94,7 @@ $(FUZZ_RUN_TARGETS): fuzz-%: fuzz-build
 # `make bench-reader` runs the text reader's micro-benchmarks.
 .PHONY: bench-build bench-reader bench-break
 
-bench-build:
+bench-build: needs-bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKELVARIN_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 
@@ -135,5 +147,18 @@ uninstall:
 	  [ -n "$$name" ] && rmdir "$$root/$$name" 2>/dev/null; \
 	done; true
 
+# The Debian package, build-deb/kelvarin_<version>_<arch>.deb, built with
+# debhelper (debian/) from a copy of this tree without its build folders.
+DEB_BUILD ?= build-deb
+.PHONY: deb
+deb: needs-deb
+	rm -rf $(DEB_BUILD)
+	mkdir -p $(DEB_BUILD)/kelvarin
+	tar -cf - --exclude='./build*' --exclude=./.git --exclude='./$(DEB_BUILD)' . | \
+	  tar -xf - -C $(DEB_BUILD)/kelvarin
+	cd $(DEB_BUILD)/kelvarin && \
+	  DEB_BUILD_OPTIONS="parallel=$(JOBS) nocheck" dpkg-buildpackage -us -uc -b
+	@ls $(DEB_BUILD)/kelvarin_*.deb
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD)

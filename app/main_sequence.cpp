@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "app/book_names.h"
 #include "app/go_on_words.h"
 #include "app/history_command.h"
+#include "app/log_export.h"
+#include "app/merge_command.h"
 #include "app/options.h"
 #include "app/reading_end.h"
 #include "app/standard_output.h"
@@ -210,6 +213,12 @@ int RunKelvarin(int argc, const char* const* argv, ReadingRecord& reading) {
     case CommandLineVerdict::Refused: return kUsageExitCode;
     case CommandLineVerdict::Run: break;
     }
+    if (reading.options.completeBooks) return PrintBookNames(reading.options.rememberPositions);
+    ExportFormat exportFormat;
+    if (ExportFormatOfWord(reading.options.exportFormat, exportFormat))
+        return ExportLog(exportFormat, reading.options.rememberPositions);
+    if (!reading.options.mergeFile.empty())
+        return MergeLogCommand(reading.options.mergeFile, reading.options.rememberPositions);
     if (reading.options.history)
         return ShowHistory(reading.options.fileGiven ? reading.options.file : "",
                            reading.options.effective, reading.options.rememberPositions);

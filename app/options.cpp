@@ -23,7 +23,18 @@
 
 namespace {
 
-enum LongOnly { kResume = 1000, kNoState, kHistory, kPace, kAdapt, kTest, kEffective };
+enum LongOnly {
+    kResume = 1000,
+    kNoState,
+    kHistory,
+    kPace,
+    kAdapt,
+    kTest,
+    kEffective,
+    kExport,
+    kMerge,
+    kCompleteBooks,
+};
 
 // '-' first: every other argument comes back in its place, as code 1, so that
 // options may follow FILE whatever POSIXLY_CORRECT says; ':' next: a missing
@@ -45,6 +56,9 @@ const option kLongOptions[] = {
     {"adapt", no_argument, nullptr, kAdapt},
     {"test", no_argument, nullptr, kTest},
     {"effective", no_argument, nullptr, kEffective},
+    {"export", required_argument, nullptr, kExport},
+    {"merge", required_argument, nullptr, kMerge},
+    {"complete-books", no_argument, nullptr, kCompleteBooks},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -209,6 +223,18 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
         case kAdapt: options.adapt = true; break;
         case kTest: options.test = true; break;
         case kEffective: options.effective = true; break;
+        case kExport:
+            if (optarg == nullptr ||
+                (std::string_view(optarg) != "csv" && std::string_view(optarg) != "json"))
+                return Refuse(where + "the export format must be csv or json");
+            options.exportFormat = optarg;
+            break;
+        case kMerge:
+            if (optarg == nullptr || *optarg == '\0')
+                return Refuse(where + "--merge needs the path of another reading log");
+            options.mergeFile = optarg;
+            break;
+        case kCompleteBooks: options.completeBooks = true; break;
         case 'h': options.ask = ProgramOptions::kHelp; return CommandLineVerdict::Answered;
         case 'V': options.ask = ProgramOptions::kVersion; return CommandLineVerdict::Answered;
         case ':': return Refuse(where + "option '--" + LongName(optopt) + "' needs a value");

@@ -25,6 +25,9 @@ struct ProgramOptions {
     bool adapt = false;            // --adapt: the speed-up follows the answers (with --check)
     bool test = false;             // --test: an unpaced reading test
     bool effective = false;        // --effective: --history charts the effective rate
+    std::string exportFormat;      // --export: "csv" or "json"; "" not asked
+    std::string mergeFile;         // --merge: another log to merge into this one; "" not asked
+    bool completeBooks = false;    // --complete-books (hidden): the log's books, for the shells
     enum Ask { kRun, kHelp, kVersion } ask = kRun; // -h/--help or -V/--version, the first met
     bool quickStart = false;                       // the word Q: no title, no documentation
     bool constantPace = false; // the word NO: every page at the first page's pace

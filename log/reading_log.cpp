@@ -583,3 +583,66 @@ bool ReadLogContents(ReadingLog& log, LogContents& contents, std::string& warnin
         "kelvarin: warning: the reading log " + log.path + " cannot be read: " + FailureWords(log);
     return false;
 }
+
+bool OpenOtherLogReadOnly(ReadingLog& log, const std::string& path, std::string& warning) {
+    CloseReadingLog(log);
+    log.path = path;
+    bool missing = false;
+    std::string problem = CheckLogFile(path, missing);
+    if (missing) problem = path + ": " + std::strerror(ENOENT);
+    if (problem.empty() &&
+        sqlite3_open_v2(path.c_str(), &log.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) != SQLITE_OK)
+        problem = path + ": " + (log.db ? sqlite3_errmsg(log.db) : "out of memory");
+    LogHeader header;
+    if (problem.empty()) {
+        sqlite3_busy_handler(log.db, WaitForLock, &log);
+        problem = ReadHeader(log, header);
+    }
+    if (problem.empty() && header.applicationId != kApplicationId)
+        problem = path + " is not a kelvarin reading log";
+    else if (problem.empty() && header.version != kReadingLogVersion)
+        problem = path + " is a reading log of an older kelvarin (schema " +
+                  std::to_string(header.version) + "); run this kelvarin there once first";
+    if (problem.empty()) return true;
+    warning = "kelvarin: " + problem;
+    CloseReadingLog(log);
+    return false;
+}
+
+bool ReadBookIdentities(ReadingLog& log, std::vector<IdentifiedBook>& books) {
+    books.clear();
+    Statement rows(log, "SELECT id, path, size, changed_sec, changed_nsec, fingerprint, "
+                        "coalesce(title, ''), since_ms FROM books ORDER BY id");
+    while (rows.Row()) {
+        IdentifiedBook b;
+        b.id = rows.Number(0);
+        b.book.file.path = rows.Text(1);
+        b.book.file.size = rows.Number(2);
+        b.book.file.changedSec = rows.Number(3);
+        b.book.file.changedNsec = rows.Number(4);
+        b.book.fingerprint = rows.Text(5);
+        b.book.title = rows.Text(6);
+        b.sinceMs = rows.Number(7);
+        books.push_back(b);
+    }
+    return rows.result == SQLITE_DONE;
+}
+
+std::int64_t AddBookToLog(ReadingLog& log, const BookIdentity& book, std::int64_t sinceMs) {
+    return AddBook(log, book, sinceMs);
+}
+
+bool AddSittingToLog(ReadingLog& log, std::int64_t bookId, const Sitting& sitting) {
+    return AddSitting(log, bookId, sitting);
+}
+
+bool KeepLineCountInLog(ReadingLog& log, std::int64_t bookId, bool wrap, std::int32_t lines) {
+    return KeepLineCount(log, bookId, wrap, lines);
+}
+
+bool LogHasSitting(ReadingLog& log, const std::string& uid) {
+    Statement find(log, "SELECT 1 FROM sittings WHERE uid = ?1");
+    find.Bind(1, uid);
+    return find.Row();
+}

@@ -135,3 +135,25 @@ std::string RunOnLog(ReadingLog& log, const char* sql);
 
 // Milliseconds since the epoch, now.
 std::int64_t NowMs();
+
+// For merging another machine's log into this one (log_merge.h).
+//
+// Opens the log file at `path` read-only (never written, nor upgraded): it
+// must be a kelvarin reading log of this program's schema version. False with
+// `warning` ("kelvarin: ...") when it cannot be used.
+bool OpenOtherLogReadOnly(ReadingLog& log, const std::string& path, std::string& warning);
+// Every book of the log with its whole identity, by id.
+struct IdentifiedBook {
+    std::int64_t id = 0;
+    BookIdentity book;
+    std::int64_t sinceMs = 0;
+};
+bool ReadBookIdentities(ReadingLog& log, std::vector<IdentifiedBook>& books);
+// Adds `book` as a new book first seen at `sinceMs`; its id, or 0 on failure.
+std::int64_t AddBookToLog(ReadingLog& log, const BookIdentity& book, std::int64_t sinceMs);
+// Adds `sitting` (with its own uid) of book `bookId`, and `textLines` (0 or
+// more) as the book's count of lines for its --wrap.
+bool AddSittingToLog(ReadingLog& log, std::int64_t bookId, const Sitting& sitting);
+bool KeepLineCountInLog(ReadingLog& log, std::int64_t bookId, bool wrap, std::int32_t lines);
+// Whether the log holds a sitting with identifier `uid`.
+bool LogHasSitting(ReadingLog& log, const std::string& uid);

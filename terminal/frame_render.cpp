@@ -15,7 +15,9 @@
 //
 // Colours are the palette's SGR codes, or, on a terminal that takes 24-bit
 // colours, the PC's own RGB values, so that black on light grey shows the
-// same on a light theme as on a dark one.
+// same on a light theme as on a dark one. On a terminal of 256 colours they
+// are the nearest entries of its fixed colour cube and grey ramp, which themes
+// leave alone (a light theme makes palette colour 7 nearly white).
 //
 // What the terminal shows of the screen is fitted to its size first (the
 // whole screen, the screen less a row, or the size notice); the view holds
@@ -80,6 +82,24 @@ void AppendSgrPart(std::string& out, bool& first, int code) {
     AppendNumber(out, code);
 }
 
+// The six levels of each primary in the 256-colour palette's cube (entries 16
+// to 231), and its grey ramp (232 to 255): 8, 18, ... 238.
+const int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
+int SquaredDistance(std::uint32_t rgb, int red, int green, int blue) {
+    int dr = int(rgb >> 16 & 0xFF) - red, dg = int(rgb >> 8 & 0xFF) - green,
+        db = int(rgb & 0xFF) - blue;
+    return dr * dr + dg * dg + db * db;
+}
+
+// The SGR parts of PC colour `colour` (0-15) as a 256-colour palette entry:
+// `base` 38 for the foreground, 48 for the background.
+void AppendPaletteParts(std::string& out, bool& first, int base, int colour) {
+    AppendSgrPart(out, first, base);
+    AppendSgrPart(out, first, 5);
+    AppendSgrPart(out, first, Nearest256Colour(kPcRgb[colour]));
+}
+
 // The SGR parts of PC colour `colour` (0-15) as an RGB value: `base` 38 for
 // the foreground, 48 for the background.
 void AppendRgbParts(std::string& out, bool& first, int base, int colour) {
@@ -91,7 +111,8 @@ void AppendRgbParts(std::string& out, bool& first, int base, int colour) {
 }
 
 // One SGR with just the parts that change.
-void SetAttribute(std::string& out, Attribute& current, const Attribute& wanted, bool direct) {
+void SetAttribute(std::string& out, Attribute& current, const Attribute& wanted, bool direct,
+                  bool palette256) {
     if (current == wanted) return;
     bool first = true;
     if (current.foreground != wanted.foreground) {
@@ -100,6 +121,8 @@ void SetAttribute(std::string& out, Attribute& current, const Attribute& wanted,
             AppendSgrPart(out, first, 39);
         else if (direct)
             AppendRgbParts(out, first, 38, f);
+        else if (palette256)
+            AppendPaletteParts(out, first, 38, f);
         else
             AppendSgrPart(out, first, f >= 8 ? 90 + kAnsiColour[f - 8] : 30 + kAnsiColour[f]);
     }
@@ -109,6 +132,8 @@ void SetAttribute(std::string& out, Attribute& current, const Attribute& wanted,
             AppendSgrPart(out, first, 49);
         else if (direct)
             AppendRgbParts(out, first, 48, b & 7);
+        else if (palette256)
+            AppendPaletteParts(out, first, 48, b & 7);
         else
             AppendSgrPart(out, first, 40 + kAnsiColour[b & 7]);
     }
@@ -118,7 +143,7 @@ void SetAttribute(std::string& out, Attribute& current, const Attribute& wanted,
 }
 
 void SetAttribute(std::string& out, TerminalView& view, const Attribute& wanted) {
-    SetAttribute(out, view.attribute, wanted, view.directColour);
+    SetAttribute(out, view.attribute, wanted, view.directColour, view.palette256);
 }
 
 // A cell that EL written in `erasedAs` leaves as it should be: a blank in
@@ -296,6 +321,29 @@ bool SaysDirectColour(const char* colorterm) {
     if (!colorterm) return false;
     std::string_view value = colorterm;
     return value == "truecolor" || value == "24bit";
+}
+
+bool Says256Colours(const char* term, const char* colorterm) {
+    if (colorterm != nullptr && *colorterm != '\0') return true;
+    std::string_view value = term != nullptr ? term : "";
+    std::string_view suffix = "-256color";
+    return value.size() > suffix.size() && value.substr(value.size() - suffix.size()) == suffix;
+}
+
+int Nearest256Colour(std::uint32_t rgb) {
+    int best = 16, bestDistance = INT32_MAX;
+    for (int r = 0; r < 6; r++)
+        for (int g = 0; g < 6; g++)
+            for (int b = 0; b < 6; b++) {
+                int d = SquaredDistance(rgb, kCubeLevels[r], kCubeLevels[g], kCubeLevels[b]);
+                if (d < bestDistance) best = 16 + 36 * r + 6 * g + b, bestDistance = d;
+            }
+    for (int i = 0; i < 24; i++) {
+        int level = 8 + 10 * i;
+        int d = SquaredDistance(rgb, level, level, level);
+        if (d < bestDistance) best = 232 + i, bestDistance = d;
+    }
+    return best;
 }
 
 void RenderFrame(TerminalView& view, const Screen& next, int columns, int rows, std::string& out) {

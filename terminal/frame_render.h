@@ -7,6 +7,7 @@
 // smaller terminal. Pure: builds bytes, writes nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "console/screen.h"
@@ -20,11 +21,25 @@ struct TerminalView {
     // The terminal takes 24-bit colours: the PC's 16 colours are drawn as
     // their own RGB values, not as the terminal's palette of 16.
     bool directColour = false;
+    // The terminal has 256 colours (and no direct colour): the PC's 16 colours
+    // are drawn as the nearest entries of the palette's fixed cube and grey
+    // ramp, which a theme does not redefine.
+    bool palette256 = false;
 };
 
 // Whether a terminal whose COLORTERM is `colorterm` (null: not set) says it
 // takes 24-bit colours ("truecolor" or "24bit").
 bool SaysDirectColour(const char* colorterm);
+
+// Whether a terminal whose TERM is `term` and COLORTERM `colorterm` (null:
+// not set) says it has 256 colours: TERM ends in "-256color", or COLORTERM
+// is set at all.
+bool Says256Colours(const char* term, const char* colorterm);
+
+// The entry of the 256-colour palette's fixed part (the 6x6x6 cube, 16-231,
+// and the grey ramp, 232-255) nearest to `rgb` (0xRRGGBB), by the distance of
+// the three primaries; of two as near, the lower entry.
+int Nearest256Colour(std::uint32_t rgb);
 
 // Appends to `out` the bytes that bring the terminal from `view` to `next`, on
 // a terminal of `columns` x `rows` (0 or less: taken as 80x25), and makes

@@ -52,6 +52,7 @@ void DevicePresent(const Screen& screen) {
     gFrame.clear();
     if (!gPresented) {
         gShown.directColour = SaysDirectColour(std::getenv("COLORTERM"));
+        gShown.palette256 = Says256Colours(std::getenv("TERM"), std::getenv("COLORTERM"));
         // In the terminal's own colours, so that the rows scrolled in are blank.
         gFrame += "\x1b[0m";
         gFrame.append(std::size_t(gRows > 0 ? gRows : kScreenRows), '\n');

@@ -528,6 +528,47 @@ TEST(RenderFrame, ATerminalWithDirectColourGetsThePcsOwnColours) {
               "\x1b[0m\x1b[H\x1b[30;47mA\x1b[93;44;5mB\x1b[39;49;25mC");
 }
 
+// On a terminal of 256 colours, each PC colour is the nearest entry of the
+// palette's fixed cube and grey ramp: light grey is grey 248, never palette
+// colour 7, which light themes make nearly white.
+TEST(RenderFrame, ATerminalOf256ColoursGetsTheNearestFixedEntries) {
+    const std::uint32_t pcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    const int expected[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                              240, 63, 83, 87, 203, 207, 227, 231};
+    for (int c = 0; c < 16; c++)
+        EXPECT_EQ(Nearest256Colour(pcRgb[c]), expected[c]) << "PC colour " << c;
+
+    EXPECT_TRUE(Says256Colours("xterm-256color", nullptr));
+    EXPECT_TRUE(Says256Colours("screen-256color", ""));
+    EXPECT_TRUE(Says256Colours("xterm", "truecolor"));
+    EXPECT_TRUE(Says256Colours("rxvt-unicode", "yes"));
+    EXPECT_FALSE(Says256Colours("xterm", nullptr));
+    EXPECT_FALSE(Says256Colours("xterm", ""));
+    EXPECT_FALSE(Says256Colours(nullptr, nullptr));
+    EXPECT_FALSE(Says256Colours("-256color", nullptr));
+    EXPECT_FALSE(Says256Colours("xterm-256color-bce", nullptr));
+
+    Screen screen;
+    Write(screen, 1, 1, "A", {.foreground = 0, .background = 7});
+    Write(screen, 2, 1, "B", {.foreground = 14, .background = 1, .blink = true});
+    Write(screen, 3, 1, "C");
+    TerminalView view;
+    view.palette256 = true;
+    std::string out;
+    RenderFrame(view, screen, 80, 25, out);
+    EXPECT_EQ(out.substr(0, out.find('C') + 1), "\x1b[0m\x1b[H\x1b[38;5;16;48;5;248mA"
+                                                "\x1b[38;5;227;48;5;19;5mB\x1b[39;49;25mC");
+
+    // Direct colour, where the terminal has it too, wins.
+    view = TerminalView{};
+    view.palette256 = view.directColour = true;
+    out.clear();
+    RenderFrame(view, screen, 80, 25, out);
+    EXPECT_EQ(out.substr(0, out.find('A') + 1), "\x1b[0m\x1b[H\x1b[38;2;0;0;0;48;2;170;170;170mA");
+}
+
 // The rows of the terminal as text, without trailing blanks.
 std::vector<std::string> TerminalRows(const FakeTerminal& terminal) {
     std::vector<std::string> rows;

@@ -30,7 +30,7 @@ TEST(KelvarinDoc, IsPlainTextWithCrLfLineEndsAndNarrowLines) {
         start = end + 2;
     }
     EXPECT_GE(lines.size(), 60u);
-    EXPECT_LE(lines.size(), 300u);
+    EXPECT_LE(lines.size(), 400u); // well within the viewer's 1000 lines
 
     int formFeedLines = 0;
     for (std::size_t n = 0; n < lines.size(); n++) {

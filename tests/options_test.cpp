@@ -124,6 +124,10 @@ TEST(Options, FaultsAreToldOnTheStandardError) {
         {{""}, "kelvarin: an empty FILE names no file\n"},
         {{"--resume", "--from", "3", "b"}, "kelvarin: --from and --resume do not go together\n"},
         {{"--resume", "-"}, "kelvarin: --resume needs a FILE by name, not the standard input\n"},
+        {{"--export", "xml"}, "kelvarin: the export format must be csv or json\n"},
+        {{"--export=CSV"}, "kelvarin: the export format must be csv or json\n"},
+        {{"--export"}, "kelvarin: option '--export' needs a value\n"},
+        {{"--merge="}, "kelvarin: --merge needs the path of another reading log\n"},
     };
     for (const Case& c : cases) {
         std::string errors;

@@ -25,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 const std::string kQuestionRow = Blanks(9) + "Path and Name of text file to display :";
 const std::string kBar = "COMMANDS:  \u2191  \u2193  PgUp  PgDn  Home  End        ESC to Quit "
                          "Viewing KELVARIN.DOC";
-const std::string kReverse = "\x1b[30m\x1b[47m";
+// Black on light grey as a terminal of 256 colours (tmux-256color) gets them.
+const std::string kReverse = "\x1b[38;5;16m\x1b[48;5;248m";
 
 // The pane's rows, `height` of them.
 std::vector<std::string> PaneRows(TmuxSession& session, int height) {

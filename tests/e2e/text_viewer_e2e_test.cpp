@@ -96,15 +96,17 @@ TEST(TextViewerE2e, ShowsTheDocUnderItsBarPagesThroughItAndEscLeadsToThePrompt) 
         << session.Row(1) << "\n"
         << session.Row(25);
 
-    // The bar in black on light grey; the pages and the rest of row 25 in the
-    // terminal's own colours.
+    // The bar in black on light grey (grey 248 of the 256 colours that
+    // tmux-256color has); the pages and the rest of row 25 in the terminal's
+    // own colours.
     std::string screen = session.RowsWithAttributes();
     std::size_t barStart = screen.find("COMMANDS:");
     ASSERT_NE(barStart, std::string::npos);
     std::size_t rowStart = screen.rfind('\n', barStart) + 1;
     EXPECT_EQ(screen.substr(0, rowStart).find('\x1b'), std::string::npos);
     std::string afterSgr;
-    EXPECT_EQ(LeadingSgr(screen.substr(rowStart), &afterSgr), (std::set<std::string>{"30", "47"}));
+    EXPECT_EQ(LeadingSgr(screen.substr(rowStart), &afterSgr),
+              (std::set<std::string>{"38", "5", "16", "48", "248"}));
     ASSERT_EQ(afterSgr.substr(0, kBar.size()), kBar);
     std::string rest;
     std::set<std::string> restSgr = LeadingSgr(afterSgr.substr(kBar.size()), &rest);

@@ -16,8 +16,9 @@
 namespace {
 
 constexpr std::chrono::seconds kTitleTimeout{30};
-const std::string kReverse = "\x1b[30m\x1b[47m";
-const std::string kRed = "\x1b[31m";
+// Black on light grey as a terminal of 256 colours (tmux-256color) gets them.
+const std::string kReverse = "\x1b[38;5;16m\x1b[48;5;248m";
+const std::string kRed = "\x1b[38;5;124m";
 
 // Waits for the prompt on row 24 (its last blank is not told from the row's).
 void WaitForTitlePrompt(TmuxSession& session) {
