@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "console/console.h"
 #include "log/position_import.h"
@@ -136,7 +138,15 @@ std::string FailureWords(ReadingLog& log) {
         return BreakPending() ? "the wait for another run's lock was broken off"
                               : "it stayed locked by another run for " +
                                     std::to_string(kLogLockWaitMs / 1000) + " s";
-    return sqlite3_errmsg(log.db);
+    std::string words = sqlite3_errmsg(log.db);
+    // Where the system refused (a read-only folder, a file without the
+    // permission), its own words tell the cause.
+    int system = sqlite3_system_errno(log.db);
+    int primary = code & 0xff;
+    if (system != 0 && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
+                        primary == SQLITE_READONLY || primary == SQLITE_PERM))
+        words += " (" + std::string(std::strerror(system)) + ")";
+    return words;
 }
 
 // The one number a pragma or a count gives; false with the failure.
@@ -147,12 +157,14 @@ bool NumberOf(ReadingLog& log, const char* sql, std::int64_t& value) {
     return true;
 }
 
-// How a file beside the log may stand: missing, or a regular file of its own.
-// Gives "" or what is wrong with it.
-std::string CheckLogFile(const std::string& path, bool& missing) {
+// How a file beside the log in the open folder `folder` may stand: missing,
+// or a regular file of the user's own. Gives "" or what is wrong with it
+// (`path` names it).
+std::string CheckLogFile(int folder, const std::string& name, const std::string& path,
+                         bool& missing) {
     struct stat status;
     missing = false;
-    if (lstat(path.c_str(), &status) != 0) {
+    if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) {
             missing = true;
             return "";
@@ -162,7 +174,16 @@ std::string CheckLogFile(const std::string& path, bool& missing) {
     if (S_ISLNK(status.st_mode)) return path + " is a symbolic link; it is not followed";
     if (S_ISDIR(status.st_mode)) return path + " is a folder";
     if (!S_ISREG(status.st_mode)) return path + " is not a regular file";
+    if (status.st_uid != geteuid()) return path + " belongs to another user";
     return "";
+}
+
+// True when `path` leads to the file `name` of the open folder `folder`.
+bool SameFileInFolder(int folder, const std::string& name, const std::string& path) {
+    struct stat inFolder, byPath;
+    return fstatat(folder, name.c_str(), &inFolder, AT_SYMLINK_NOFOLLOW) == 0 &&
+           stat(path.c_str(), &byPath) == 0 && inFolder.st_dev == byPath.st_dev &&
+           inFolder.st_ino == byPath.st_ino;
 }
 
 std::string Refused(const std::string& what) {
@@ -183,13 +204,18 @@ std::string ReadHeader(ReadingLog& log, LogHeader& header) {
                 NumberOf(log, "PRAGMA user_version", header.version) &&
                 NumberOf(log, "SELECT count(*) FROM sqlite_schema", header.tables);
     int code = sqlite3_errcode(log.db);
+    // Taken before the COMMIT, whose success would leave "not an error".
+    std::string failure = read ? "" : FailureWords(log);
     if (own && sqlite3_get_autocommit(log.db) == 0) RunOnLog(log, "COMMIT");
     if (!read) {
         if (code == SQLITE_NOTADB)
             return log.path + " is not a SQLite database; it is left as it is";
-        return log.path + ": " + FailureWords(log);
+        return log.path + ": " + failure;
     }
-    if (header.tables > 0 && header.applicationId != kApplicationId)
+    // The program's own, or empty: anything else (another program's mark or
+    // version, or tables without the program's mark) is never written to.
+    bool empty = header.applicationId == 0 && header.version == 0 && header.tables == 0;
+    if (header.applicationId != kApplicationId && !empty)
         return log.path + " is not a kelvarin reading log; it is left as it is";
     if (header.applicationId == kApplicationId && header.version > kReadingLogVersion)
         return log.path + " was written by a newer kelvarin (schema " +
@@ -400,35 +426,55 @@ std::string RunOnLog(ReadingLog& log, const char* sql) {
     return words;
 }
 
+namespace {
+
+// Opens the database in the open state folder `state` (the checks above
+// made), with SQLite's settings; "" or what is wrong. The open is given the
+// folder's resolved path, free of links, and refuses a link as the file
+// itself; the file SQLite opened is then checked to be the one in the folder
+// that was checked, so that nothing swapped in between is used.
+std::string OpenDatabase(ReadingLog& log, const StateFolder& state, bool create, bool& missing) {
+    const std::string name = "kelvarin.sqlite3";
+    log.path = ReadingLogPath(state.path);
+    // The database and the files SQLite keeps beside it: none may lead out of
+    // the folder or block a read.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        bool absent = false;
+        std::string problem = CheckLogFile(state.fd, name + suffix, log.path + suffix, absent);
+        if (!problem.empty()) return problem;
+        if (*suffix == '\0') missing = absent;
+    }
+    if (missing && !create) return "";
+    if (missing && access(state.path.c_str(), W_OK | X_OK) != 0)
+        return "cannot make " + log.path + ": " + std::strerror(errno);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(log.path.c_str(), &log.db, flags, nullptr) != SQLITE_OK)
+        return log.path + ": " + (log.db ? FailureWords(log) : "out of memory");
+    if (!SameFileInFolder(state.fd, name, log.path))
+        return log.path + " was replaced while it was opened; it is not used";
+    return "";
+}
+
+} // namespace
+
 LogOpening OpenReadingLog(ReadingLog& log, const std::string& folder, bool create,
                           std::string& warning) {
     CloseReadingLog(log);
     log.path = ReadingLogPath(folder);
     std::string problem;
-    if (create) {
-        problem = PrepareStateFolder(folder);
-    } else if (CheckStateFolder(folder, problem) == StateFolderFound::kMissing) {
-        return LogOpening::kMissing;
-    }
+    StateFolder state;
+    StateFolderFound found = OpenStateFolder(folder, create, state, problem);
+    if (found == StateFolderFound::kMissing) return LogOpening::kMissing;
     bool missing = false;
-    // The database and the files SQLite keeps beside it: none may lead out of
-    // the folder or block a read.
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        bool absent = false;
-        if (problem.empty()) problem = CheckLogFile(log.path + suffix, absent);
-        if (*suffix == '\0') missing = absent;
-    }
+    if (found == StateFolderFound::kUsable) problem = OpenDatabase(log, state, create, missing);
+    std::string stateFolder = state.path;
+    CloseStateFolder(state);
     if (!problem.empty()) {
         warning = Refused(problem);
-        return LogOpening::kFailed;
-    }
-    if (missing && !create) return LogOpening::kMissing;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(log.path.c_str(), &log.db, flags, nullptr) != SQLITE_OK) {
-        warning = Refused(log.path + ": " + (log.db ? sqlite3_errmsg(log.db) : "out of memory"));
         CloseReadingLog(log);
         return LogOpening::kFailed;
     }
+    if (missing && !create) return LogOpening::kMissing;
     sqlite3_busy_handler(log.db, WaitForLock, &log);
     // The WAL is not copied into the database at every close (which waits for
     // the disk): SQLite does that by itself once the WAL has grown.
@@ -451,7 +497,7 @@ LogOpening OpenReadingLog(ReadingLog& log, const std::string& folder, bool creat
     std::string importWarning;
     std::vector<ImportedPosition> positions;
     if (problem.empty() && header.version == 0)
-        positions = PositionsToImport(folder, NowMs(), importWarning);
+        positions = PositionsToImport(stateFolder, NowMs(), importWarning);
     bool tookOver = false;
     if (problem.empty() && header.version < kReadingLogVersion)
         problem = UpgradeLog(log, positions, tookOver);
