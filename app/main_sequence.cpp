@@ -39,6 +39,7 @@ struct RunRecord {
     bool displayEnded = false; // the pacing display returned: a summary is due
     ReadingEnd end;            // what the end needs: the book, the names, the note
     ReadingLog log;            // open with --resume, for the book's sittings
+    RecordedReading recorded;  // the sitting recorded at the display's end
 };
 
 // The file-name prompt: the two headings, the question, and the typed path.
@@ -136,6 +137,13 @@ void RunMainSequence(RunRecord& run) {
     ReadPacedLines(ThePacedText, reading.loadSettings, reading.loaded);
     if (ThePacedText.LineCount == 0 && reading.loadSettings.firstLine > 1) StopPastTheEnd(run);
     RunPacedDisplay(ThePacedText, reading.displaySettings, reading.shown);
+    CheckBreak();
+    // The sitting is recorded while the screen stands and the terminal is in
+    // the program's modes, so that a Ctrl-C meanwhile (while another run
+    // holds the log's lock) is noted without an echo and ends the run as
+    // anywhere else: "^C" on its own line and exit code 255.
+    RecordReading(reading, ThePacedText, run.end, false, run.recorded);
+    if (run.recorded.stopped) throw run.recorded.stop;
     // The summary goes below the screen, after the terminal is given back;
     // written elsewhere, it leaves the screen as the classic end does.
     CheckBreak();
@@ -191,10 +199,12 @@ int RunKelvarin(int argc, const char* const* argv, ReadingRecord& reading) {
         CloseConsole();
         CloseReadingLog(run.log);
         // A display that showed a line is recorded however it ended; after
-        // Ctrl-C it is told in one line.
-        bool broken = stop.exitCode == kBreakExitCode && reading.shown.linesShown > 0;
+        // Ctrl-C, or a signal that asked the program to end, it is told in
+        // one line.
+        bool broken =
+            (stop.exitCode == kBreakExitCode || stop.signal != 0) && reading.shown.linesShown > 0;
         if ((stop.exitCode == 0 && run.displayEnded) || broken)
-            EndOfReading(reading, ThePacedText, run.end, broken);
+            EndOfReading(reading, ThePacedText, run.end, broken, run.recorded);
         return stop.exitCode;
     }
     return 0;
