@@ -80,7 +80,9 @@ void ApplyResumePoint(RunRecord& run) {
         return;
     }
     // The rate goes on also after a change.
-    ResumePoint all = ResumeRule(SittingsOfBook(run.log, match.id, 0));
+    // Where the book stands is read by index (StandingOfBook): the same
+    // point as over every sitting, at a cost that does not grow with them.
+    ResumePoint all = ResumeRule(StandingOfBook(run.log, match.id, 0).sittings);
     if (reading.options.rate == 0 && RateWithinBounds(all.rate))
         reading.displaySettings.givenRate = std::int16_t(all.rate);
     if (match.changed) {
@@ -88,7 +90,7 @@ void ApplyResumePoint(RunRecord& run) {
             "kelvarin: " + end.name + " has changed since the last run; it started from line 1";
         return;
     }
-    ResumePoint point = ResumeRule(SittingsOfBook(run.log, match.id, match.sinceMs));
+    ResumePoint point = ResumeRule(StandingOfBook(run.log, match.id, match.sinceMs).sittings);
     if (!point.known) return;
     reading.loadSettings.firstLine = point.nextLine;
     if (reading.options.wrap && !point.wrap)

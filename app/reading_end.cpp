@@ -86,8 +86,8 @@ std::int64_t TextLinesOf(const ReadingRecord& reading, const PacedText& text, co
     }
 }
 
-// Records the sitting in `recorded`; keeps the book's sittings since its
-// identity holds (this one last), or none when it was not recorded, and its
+// Records the sitting in `recorded`; keeps where the book stands since its
+// identity holds (StandingOfBook), or nothing when it was not recorded, and its
 // lines.
 void Record(const ReadingRecord& reading, const PacedText& text, const ReadingEnd& end, bool broken,
             RecordedReading& recorded) {
@@ -109,7 +109,10 @@ void Record(const ReadingRecord& reading, const PacedText& text, const ReadingEn
     book.title = reading.loaded.title;
     if (RecordSitting(log, book, sitting, counted, warning)) {
         BookMatch match = FindBook(log, end.book);
-        recorded.sittings = SittingsOfBook(log, match.id, match.sinceMs);
+        BookStanding standing = StandingOfBook(log, match.id, match.sinceMs);
+        recorded.sittings = standing.sittings;
+        recorded.wordsSoFar = standing.words;
+        recorded.linesSoFar = standing.lines;
     } else {
         recorded.warnings.push_back(warning);
     }
@@ -134,14 +137,16 @@ void EndOfReading(const ReadingRecord& reading, const PacedText& text, const Rea
     bool wasRecorded = !recorded.sittings.empty();
     std::vector<Sitting> sittings =
         wasRecorded ? recorded.sittings : std::vector<Sitting>{recorded.sitting};
-    // The go-on command by the resume rule, over every sitting since the
-    // book's identity holds when they are known, else this one.
+    // The go-on command by the resume rule, over the sitting that tells where
+    // the book stands (as over all since its identity holds) when it was
+    // recorded, else over this one.
     ResumePoint point = ResumeRule(sittings);
     summary.goOnLine = point.nextLine;
     summary.goOnRate = ClampedRate(point.rate);
     summary.wrap = point.wrap;
     if (wasRecorded)
-        summary.progressLine =
-            ProgressLine(ProgressOf(sittings, point, recorded.lines, EndRate(summary)));
+        summary.progressLine = ProgressLine(ProgressOfCounts(
+            sittings.back().ending == SittingEnd::kEndOfText, point, recorded.lines,
+            EndRate(summary), recorded.wordsSoFar, recorded.linesSoFar));
     WriteToStandardOutput(broken ? BreakLine(summary) : SummaryText(summary));
 }

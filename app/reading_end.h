@@ -27,14 +27,16 @@ struct ReadingEnd {
 
 // What recording a display's sitting found, for what is written after it.
 struct RecordedReading {
-    bool done = false;                 // recording was tried; it is not tried again
-    Sitting sitting;                   // the display's sitting
-    std::vector<Sitting> sittings;     // the book's since its identity holds, this one
-                                       // last; empty when it was not recorded
-    std::int32_t lines = -1;           // the book's lines worth pacing; -1 unknown
-    std::vector<std::string> warnings; // written once the terminal is given back
-    bool stopped = false;              // a stop (a break) came while the lines were counted
-    ProgramStop stop{0};               // that stop, for the caller to go on with
+    bool done = false; // recording was tried; it is not tried again
+    Sitting sitting;   // the display's sitting
+    // Of the book's sittings since its identity holds, the one that tells
+    // where it stands (StandingOfBook); empty when it was not recorded.
+    std::vector<Sitting> sittings;
+    std::int32_t lines = -1;                     // the book's lines worth pacing; -1 unknown
+    std::int64_t wordsSoFar = 0, linesSoFar = 0; // of its sittings since its identity holds
+    std::vector<std::string> warnings;           // written once the terminal is given back
+    bool stopped = false; // a stop (a break) came while the lines were counted
+    ProgramStop stop{0};  // that stop, for the caller to go on with
 };
 
 // Records the sitting of a display that ended with exit code 0 (`broken`

@@ -76,6 +76,52 @@ const char* const kSchemaSteps[kReadingLogVersion] = {
          reading_ms = paced_ms, furthest_line = CASE WHEN lines > 0 THEN last_line ELSE 0 END,
          finished = (ending = 'end'), uid = lower(hex(randomblob(16)));
        CREATE UNIQUE INDEX sittings_by_uid ON sittings(uid);)",
+    // What a run's end reads, found without reading every sitting of a book:
+    // its last read-through's end and its furthest line by index, and the
+    // words and lines of its sittings since its identity holds kept as
+    // sittings come and go and as the identity is renewed.
+    R"(CREATE INDEX sittings_finished ON sittings(book_id, started_ms) WHERE ending = 'end';
+       CREATE INDEX sittings_by_reach ON sittings(book_id, last_line, started_ms);
+       CREATE TABLE book_counts (
+         book_id INTEGER PRIMARY KEY,
+         words INTEGER NOT NULL,
+         lines INTEGER NOT NULL);
+       INSERT INTO book_counts (book_id, words, lines)
+         SELECT b.id, coalesce(sum(s.words), 0), coalesce(sum(s.lines), 0)
+         FROM books b LEFT JOIN sittings s ON s.book_id = b.id AND s.started_ms >= b.since_ms
+         GROUP BY b.id;
+       CREATE TRIGGER count_added_sitting AFTER INSERT ON sittings
+         WHEN NEW.started_ms >= (SELECT since_ms FROM books WHERE id = NEW.book_id)
+       BEGIN
+         INSERT INTO book_counts (book_id, words, lines) VALUES (NEW.book_id, NEW.words, NEW.lines)
+           ON CONFLICT (book_id) DO UPDATE
+           SET words = words + excluded.words, lines = lines + excluded.lines;
+       END;
+       CREATE TRIGGER count_removed_sitting AFTER DELETE ON sittings
+         WHEN OLD.started_ms >= (SELECT since_ms FROM books WHERE id = OLD.book_id)
+       BEGIN
+         UPDATE book_counts SET words = words - OLD.words, lines = lines - OLD.lines
+           WHERE book_id = OLD.book_id;
+       END;
+       CREATE TRIGGER count_changed_sitting
+         AFTER UPDATE OF book_id, started_ms, words, lines ON sittings
+       BEGIN
+         INSERT OR REPLACE INTO book_counts (book_id, words, lines)
+           SELECT b.id, coalesce(sum(s.words), 0), coalesce(sum(s.lines), 0)
+           FROM books b LEFT JOIN sittings s ON s.book_id = b.id AND s.started_ms >= b.since_ms
+           WHERE b.id IN (OLD.book_id, NEW.book_id) GROUP BY b.id;
+       END;
+       CREATE TRIGGER count_renewed_book AFTER UPDATE OF since_ms ON books
+         WHEN NEW.since_ms IS NOT OLD.since_ms
+       BEGIN
+         INSERT OR REPLACE INTO book_counts (book_id, words, lines)
+           SELECT NEW.id, coalesce(sum(words), 0), coalesce(sum(lines), 0)
+           FROM sittings WHERE book_id = NEW.id AND started_ms >= NEW.since_ms;
+       END;
+       CREATE TRIGGER count_removed_book AFTER DELETE ON books
+       BEGIN
+         DELETE FROM book_counts WHERE book_id = OLD.id;
+       END;)",
 };
 
 const char* const kEndingWords[] = {"end", "bound", "key", "break", "imported"};
@@ -553,6 +599,52 @@ std::vector<Sitting> SittingsOfBook(ReadingLog& log, std::int64_t id, std::int64
     rows.Bind(2, sinceMs);
     while (rows.Row()) sittings.push_back(SittingOfRow(rows, 0));
     return sittings;
+}
+
+BookStanding StandingOfBook(ReadingLog& log, std::int64_t id, std::int64_t sinceMs) {
+    BookStanding standing;
+    std::string columns = std::string("SELECT ") + kSittingColumns + ", id FROM sittings ";
+    Statement last(log, (columns + "WHERE book_id = ?1 AND started_ms >= ?2 "
+                                   "ORDER BY started_ms DESC, id DESC LIMIT 1")
+                            .c_str());
+    last.Bind(1, id);
+    last.Bind(2, sinceMs);
+    if (!last.Row()) return standing;
+    Sitting latest = SittingOfRow(last, 0);
+    if (latest.ending == SittingEnd::kEndOfText) {
+        standing.sittings = {latest};
+    } else {
+        // The furthest (the latest of equals) since the last read-through
+        // ended, or since the identity holds when none did.
+        std::int64_t endedAt = INT64_MIN, endedId = 0;
+        Statement ended(log, "SELECT started_ms, id FROM sittings INDEXED BY sittings_finished "
+                             "WHERE book_id = ?1 AND started_ms >= ?2 AND ending = 'end' "
+                             "ORDER BY started_ms DESC, id DESC LIMIT 1");
+        ended.Bind(1, id);
+        ended.Bind(2, sinceMs);
+        if (ended.Row()) {
+            endedAt = ended.Number(0);
+            endedId = ended.Number(1);
+        }
+        Statement furthest(
+            log,
+            (columns + "INDEXED BY sittings_by_reach WHERE book_id = ?1 AND "
+                       "started_ms >= ?2 AND (started_ms > ?3 OR (started_ms = ?3 AND id > ?4)) "
+                       "ORDER BY last_line DESC, started_ms DESC, id DESC LIMIT 1")
+                .c_str());
+        furthest.Bind(1, id);
+        furthest.Bind(2, sinceMs);
+        furthest.Bind(3, endedAt);
+        furthest.Bind(4, endedId);
+        standing.sittings = {furthest.Row() ? SittingOfRow(furthest, 0) : latest};
+    }
+    Statement counts(log, "SELECT words, lines FROM book_counts WHERE book_id = ?1");
+    counts.Bind(1, id);
+    if (counts.Row()) {
+        standing.words = counts.Number(0);
+        standing.lines = counts.Number(1);
+    }
+    return standing;
 }
 
 std::int32_t CachedLineCount(ReadingLog& log, const BookIdentity& book, bool wrap) {

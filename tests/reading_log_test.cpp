@@ -15,6 +15,8 @@
 
 #include "console/console.h"
 #include "log/reading_log.h"
+#include "log/reading_progress.h"
+#include "log/resume_rule.h"
 #include "log/state_folder.h"
 #include "tests/scenario.h"
 #include "tests/scripted_device.h"
@@ -386,7 +388,7 @@ TEST(ReadingLog, HostileStatesOfTheLogAreRefusedOrUsedButNeverLedAstray) {
              sqlite3_close(db);
              return ReadingLogPath(folder);
          },
-         "was written by a newer kelvarin (schema 9; this one knows up to 2)", true},
+         "was written by a newer kelvarin (schema 9; this one knows up to 3)", true},
         {"a read-only log",
          [](std::string& folder, const std::string&) {
              RecordOne(folder, Book("/b.txt"), SittingOf(1, 2));
@@ -523,6 +525,60 @@ TEST(ReadingLog, ASittingOrALineCountOfAnUnknownBookIsRefused) {
     EXPECT_EQ(SittingsOfBook(log, known, 0).size(), 2u);
     EXPECT_EQ(SittingsOfBook(log, known + 1, 0).size(), 0u);
     EXPECT_EQ(CachedLineCount(log, Book("/a.txt"), true), 40);
+    CloseReadingLog(log);
+}
+
+// Where a book stands, read by index with its counts kept by the log, is
+// what the resume rule and the progress make of every one of its sittings:
+// over read-throughs ended and begun again, ties of the furthest line, a
+// sitting removed, and an identity renewed when the book changed.
+TEST(ReadingLog, TheStandingOfABookIsWhatAllItsSittingsSay) {
+    std::string folder = MakeTemporaryDirectory() + "/kelvarin";
+    ASSERT_EQ(RecordOne(folder, Book("/a.txt"), SittingOf(1, 5, 1000)), "");
+    ReadingLog log;
+    std::string warning;
+    ASSERT_EQ(OpenReadingLog(log, folder, false, warning), LogOpening::kOpened) << warning;
+    auto same = [&](const char* what) {
+        BookMatch match = FindBook(log, Book("/a.txt"));
+        std::vector<Sitting> all = SittingsOfBook(log, match.id, match.sinceMs);
+        BookStanding standing = StandingOfBook(log, match.id, match.sinceMs);
+        ASSERT_EQ(standing.sittings.size(), 1u) << what;
+        ResumePoint expected = ResumeRule(all), found = ResumeRule(standing.sittings);
+        EXPECT_EQ(found.nextLine, expected.nextLine) << what;
+        EXPECT_EQ(found.rate, expected.rate) << what;
+        EXPECT_EQ(found.wrap, expected.wrap) << what;
+        Progress p = ProgressOf(all, expected, 100, 300);
+        Progress q = ProgressOfCounts(standing.sittings.back().ending == SittingEnd::kEndOfText,
+                                      found, 100, 300, standing.words, standing.lines);
+        EXPECT_EQ(q.finished, p.finished) << what;
+        EXPECT_EQ(q.percent, p.percent) << what;
+        EXPECT_EQ(q.msLeft, p.msLeft) << what;
+    };
+    auto add = [&](Sitting s, const BookIdentity& book = Book("/a.txt")) {
+        ASSERT_TRUE(RecordSitting(log, book, s, -1, warning)) << warning;
+    };
+    same("one sitting");
+    Sitting tie = SittingOf(3, 5, 2000);
+    tie.endRate = 444;
+    tie.wrap = true;
+    add(tie);
+    add(SittingOf(1, 2, 3000));
+    same("the latest of two equally far");
+    add(SittingOf(6, 100, 4000, SittingEnd::kEndOfText));
+    same("read to its end");
+    add(SittingOf(1, 3, 5000));
+    add(SittingOf(4, 9, 5000));
+    same("a new read-through, two sittings at one time");
+    ASSERT_EQ(RunOnLog(log, "DELETE FROM sittings WHERE started_ms = 3000"), "");
+    same("a sitting removed");
+    BookIdentity changed = Book("/a.txt");
+    changed.file.size = 2000;
+    changed.fingerprint = "00000000000000bb";
+    add(SittingOf(1, 4, 6000), changed);
+    BookMatch match = FindBook(log, changed);
+    BookStanding standing = StandingOfBook(log, match.id, match.sinceMs);
+    EXPECT_EQ(standing.lines, 4) << "the counts start anew with the identity";
+    EXPECT_EQ(standing.words, 48);
     CloseReadingLog(log);
 }
 
