@@ -144,6 +144,22 @@ int WaitForLock(void* data, int count) {
     return BreakPending() ? 0 : 1;
 }
 
+// How many frames the WAL may hold before a commit empties it.
+constexpr int kWalFramesToCheckpoint = 1000;
+
+// SQLite's WAL hook, in place of its automatic checkpoint, after each commit:
+// once the WAL holds kWalFramesToCheckpoint frames, they are copied into the
+// database and the WAL is emptied. The automatic checkpoint copies them
+// without emptying it, and a WAL that is not checkpointed at close is then
+// never emptied: every later run (a process of its own, which rebuilds the
+// WAL's index and so forgets what was copied) copied the whole WAL again at
+// its commit, a cost that grew with every sitting recorded.
+int CheckpointWhenLong(void*, sqlite3* db, const char* name, int frames) {
+    if (frames >= kWalFramesToCheckpoint)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
 // One prepared statement, finalized when it goes.
 struct Statement {
     ReadingLog& log;
@@ -525,6 +541,7 @@ LogOpening OpenReadingLog(ReadingLog& log, const std::string& folder, bool creat
     // The WAL is not copied into the database at every close (which waits for
     // the disk): SQLite does that by itself once the WAL has grown.
     sqlite3_db_config(log.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_wal_hook(log.db, CheckpointWhenLong, nullptr);
     LogHeader header;
     problem = ReadHeader(log, header);
     if (problem.empty() && header.tables == 0 && !create) {

@@ -582,6 +582,26 @@ TEST(ReadingLog, TheStandingOfABookIsWhatAllItsSittingsSay) {
     CloseReadingLog(log);
 }
 
+// A WAL grown long is emptied at the commit that finds it so: left as it
+// was, every later run would copy all of it into the database again.
+TEST(ReadingLog, ALongWalIsEmptiedAtTheCommitThatFindsItLong) {
+    std::string folder = MakeTemporaryDirectory() + "/kelvarin";
+    ASSERT_EQ(RecordOne(folder, Book("/a.txt"), SittingOf(1, 2)), "");
+    ReadingLog log;
+    std::string warning;
+    ASSERT_EQ(OpenReadingLog(log, folder, false, warning), LogOpening::kOpened) << warning;
+    ASSERT_EQ(RunOnLog(log, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < 50000) INSERT INTO sittings (book_id, started_ms, "
+                            "ended_ms, first_line, last_line, lines, words, paced_ms, "
+                            "start_rate, end_rate, constant_pace, wrap, ending, uid) SELECT 1, "
+                            "i, i, 1, 2, 2, 20, 1000, 300, 300, 0, 0, 'key', "
+                            "lower(hex(randomblob(16))) FROM n"),
+              "");
+    EXPECT_EQ(std::filesystem::file_size(ReadingLogPath(folder) + "-wal"), 0u);
+    CloseReadingLog(log);
+    EXPECT_EQ(SittingCount(folder), 50001);
+}
+
 // Another run that holds the log's lock: waited for 2 s, then a warning; a
 // break noted ends the wait at once.
 TEST(ReadingLog, ALockHeldTooLongGivesAWarningAndABreakEndsTheWait) {
