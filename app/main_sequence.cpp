@@ -45,6 +45,7 @@ struct RunRecord {
     bool testEnded = false;    // --test returned: its result is due
     ReadingEnd end;            // what the end needs: the book, the names, the note
     ReadingLog log;            // open with --resume, for the book's sittings
+    RecordedReading recorded;  // the sitting recorded at the display's end
 };
 
 // The file-name prompt: the two headings, the question, and the typed path.
@@ -85,7 +86,9 @@ void ApplyResumePoint(RunRecord& run) {
         return;
     }
     // The rate goes on also after a change.
-    ResumePoint all = ResumeRule(SittingsOfBook(run.log, match.id, 0));
+    // Where the book stands is read by index (StandingOfBook): the same
+    // point as over every sitting, at a cost that does not grow with them.
+    ResumePoint all = ResumeRule(StandingOfBook(run.log, match.id, 0).sittings);
     bool paceGiven = reading.options.rate != 0 || reading.options.paceUnit != 0;
     if (!paceGiven && RateWithinBounds(all.rate))
         reading.displaySettings.givenRate = std::int16_t(all.rate);
@@ -97,7 +100,7 @@ void ApplyResumePoint(RunRecord& run) {
             "kelvarin: " + end.name + " has changed since the last run; it started from line 1";
         return;
     }
-    ResumePoint point = ResumeRule(SittingsOfBook(run.log, match.id, match.sinceMs));
+    ResumePoint point = ResumeRule(StandingOfBook(run.log, match.id, match.sinceMs).sittings);
     if (!point.known) return;
     if (point.finished)
         end.note = "kelvarin: " + end.name +
@@ -155,10 +158,18 @@ void RunMainSequence(RunRecord& run) {
     // The questions' seed: the place read from, so that the same book read
     // from the same place asks the same questions.
     reading.displaySettings.questionSeed = std::uint64_t(reading.loadSettings.firstLine);
-    if (options.test)
+    if (options.test) {
         RunReadingTest(ThePacedText, reading.displaySettings.questionSeed, reading.tested);
-    else
+    } else {
         RunPacedDisplay(ThePacedText, reading.displaySettings, reading.shown);
+        CheckBreak();
+        // The sitting is recorded while the screen stands and the terminal is
+        // in the program's modes, so that a Ctrl-C meanwhile (while another
+        // run holds the log's lock) is noted without an echo and ends the run
+        // as anywhere else: "^C" on its own line and exit code 255.
+        RecordReading(reading, ThePacedText, run.end, false, run.recorded);
+        if (run.recorded.stopped) throw run.recorded.stop;
+    }
     // The summary goes below the screen, after the terminal is given back;
     // written elsewhere, it leaves the screen as the classic end does.
     CheckBreak();
@@ -229,11 +240,13 @@ int RunKelvarin(int argc, const char* const* argv, ReadingRecord& reading) {
         CloseConsole();
         CloseReadingLog(run.log);
         // A display that showed a line is recorded however it ended; after
-        // Ctrl-C it is told in one line.
-        bool broken = stop.exitCode == kBreakExitCode && reading.shown.linesShown > 0;
+        // Ctrl-C, or a signal that asked the program to end, it is told in
+        // one line.
+        bool broken =
+            (stop.exitCode == kBreakExitCode || stop.signal != 0) && reading.shown.linesShown > 0;
         if (stop.exitCode == 0 && run.testEnded) EndOfTest(reading, ThePacedText, run.end);
         if ((stop.exitCode == 0 && run.displayEnded) || broken)
-            EndOfReading(reading, ThePacedText, run.end, broken);
+            EndOfReading(reading, ThePacedText, run.end, broken, run.recorded);
         return stop.exitCode;
     }
     return 0;

@@ -7,6 +7,7 @@
 // own words.
 #include "app/options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <getopt.h>
@@ -61,6 +62,18 @@ const option kLongOptions[] = {
     {"complete-books", no_argument, nullptr, kCompleteBooks},
     {nullptr, 0, nullptr, 0},
 };
+
+// The options that print something and exit instead of pacing: taken from the
+// command line only, never from KELVARIN, whose other options still apply (a
+// variable that turned every run into a history would pace nothing). An
+// option of that kind is added here beside its row above.
+const int kPrintAndExitOptions[] = {'h', 'V', kHistory};
+
+bool PrintsAndExits(int code) {
+    for (int listed : kPrintAndExitOptions)
+        if (listed == code) return true;
+    return false;
+}
 
 constexpr const char* kRateFault = "the rate must be a whole number from 100 to 2000";
 constexpr const char* kPaceFault =
@@ -184,6 +197,9 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
         int index = optind;
         int code = getopt_long(count, arguments.data(), kShortOptions, kLongOptions, nullptr);
         if (code == -1) break;
+        // The argument the option stands in (optind is 0 before the first).
+        bool inVariable = std::max(index, 1) <= fromEnvironment;
+        if (inVariable && PrintsAndExits(code)) continue;
         // A fault of the variable's words says so.
         std::string where = optind - 1 <= fromEnvironment ? "in KELVARIN: " : "";
         std::int64_t value = 0;

@@ -84,76 +84,98 @@ Sitting SittingOf(const ReadingRecord& reading, const PacedText& text,
 
 // The book's lines worth pacing, with the sitting's --wrap: known from the
 // loading when it read the whole text, else counted by reading it again;
-// -1 when that cannot be done (or Ctrl-C ends it).
-std::int64_t TextLinesOf(const ReadingRecord& reading, const PacedText& text,
-                         const ReadingEnd& end) {
+// -1 when that cannot be done, or when a stop (Ctrl-C) ends it, which is
+// then kept in `recorded`.
+std::int64_t TextLinesOf(const ReadingRecord& reading, const PacedText& text, const ReadingEnd& end,
+                         RecordedReading& recorded) {
     if (!reading.loaded.textLeftUnread) return reading.loaded.passedOver + text.LineCount;
     try {
         return CountPacedLines(end.book.file.path, reading.loadSettings.wrap);
-    } catch (const ProgramStop&) {
+    } catch (const ProgramStop& stop) {
+        recorded.stopped = true;
+        recorded.stop = stop;
         return -1;
     }
 }
 
-// Records `sitting`; gives the book's sittings since its identity holds
-// (this one last), or none when it was not recorded, and its lines.
-std::vector<Sitting> Record(const ReadingRecord& reading, const PacedText& text,
-                            const ReadingEnd& end, const Sitting& sitting, bool broken,
-                            std::int32_t& lines) {
-    lines = -1;
-    if (!end.identified || !reading.options.rememberPositions || sitting.lines == 0) return {};
+// Records the sitting in `recorded`; keeps where the book stands since its
+// identity holds (StandingOfBook), or nothing when it was not recorded, and its
+// lines.
+void Record(const ReadingRecord& reading, const PacedText& text, const ReadingEnd& end, bool broken,
+            RecordedReading& recorded) {
+    const Sitting& sitting = recorded.sitting;
+    if (!end.identified || !reading.options.rememberPositions || sitting.lines == 0) return;
     ReadingLog log;
     std::string warning;
     LogOpening opening = OpenReadingLog(log, StateFolderPath(), true, warning);
-    WriteWarning(warning);
-    if (opening != LogOpening::kOpened) return {};
-    std::vector<Sitting> sittings;
-    lines = CachedLineCount(log, end.book, sitting.wrap);
+    if (!warning.empty()) recorded.warnings.push_back(warning);
+    if (opening != LogOpening::kOpened) return;
+    std::int32_t lines = CachedLineCount(log, end.book, sitting.wrap);
     std::int32_t counted = -1;
-    if (lines < 0 && !broken) {
-        std::int64_t found = TextLinesOf(reading, text, end);
+    if (lines < 0 && !broken && !BreakPending()) {
+        std::int64_t found = TextLinesOf(reading, text, end, recorded);
         if (found >= 0 && found <= INT32_MAX) counted = lines = std::int32_t(found);
     }
+    recorded.lines = lines;
     BookIdentity book = end.book;
     book.title = reading.loaded.title;
     if (RecordSitting(log, book, sitting, counted, warning)) {
         BookMatch match = FindBook(log, end.book);
-        sittings = SittingsOfBook(log, match.id, match.sinceMs);
+        BookStanding standing = StandingOfBook(log, match.id, match.sinceMs);
+        recorded.sittings = standing.sittings;
+        recorded.wordsSoFar = standing.words;
+        recorded.linesSoFar = standing.lines;
     } else {
-        WriteWarning(warning);
+        recorded.warnings.push_back(warning);
     }
     CloseReadingLog(log);
-    return sittings;
 }
 
 } // namespace
 
+void RecordReading(const ReadingRecord& reading, const PacedText& text, const ReadingEnd& end,
+                   bool broken, RecordedReading& recorded) {
+    if (recorded.done) return;
+    recorded.done = true;
+    recorded.sitting = SittingOf(reading, text, SummaryOf(reading, text, end), broken);
+    Record(reading, text, end, broken, recorded);
+}
+
 void EndOfReading(const ReadingRecord& reading, const PacedText& text, const ReadingEnd& end,
-                  bool broken) {
+                  bool broken, RecordedReading& recorded) {
+    RecordReading(reading, text, end, broken, recorded);
+    for (const std::string& warning : recorded.warnings) WriteWarning(warning);
     ReadingSummary summary = SummaryOf(reading, text, end);
-    Sitting sitting = SittingOf(reading, text, summary, broken);
-    std::int32_t lines = -1;
-    std::vector<Sitting> sittings = Record(reading, text, end, sitting, broken, lines);
-    bool recorded = !sittings.empty();
-    if (!recorded) sittings = {sitting};
-    // The go-on command by the resume rule, over every sitting since the
-    // book's identity holds when they are known, else this one.
+    bool wasRecorded = !recorded.sittings.empty();
+    std::vector<Sitting> sittings =
+        wasRecorded ? recorded.sittings : std::vector<Sitting>{recorded.sitting};
+    // The go-on command by the resume rule, over the sitting that tells where
+    // the book stands (as over all since its identity holds) when it was
+    // recorded, else over this one.
     ResumePoint point = ResumeRule(sittings);
     summary.goOnLine = point.nextLine;
     summary.goOnRate = point.rate;
     summary.wrap = point.wrap;
-    if (recorded && point.placeFromEarlier)
+    if (wasRecorded && point.placeFromEarlier)
         summary.placeLine = "your place in " + NameSafeForTerminal(end.name) + " is line " +
                             std::to_string(point.place) + ", reached on " +
                             DayAndMonthText(LocalDay(point.placeEndedMs));
     // The time left at the rate the go-on command goes on at.
-    if (recorded)
-        summary.progressLine = ProgressLine(ProgressOf(sittings, point, lines, point.rate));
+    if (wasRecorded)
+        summary.progressLine = ProgressLine(ProgressOfCounts(point.finished, point, recorded.lines,
+                                                             point.rate, recorded.wordsSoFar,
+                                                             recorded.linesSoFar));
     WriteToStandardOutput(broken ? BreakLine(summary) : SummaryText(summary));
 }
 
 std::vector<Sitting> RecordOneSitting(const ReadingRecord& reading, const PacedText& text,
                                       const ReadingEnd& end, const Sitting& sitting,
                                       std::int32_t& lines) {
-    return Record(reading, text, end, sitting, false, lines);
+    RecordedReading recorded;
+    recorded.done = true;
+    recorded.sitting = sitting;
+    Record(reading, text, end, false, recorded);
+    for (const std::string& warning : recorded.warnings) WriteWarning(warning);
+    lines = recorded.lines;
+    return recorded.sittings;
 }

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/main_sequence.h"
+#include "console/program_stop.h"
 #include "log/reading_log.h"
 
 // What the end needs to know beyond the reading's record.
@@ -23,16 +25,38 @@ struct ReadingEnd {
     std::string program;     // the go-on command's program (go_on_words.h)
 };
 
-// After a display that ended with exit code 0 (`broken` false) or by Ctrl-C
-// (true): records the sitting (when one line or more was shown, the text is a
-// book and the log is kept), then writes the summary to the standard output,
+// What recording a display's sitting found, for what is written after it.
+struct RecordedReading {
+    bool done = false; // recording was tried; it is not tried again
+    Sitting sitting;   // the display's sitting
+    // Of the book's sittings since its identity holds, the one that tells
+    // where it stands (StandingOfBook); empty when it was not recorded.
+    std::vector<Sitting> sittings;
+    std::int32_t lines = -1;                     // the book's lines worth pacing; -1 unknown
+    std::int64_t wordsSoFar = 0, linesSoFar = 0; // of its sittings since its identity holds
+    std::vector<std::string> warnings;           // written once the terminal is given back
+    bool stopped = false; // a stop (a break) came while the lines were counted
+    ProgramStop stop{0};  // that stop, for the caller to go on with
+};
+
+// Records the sitting of a display that ended with exit code 0 (`broken`
+// false) or by Ctrl-C or a signal (true), when one line or more was shown,
+// the text is a book and the log is kept. It may run while the screen still
+// stands: a break noted meanwhile ends a wait for another run's lock (and
+// the count of the book's lines) at once and is left to the caller, and the
+// warnings are kept in `recorded` rather than written.
+void RecordReading(const ReadingRecord& reading, const PacedText& text, const ReadingEnd& end,
+                   bool broken, RecordedReading& recorded);
+
+// After such a display: records the sitting unless `recorded` says it was
+// tried, then writes the warnings and the summary to the standard output,
 // or the one line after Ctrl-C.
 void EndOfReading(const ReadingRecord& reading, const PacedText& text, const ReadingEnd& end,
-                  bool broken);
+                  bool broken, RecordedReading& recorded);
 
 // Records `sitting` of the text `end` names, as after a display (when the
-// text is a book by name and the log is kept); gives the book's sittings
-// since its identity holds (this one last), or none, and its lines.
+// text is a book by name and the log is kept); gives where the book stands
+// since its identity holds (StandingOfBook), or none, and its lines.
 std::vector<Sitting> RecordOneSitting(const ReadingRecord& reading, const PacedText& text,
                                       const ReadingEnd& end, const Sitting& sitting,
                                       std::int32_t& lines);

@@ -404,6 +404,12 @@ void CheckBreak() {
     if (gBreakActedOn || !DeviceBreakRequested()) return;
     gBreakActedOn = true;
     gPendingCode = -1;
+    // A signal that asked the program to end: the screen stays, the cursor
+    // goes below it for the shell's report, and the keys typed stay for it.
+    if (int signal = DeviceEndingSignal(); signal != 0) {
+        CloseConsoleBelowScreen();
+        throw ProgramStop{128 + signal, signal};
+    }
     DeviceFlushKeys();
     // The screen stays as it stands (presented whole again where the
     // terminal's own echo of a typed text covered it); "^C" and its line end
@@ -422,6 +428,10 @@ void CheckBreak() {
 int StandardOutputColumns() {
     int columns = DeviceStandardOutputColumns();
     return columns > 0 ? columns : 80;
+}
+
+void EndBySignalIfAsked() {
+    DeviceEndBySignal();
 }
 
 bool BreakPending() {

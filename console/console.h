@@ -117,8 +117,16 @@ bool ReadsFromConsoleTerminal(int fd);
 void LendLineInput(bool on);
 
 // Acts on a noted break, if there is one: empties the keyboard queue, writes
-// "^C" and a line end, and stops the program with exit code 255.
+// "^C" and a line end, and stops the program with exit code 255. A signal
+// that asked the program to end (SIGTERM, SIGHUP, SIGQUIT) is acted on in the
+// same way, but with the cursor left below the screen, nothing written, and
+// the stop carrying the signal (exit code 128 + its number).
 void CheckBreak();
+
+// At the very end of a run: if a signal asked the program to end, gives the
+// terminal back and ends the program by that signal, so that the shell
+// reports it as usual; returns when none did.
+void EndBySignalIfAsked();
 
 // The columns that text written to the standard output should fit: its
 // terminal's width, or 80 when it goes to no terminal.

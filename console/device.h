@@ -51,8 +51,17 @@ bool DeviceWaitUntil(long long deadlineUs);
 void DeviceStartTone(unsigned hz);
 void DeviceStopTone();
 
-// True once Ctrl-Break (Ctrl-C) has been pressed; stays true.
+// True once Ctrl-Break (Ctrl-C) has been pressed, or a signal asked the
+// program to end (below); stays true.
 bool DeviceBreakRequested();
+
+// The signal that asked the program to end (SIGTERM, SIGHUP, SIGQUIT), noted
+// as a break is so that the run unwinds and records; 0 when none came.
+int DeviceEndingSignal();
+// If such a signal came: gives the terminal back and ends the program by it,
+// as its default action would, so that the shell reports it as usual.
+// Returns when none came.
+void DeviceEndBySignal();
 
 // Empties the keyboard queue (after a break).
 void DeviceFlushKeys();

@@ -6,6 +6,7 @@
 
 struct ProgramStop {
     int exitCode;
+    int signal = 0; // the signal that asked the run to end (SIGTERM...), if one did
 };
 
 // The exit code of a run ended by a break (Ctrl-C).

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "console/console.h"
 #include "log/position_import.h"
@@ -74,6 +76,52 @@ const char* const kSchemaSteps[kReadingLogVersion] = {
          reading_ms = paced_ms, furthest_line = CASE WHEN lines > 0 THEN last_line ELSE 0 END,
          finished = (ending = 'end'), uid = lower(hex(randomblob(16)));
        CREATE UNIQUE INDEX sittings_by_uid ON sittings(uid);)",
+    // What a run's end reads, found without reading every sitting of a book:
+    // its last read-through's end and its furthest line by index, and the
+    // words and lines of its sittings since its identity holds kept as
+    // sittings come and go and as the identity is renewed.
+    R"(CREATE INDEX sittings_finished ON sittings(book_id, started_ms) WHERE finished = 1;
+       CREATE INDEX sittings_by_reach ON sittings(book_id, furthest_line, started_ms);
+       CREATE TABLE book_counts (
+         book_id INTEGER PRIMARY KEY,
+         words INTEGER NOT NULL,
+         lines INTEGER NOT NULL);
+       INSERT INTO book_counts (book_id, words, lines)
+         SELECT b.id, coalesce(sum(s.words), 0), coalesce(sum(s.lines), 0)
+         FROM books b LEFT JOIN sittings s ON s.book_id = b.id AND s.started_ms >= b.since_ms
+         GROUP BY b.id;
+       CREATE TRIGGER count_added_sitting AFTER INSERT ON sittings
+         WHEN NEW.started_ms >= (SELECT since_ms FROM books WHERE id = NEW.book_id)
+       BEGIN
+         INSERT INTO book_counts (book_id, words, lines) VALUES (NEW.book_id, NEW.words, NEW.lines)
+           ON CONFLICT (book_id) DO UPDATE
+           SET words = words + excluded.words, lines = lines + excluded.lines;
+       END;
+       CREATE TRIGGER count_removed_sitting AFTER DELETE ON sittings
+         WHEN OLD.started_ms >= (SELECT since_ms FROM books WHERE id = OLD.book_id)
+       BEGIN
+         UPDATE book_counts SET words = words - OLD.words, lines = lines - OLD.lines
+           WHERE book_id = OLD.book_id;
+       END;
+       CREATE TRIGGER count_changed_sitting
+         AFTER UPDATE OF book_id, started_ms, words, lines ON sittings
+       BEGIN
+         INSERT OR REPLACE INTO book_counts (book_id, words, lines)
+           SELECT b.id, coalesce(sum(s.words), 0), coalesce(sum(s.lines), 0)
+           FROM books b LEFT JOIN sittings s ON s.book_id = b.id AND s.started_ms >= b.since_ms
+           WHERE b.id IN (OLD.book_id, NEW.book_id) GROUP BY b.id;
+       END;
+       CREATE TRIGGER count_renewed_book AFTER UPDATE OF since_ms ON books
+         WHEN NEW.since_ms IS NOT OLD.since_ms
+       BEGIN
+         INSERT OR REPLACE INTO book_counts (book_id, words, lines)
+           SELECT NEW.id, coalesce(sum(words), 0), coalesce(sum(lines), 0)
+           FROM sittings WHERE book_id = NEW.id AND started_ms >= NEW.since_ms;
+       END;
+       CREATE TRIGGER count_removed_book AFTER DELETE ON books
+       BEGIN
+         DELETE FROM book_counts WHERE book_id = OLD.id;
+       END;)",
 };
 
 const char* const kEndingWords[] = {"end", "bound", "key", "break", "imported"};
@@ -94,6 +142,22 @@ int WaitForLock(void* data, int count) {
     timespec step{0, 10 * 1000 * 1000};
     nanosleep(&step, nullptr);
     return BreakPending() ? 0 : 1;
+}
+
+// How many frames the WAL may hold before a commit empties it.
+constexpr int kWalFramesToCheckpoint = 1000;
+
+// SQLite's WAL hook, in place of its automatic checkpoint, after each commit:
+// once the WAL holds kWalFramesToCheckpoint frames, they are copied into the
+// database and the WAL is emptied. The automatic checkpoint copies them
+// without emptying it, and a WAL that is not checkpointed at close is then
+// never emptied: every later run (a process of its own, which rebuilds the
+// WAL's index and so forgets what was copied) copied the whole WAL again at
+// its commit, a cost that grew with every sitting recorded.
+int CheckpointWhenLong(void*, sqlite3* db, const char* name, int frames) {
+    if (frames >= kWalFramesToCheckpoint)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return SQLITE_OK;
 }
 
 // One prepared statement, finalized when it goes.
@@ -136,7 +200,15 @@ std::string FailureWords(ReadingLog& log) {
         return BreakPending() ? "the wait for another run's lock was broken off"
                               : "it stayed locked by another run for " +
                                     std::to_string(kLogLockWaitMs / 1000) + " s";
-    return sqlite3_errmsg(log.db);
+    std::string words = sqlite3_errmsg(log.db);
+    // Where the system refused (a read-only folder, a file without the
+    // permission), its own words tell the cause.
+    int system = sqlite3_system_errno(log.db);
+    int primary = code & 0xff;
+    if (system != 0 && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
+                        primary == SQLITE_READONLY || primary == SQLITE_PERM))
+        words += " (" + std::string(std::strerror(system)) + ")";
+    return words;
 }
 
 // The one number a pragma or a count gives; false with the failure.
@@ -147,12 +219,14 @@ bool NumberOf(ReadingLog& log, const char* sql, std::int64_t& value) {
     return true;
 }
 
-// How a file beside the log may stand: missing, or a regular file of its own.
-// Gives "" or what is wrong with it.
-std::string CheckLogFile(const std::string& path, bool& missing) {
+// How a file beside the log in the open folder `folder` may stand: missing,
+// or a regular file of the user's own. Gives "" or what is wrong with it
+// (`path` names it).
+std::string CheckLogFile(int folder, const std::string& name, const std::string& path,
+                         bool& missing) {
     struct stat status;
     missing = false;
-    if (lstat(path.c_str(), &status) != 0) {
+    if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) {
             missing = true;
             return "";
@@ -162,7 +236,16 @@ std::string CheckLogFile(const std::string& path, bool& missing) {
     if (S_ISLNK(status.st_mode)) return path + " is a symbolic link; it is not followed";
     if (S_ISDIR(status.st_mode)) return path + " is a folder";
     if (!S_ISREG(status.st_mode)) return path + " is not a regular file";
+    if (status.st_uid != geteuid()) return path + " belongs to another user";
     return "";
+}
+
+// True when `path` leads to the file `name` of the open folder `folder`.
+bool SameFileInFolder(int folder, const std::string& name, const std::string& path) {
+    struct stat inFolder, byPath;
+    return fstatat(folder, name.c_str(), &inFolder, AT_SYMLINK_NOFOLLOW) == 0 &&
+           stat(path.c_str(), &byPath) == 0 && inFolder.st_dev == byPath.st_dev &&
+           inFolder.st_ino == byPath.st_ino;
 }
 
 std::string Refused(const std::string& what) {
@@ -183,13 +266,18 @@ std::string ReadHeader(ReadingLog& log, LogHeader& header) {
                 NumberOf(log, "PRAGMA user_version", header.version) &&
                 NumberOf(log, "SELECT count(*) FROM sqlite_schema", header.tables);
     int code = sqlite3_errcode(log.db);
+    // Taken before the COMMIT, whose success would leave "not an error".
+    std::string failure = read ? "" : FailureWords(log);
     if (own && sqlite3_get_autocommit(log.db) == 0) RunOnLog(log, "COMMIT");
     if (!read) {
         if (code == SQLITE_NOTADB)
             return log.path + " is not a SQLite database; it is left as it is";
-        return log.path + ": " + FailureWords(log);
+        return log.path + ": " + failure;
     }
-    if (header.tables > 0 && header.applicationId != kApplicationId)
+    // The program's own, or empty: anything else (another program's mark or
+    // version, or tables without the program's mark) is never written to.
+    bool empty = header.applicationId == 0 && header.version == 0 && header.tables == 0;
+    if (header.applicationId != kApplicationId && !empty)
         return log.path + " is not a kelvarin reading log; it is left as it is";
     if (header.applicationId == kApplicationId && header.version > kReadingLogVersion)
         return log.path + " was written by a newer kelvarin (schema " +
@@ -358,6 +446,9 @@ Sitting SittingOfRow(Statement& row, int from) {
     return s;
 }
 
+// How many columns kSittingColumns names.
+constexpr int kSittingColumnCount = 25;
+
 constexpr const char* kSittingColumns =
     "started_ms, ended_ms, first_line, last_line, lines, words, paced_ms, start_rate, end_rate, "
     "constant_pace, wrap, ending, counted, lines_read, lines_reread, lines_skipped, words_read, "
@@ -400,39 +491,60 @@ std::string RunOnLog(ReadingLog& log, const char* sql) {
     return words;
 }
 
+namespace {
+
+// Opens the database in the open state folder `state` (the checks above
+// made), with SQLite's settings; "" or what is wrong. The open is given the
+// folder's resolved path, free of links, and refuses a link as the file
+// itself; the file SQLite opened is then checked to be the one in the folder
+// that was checked, so that nothing swapped in between is used.
+std::string OpenDatabase(ReadingLog& log, const StateFolder& state, bool create, bool& missing) {
+    const std::string name = "kelvarin.sqlite3";
+    log.path = ReadingLogPath(state.path);
+    // The database and the files SQLite keeps beside it: none may lead out of
+    // the folder or block a read.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        bool absent = false;
+        std::string problem = CheckLogFile(state.fd, name + suffix, log.path + suffix, absent);
+        if (!problem.empty()) return problem;
+        if (*suffix == '\0') missing = absent;
+    }
+    if (missing && !create) return "";
+    if (missing && access(state.path.c_str(), W_OK | X_OK) != 0)
+        return "cannot make " + log.path + ": " + std::strerror(errno);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(log.path.c_str(), &log.db, flags, nullptr) != SQLITE_OK)
+        return log.path + ": " + (log.db ? FailureWords(log) : "out of memory");
+    if (!SameFileInFolder(state.fd, name, log.path))
+        return log.path + " was replaced while it was opened; it is not used";
+    return "";
+}
+
+} // namespace
+
 LogOpening OpenReadingLog(ReadingLog& log, const std::string& folder, bool create,
                           std::string& warning) {
     CloseReadingLog(log);
     log.path = ReadingLogPath(folder);
     std::string problem;
-    if (create) {
-        problem = PrepareStateFolder(folder);
-    } else if (CheckStateFolder(folder, problem) == StateFolderFound::kMissing) {
-        return LogOpening::kMissing;
-    }
+    StateFolder state;
+    StateFolderFound found = OpenStateFolder(folder, create, state, problem);
+    if (found == StateFolderFound::kMissing) return LogOpening::kMissing;
     bool missing = false;
-    // The database and the files SQLite keeps beside it: none may lead out of
-    // the folder or block a read.
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        bool absent = false;
-        if (problem.empty()) problem = CheckLogFile(log.path + suffix, absent);
-        if (*suffix == '\0') missing = absent;
-    }
+    if (found == StateFolderFound::kUsable) problem = OpenDatabase(log, state, create, missing);
+    std::string stateFolder = state.path;
+    CloseStateFolder(state);
     if (!problem.empty()) {
         warning = Refused(problem);
-        return LogOpening::kFailed;
-    }
-    if (missing && !create) return LogOpening::kMissing;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(log.path.c_str(), &log.db, flags, nullptr) != SQLITE_OK) {
-        warning = Refused(log.path + ": " + (log.db ? sqlite3_errmsg(log.db) : "out of memory"));
         CloseReadingLog(log);
         return LogOpening::kFailed;
     }
+    if (missing && !create) return LogOpening::kMissing;
     sqlite3_busy_handler(log.db, WaitForLock, &log);
     // The WAL is not copied into the database at every close (which waits for
     // the disk): SQLite does that by itself once the WAL has grown.
     sqlite3_db_config(log.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_wal_hook(log.db, CheckpointWhenLong, nullptr);
     LogHeader header;
     problem = ReadHeader(log, header);
     if (problem.empty() && header.tables == 0 && !create) {
@@ -451,7 +563,7 @@ LogOpening OpenReadingLog(ReadingLog& log, const std::string& folder, bool creat
     std::string importWarning;
     std::vector<ImportedPosition> positions;
     if (problem.empty() && header.version == 0)
-        positions = PositionsToImport(folder, NowMs(), importWarning);
+        positions = PositionsToImport(stateFolder, NowMs(), importWarning);
     bool tookOver = false;
     if (problem.empty() && header.version < kReadingLogVersion)
         problem = UpgradeLog(log, positions, tookOver);
@@ -507,6 +619,59 @@ std::vector<Sitting> SittingsOfBook(ReadingLog& log, std::int64_t id, std::int64
     rows.Bind(2, sinceMs);
     while (rows.Row()) sittings.push_back(SittingOfRow(rows, 0));
     return sittings;
+}
+
+BookStanding StandingOfBook(ReadingLog& log, std::int64_t id, std::int64_t sinceMs) {
+    BookStanding standing;
+    std::string columns = std::string("SELECT ") + kSittingColumns + ", id FROM sittings ";
+    Statement last(log, (columns + "WHERE book_id = ?1 AND started_ms >= ?2 "
+                                   "ORDER BY started_ms DESC, id DESC LIMIT 1")
+                            .c_str());
+    last.Bind(1, id);
+    last.Bind(2, sinceMs);
+    if (!last.Row()) return standing;
+    Sitting latest = SittingOfRow(last, 0);
+    std::int64_t latestId = last.Number(kSittingColumnCount);
+    if (latest.finished) {
+        standing.sittings = {latest};
+    } else {
+        // The furthest (the latest of equals) since the last read-through
+        // ended, or since the identity holds when none did.
+        std::int64_t endedAt = INT64_MIN, endedId = 0;
+        Statement ended(log, "SELECT started_ms, id FROM sittings INDEXED BY sittings_finished "
+                             "WHERE book_id = ?1 AND started_ms >= ?2 AND finished = 1 "
+                             "ORDER BY started_ms DESC, id DESC LIMIT 1");
+        ended.Bind(1, id);
+        ended.Bind(2, sinceMs);
+        if (ended.Row()) {
+            endedAt = ended.Number(0);
+            endedId = ended.Number(1);
+        }
+        Statement furthest(
+            log,
+            (columns + "INDEXED BY sittings_by_reach WHERE book_id = ?1 AND "
+                       "started_ms >= ?2 AND (started_ms > ?3 OR (started_ms = ?3 AND id > ?4)) "
+                       "ORDER BY furthest_line DESC, started_ms DESC, id DESC LIMIT 1")
+                .c_str());
+        furthest.Bind(1, id);
+        furthest.Bind(2, sinceMs);
+        furthest.Bind(3, endedAt);
+        furthest.Bind(4, endedId);
+        // The furthest, then the latest when it is another: the resume rule
+        // tells from them whether the place came from an earlier sitting, and
+        // takes the rate of the latest that read a line.
+        if (furthest.Row() && furthest.Number(kSittingColumnCount) != latestId)
+            standing.sittings = {SittingOfRow(furthest, 0), latest};
+        else
+            standing.sittings = {latest};
+    }
+    Statement counts(log, "SELECT words, lines FROM book_counts WHERE book_id = ?1");
+    counts.Bind(1, id);
+    if (counts.Row()) {
+        standing.words = counts.Number(0);
+        standing.lines = counts.Number(1);
+    }
+    return standing;
 }
 
 std::int32_t CachedLineCount(ReadingLog& log, const BookIdentity& book, bool wrap) {
@@ -584,11 +749,15 @@ bool ReadLogContents(ReadingLog& log, LogContents& contents, std::string& warnin
     return false;
 }
 
+// The first schema whose sittings carry their identifiers, which a merge
+// matches them by; later schemas add only what this log keeps for itself.
+constexpr std::int64_t kFirstVersionWithIdentifiers = 2;
+
 bool OpenOtherLogReadOnly(ReadingLog& log, const std::string& path, std::string& warning) {
     CloseReadingLog(log);
     log.path = path;
     bool missing = false;
-    std::string problem = CheckLogFile(path, missing);
+    std::string problem = CheckLogFile(AT_FDCWD, path, path, missing);
     if (missing) problem = path + ": " + std::strerror(ENOENT);
     if (problem.empty() &&
         sqlite3_open_v2(path.c_str(), &log.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW,
@@ -601,7 +770,10 @@ bool OpenOtherLogReadOnly(ReadingLog& log, const std::string& path, std::string&
     }
     if (problem.empty() && header.applicationId != kApplicationId)
         problem = path + " is not a kelvarin reading log";
-    else if (problem.empty() && header.version != kReadingLogVersion)
+    else if (problem.empty() && header.version > kReadingLogVersion)
+        problem = path + " was written by a newer kelvarin (schema " +
+                  std::to_string(header.version) + ")";
+    else if (problem.empty() && header.version < kFirstVersionWithIdentifiers)
         problem = path + " is a reading log of an older kelvarin (schema " +
                   std::to_string(header.version) + "); run this kelvarin there once first";
     if (problem.empty()) return true;

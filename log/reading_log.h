@@ -21,6 +21,8 @@
 //                --wrap and how it ended
 //   line_counts  how many lines worth pacing a book has, with and without
 //                --wrap, counted once
+//   book_counts  the words and lines of a book's sittings since its identity
+//                holds, kept by triggers as sittings are added or removed
 //
 // A sitting and a line count name their book (PRAGMA foreign_keys is on):
 // one of a book the log does not have is refused.
@@ -46,7 +48,7 @@
 #include "log/sitting.h"
 
 // The schema version this program writes.
-constexpr int kReadingLogVersion = 2;
+constexpr int kReadingLogVersion = 3;
 
 // How long a lock held by another run is waited for.
 constexpr int kLogLockWaitMs = 2000;
@@ -92,6 +94,19 @@ BookMatch FindBook(ReadingLog& log, const BookIdentity& book);
 
 // The sittings of book `id` that started at `sinceMs` or later, oldest first.
 std::vector<Sitting> SittingsOfBook(ReadingLog& log, std::int64_t id, std::int64_t sinceMs);
+
+// Where book `id` stands, read by index rather than from every sitting, for
+// a run's end: `sittings` holds the one sitting that the resume rule and the
+// progress need from those since `sinceMs` (the book's identity's start):
+// the last, when it read the text to its end, else the furthest since the
+// last that did (the latest of equals); none when the book has no sitting.
+// `words` and `lines` are those of all its sittings since its identity
+// holds, kept per book by the log.
+struct BookStanding {
+    std::vector<Sitting> sittings;
+    std::int64_t words = 0, lines = 0;
+};
+BookStanding StandingOfBook(ReadingLog& log, std::int64_t id, std::int64_t sinceMs);
 
 // The lines worth pacing of `book` (with or without --wrap) when they were
 // counted before; -1 when not.

@@ -23,6 +23,11 @@ struct Progress {
 Progress ProgressOf(const std::vector<Sitting>& sittings, const ResumePoint& point,
                     std::int32_t totalLines, std::int32_t rate);
 
+// The same from the last sitting (`finished`: it read the text to its end)
+// and the words and lines of all the sittings, as the log keeps them.
+Progress ProgressOfCounts(bool finished, const ResumePoint& point, std::int32_t totalLines,
+                          std::int32_t rate, std::int64_t words, std::int64_t lines);
+
 // "42 % of the text read; about 3 h 10 min left at 450 words a minute", or
 // "the text is read to its end"; "" when not known.
 std::string ProgressLine(const Progress& progress);

@@ -1,7 +1,10 @@
 // The terminal device's signal handlers. They only note what happened, except
-// for the signals that end the program, which restore the terminal first and
-// then end it as the signal's default action would, and for the suspend of
-// job control (terminal/job_control.cpp).
+// for the signals that end the program unasked (a crash, a timer, a limit),
+// which restore the terminal first and then end it as the signal's default
+// action would, and for the suspend of job control (terminal/job_control.cpp).
+// The signals a user or the system sends to end the program (SIGTERM, SIGHUP,
+// SIGQUIT) are noted as a break is, so that the run unwinds and records what
+// was read; the program then ends by the signal (DeviceEndBySignal).
 #include <csignal>
 #include <cstring>
 
@@ -10,23 +13,33 @@
 
 volatile sig_atomic_t gBreakNoted = 0;
 volatile sig_atomic_t gResizeNoted = 0;
+volatile sig_atomic_t gEndingSignal = 0;
 
 namespace {
 
-// Every signal whose default action ends the process, but SIGINT (the break)
-// and SIGKILL (which cannot be caught): those a user or the system sends to
-// stop it, those of a crash, and those that only come unasked (a timer, a
-// limit, a broken pipe, a signal for another program). The real-time signals
-// from SIGRTMIN to SIGRTMAX are added to these.
-const int kEndingSignals[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
-                              SIGABRT,   SIGTRAP, SIGSYS,  SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
-                              SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
+// The signals a user or the system sends to end the program: noted, and the
+// run unwinds as for a break.
+const int kNotedEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+
+// Every other signal whose default action ends the process, but SIGINT (the
+// break) and SIGKILL (which cannot be caught): those of a crash, and those
+// that only come unasked (a timer, a limit, a broken pipe, a signal for
+// another program). The real-time signals from SIGRTMIN to SIGRTMAX are added
+// to these.
+const int kEndingSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP,
+                              SIGSYS,  SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM,
+                              SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 // A stack of its own for the handlers, so that a crash from a stack overflow
 // still restores the terminal.
 alignas(16) char gSignalStack[64 * 1024];
 
 void NoteBreak(int) {
+    gBreakNoted = 1;
+}
+
+void NoteEndingSignal(int signal) {
+    if (gEndingSignal == 0) gEndingSignal = signal;
     gBreakNoted = 1;
 }
 
@@ -67,6 +80,7 @@ sigset_t BlockNotedSignals() {
     sigaddset(&noted, SIGINT);
     sigaddset(&noted, SIGWINCH);
     sigaddset(&noted, SIGCONT);
+    for (int signal : kNotedEndingSignals) sigaddset(&noted, signal);
     sigprocmask(SIG_BLOCK, &noted, &before);
     return before;
 }
@@ -74,6 +88,7 @@ sigset_t BlockNotedSignals() {
 void InstallSignalHandlers() {
     gBreakNoted = 0;
     gResizeNoted = 0;
+    gEndingSignal = 0;
     stack_t stack;
     std::memset(&stack, 0, sizeof stack);
     stack.ss_sp = gSignalStack;
@@ -89,6 +104,8 @@ void InstallSignalHandlers() {
         if (!IgnoredAtStart(signal))
             InstallSignalHandler(signal, RestoreAndEnd, SA_RESETHAND | SA_ONSTACK);
     };
+    for (int signal : kNotedEndingSignals)
+        if (!IgnoredAtStart(signal)) InstallSignalHandler(signal, NoteEndingSignal, 0);
     for (int signal : kEndingSignals) installEnding(signal);
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; signal++) installEnding(signal);
     InstallJobControlHandlers();
@@ -96,4 +113,20 @@ void InstallSignalHandlers() {
 
 bool DeviceBreakRequested() {
     return gBreakNoted != 0;
+}
+
+int DeviceEndingSignal() {
+    return gEndingSignal;
+}
+
+void DeviceEndBySignal() {
+    int signal = gEndingSignal;
+    if (signal == 0) return;
+    RestoreTerminal();
+    InstallSignalHandler(signal, SIG_DFL, 0);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
 }

@@ -21,6 +21,8 @@ extern int gTerminal;
 extern volatile sig_atomic_t gBreakNoted;  // Ctrl-C; stays set
 extern volatile sig_atomic_t gResizeNoted; // the window changed size; cleared by the repaint
 extern volatile sig_atomic_t gResumeNoted; // SIGCONT came; cleared by ResumeAfterStop
+// SIGTERM, SIGHUP or SIGQUIT came (the first of them); gBreakNoted is set with it.
+extern volatile sig_atomic_t gEndingSignal;
 
 // Installs the handlers of SIGINT, SIGWINCH, of suspend and resume, and of
 // every signal whose default action ends the program, which restore the
@@ -30,7 +32,8 @@ void InstallSignalHandlers();
 // Installs one handler (no signal blocked while it runs).
 void InstallSignalHandler(int signal, void (*handler)(int), int flags);
 
-// Blocks the signals the device only notes (SIGINT, SIGWINCH, SIGCONT) and
+// Blocks the signals the device only notes (SIGINT, SIGWINCH, SIGCONT, and
+// SIGTERM, SIGHUP, SIGQUIT) and
 // gives the mask from before, for a ppoll that lets them in atomically: a
 // signal noted between the check of its flag and the wait cannot be missed.
 sigset_t BlockNotedSignals();

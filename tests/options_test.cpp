@@ -180,6 +180,35 @@ TEST(Options, TheKelvarinVariableGoesFirstAndTheCommandLineWins) {
     unsetenv("KELVARIN");
 }
 
+// The options that print and exit are the command line's alone: in KELVARIN
+// they are passed over and the variable's other options still apply.
+TEST(Options, OptionsThatPrintAndExitAreTakenFromTheCommandLineOnly) {
+    struct Case {
+        const char* variable;
+        std::vector<std::string> words;
+        bool history, wrap;
+        ProgramOptions::Ask ask;
+    } cases[] = {
+        {"--history", {"q", "--rate", "2000", "book.txt"}, false, false, ProgramOptions::kRun},
+        {"--wrap --history -h --version", {"book.txt"}, false, true, ProgramOptions::kRun},
+        {"-wh", {"book.txt"}, false, true, ProgramOptions::kRun},
+        {"--wrap", {"--history", "book.txt"}, true, true, ProgramOptions::kRun},
+    };
+    for (const Case& c : cases) {
+        setenv("KELVARIN", c.variable, 1);
+        std::string errors;
+        ASSERT_EQ(Read(c.words, &errors), CommandLineVerdict::Run) << c.variable << errors;
+        EXPECT_EQ(Options.history, c.history) << c.variable;
+        EXPECT_EQ(Options.wrap, c.wrap) << c.variable;
+        EXPECT_EQ(Options.ask, c.ask) << c.variable;
+        EXPECT_EQ(Options.file, "book.txt") << c.variable;
+    }
+    setenv("KELVARIN", "--wrap", 1);
+    EXPECT_EQ(Read({"--version"}), CommandLineVerdict::Answered);
+    EXPECT_EQ(Options.ask, ProgramOptions::kVersion);
+    unsetenv("KELVARIN");
+}
+
 TEST(Options, AFaultEndsTheRunWithExitCode2AndTheDeviceUntouched) {
     ScenarioResult r = RunScenario({.words = {"q", "--bogus"}});
     EXPECT_EQ(r.exitCode, 2);

@@ -15,6 +15,8 @@
 
 #include "console/console.h"
 #include "log/reading_log.h"
+#include "log/reading_progress.h"
+#include "log/resume_rule.h"
 #include "log/state_folder.h"
 #include "tests/scenario.h"
 #include "tests/scripted_device.h"
@@ -45,6 +47,12 @@ Sitting SittingOf(std::int32_t first, std::int32_t last, std::int64_t startedMs 
     s.startRate = 300;
     s.endRate = 312;
     s.ending = ending;
+    // As the program records them: every line shown was read.
+    s.linesRead = s.lines;
+    s.wordsRead = s.words;
+    s.readingMs = s.pacedMs;
+    s.furthestLine = s.lines > 0 ? last : 0;
+    s.finished = ending == SittingEnd::kEndOfText;
     return s;
 }
 
@@ -263,43 +271,86 @@ TEST(ReadingLog, TheOldPositionsFileIsTakenOverOnceAndLeftAsItIs) {
 // A file in the log's place, or beside it, that is no usable log: one warning
 // that says what and where, the file left as it is, nothing written outside
 // the folder, and (where there was one) no earlier sitting lost.
-TEST(ReadingLog, ALogThatCannotBeUsedIsRefusedAndLeftAsItIs) {
+// Records one sitting in the log in `folder` as a user that the folder's
+// modes bind: this one, or, for the superuser (whom no mode binds), a
+// process of its own that runs as the unprivileged user 65534 and owns the
+// folder; the folder's mode and its log's are `folderMode` and `logMode`.
+std::string RecordOneBoundByModes(const std::string& folder, mode_t folderMode, mode_t logMode) {
+    bool root = geteuid() == 0;
+    uid_t user = root ? 65534 : geteuid();
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (root) lchown(entry.path().c_str(), user, user);
+    if (root) chown(folder.c_str(), user, user);
+    // The folder above may be passed through, as a home folder is.
+    if (root) chmod(std::filesystem::path(folder).parent_path().c_str(), 0711);
+    if (std::filesystem::exists(ReadingLogPath(folder)))
+        chmod(ReadingLogPath(folder).c_str(), logMode);
+    chmod(folder.c_str(), folderMode);
+    if (!root) return RecordOne(folder, Book("/c.txt", "cc"), SittingOf(1, 9));
+    int words[2];
+    if (pipe(words) != 0) return "no pipe";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(words[0]);
+        std::string warning = setgid(user) == 0 && setuid(user) == 0
+                                  ? RecordOne(folder, Book("/c.txt", "cc"), SittingOf(1, 9))
+                                  : "setuid failed";
+        (void)!write(words[1], warning.data(), warning.size());
+        _exit(0);
+    }
+    close(words[1]);
+    std::string warning;
+    char buffer[512];
+    for (ssize_t n; (n = read(words[0], buffer, sizeof buffer)) > 0;) warning.append(buffer, n);
+    close(words[0]);
+    waitpid(pid, nullptr, 0);
+    chmod(folder.c_str(), 0700);
+    return warning;
+}
+
+// The states a log may be found in that it must not be led astray by: files
+// that are not a usable log are refused with one warning naming the cause and
+// left as they are, byte for byte, and nothing is made outside the folder;
+// folders reached through symbolic links are used.
+TEST(ReadingLog, HostileStatesOfTheLogAreRefusedOrUsedButNeverLedAstray) {
     struct Case {
         const char* what;
-        // Sets up the folder (with a log of one sitting already in it when
-        // `earlier`); gives the file that must stay as it is.
-        std::string (*setUp)(const std::string& folder, const std::string& outside);
-        const char* words; // in the warning
-        bool earlier;      // one earlier sitting is still there afterwards
+        // Sets up the state folder (with a log of one sitting already in it
+        // when `earlier`), and may put another path for it in `folder`; gives
+        // the file that must stay as it is.
+        std::string (*setUp)(std::string& folder, const std::string& outside);
+        const char* words;         // in the warning; nullptr: recorded without one
+        bool earlier;              // one earlier sitting is still there afterwards
+        bool boundByModes = false; // recorded as a user that modes bind
     };
     const Case cases[] = {
         {"junk",
-         [](const std::string& folder, const std::string&) {
+         [](std::string& folder, const std::string&) {
              WriteFile(ReadingLogPath(folder), std::string(3000, 'x') + "junk");
              return ReadingLogPath(folder);
          },
          "is not a SQLite database", false},
         {"a folder",
-         [](const std::string& folder, const std::string&) {
+         [](std::string& folder, const std::string&) {
              std::filesystem::create_directories(ReadingLogPath(folder));
              return std::string();
          },
          "is a folder", false},
         {"a FIFO",
-         [](const std::string& folder, const std::string&) {
+         [](std::string& folder, const std::string&) {
              mkfifo(ReadingLogPath(folder).c_str(), 0600);
              return std::string();
          },
          "is not a regular file", false},
         {"a symbolic link elsewhere",
-         [](const std::string& folder, const std::string& outside) {
+         [](std::string& folder, const std::string& outside) {
              RecordOne(outside, Book("/b.txt"), SittingOf(1, 2));
              std::filesystem::create_symlink(ReadingLogPath(outside), ReadingLogPath(folder));
              return ReadingLogPath(outside);
          },
          "is a symbolic link", false},
         {"a symbolic link as its WAL",
-         [](const std::string& folder, const std::string& outside) {
+         [](std::string& folder, const std::string& outside) {
              RecordOne(folder, Book("/b.txt"), SittingOf(1, 2));
              SettleLog(folder);
              WriteFile(outside + "/target", "keep");
@@ -307,15 +358,16 @@ TEST(ReadingLog, ALogThatCannotBeUsedIsRefusedAndLeftAsItIs) {
              return outside + "/target";
          },
          "-wal is a symbolic link", true},
-        {"the state folder a symbolic link",
-         [](const std::string& folder, const std::string& outside) {
+        {"the state folder a symbolic link to a file",
+         [](std::string& folder, const std::string& outside) {
              std::filesystem::remove(folder);
-             std::filesystem::create_symlink(outside, folder);
-             return std::string();
+             WriteFile(outside + "/file", "keep");
+             std::filesystem::create_symlink(outside + "/file", folder);
+             return outside + "/file";
          },
-         "is a symbolic link", false},
+         "is not a folder", false},
         {"another program's database",
-         [](const std::string& folder, const std::string&) {
+         [](std::string& folder, const std::string&) {
              sqlite3* db = nullptr;
              sqlite3_open(ReadingLogPath(folder).c_str(), &db);
              sqlite3_exec(db, "CREATE TABLE notes (x)", nullptr, nullptr, nullptr);
@@ -323,8 +375,18 @@ TEST(ReadingLog, ALogThatCannotBeUsedIsRefusedAndLeftAsItIs) {
              return ReadingLogPath(folder);
          },
          "is not a kelvarin reading log", false},
+        {"another program's database without tables",
+         [](std::string& folder, const std::string&) {
+             sqlite3* db = nullptr;
+             sqlite3_open(ReadingLogPath(folder).c_str(), &db);
+             sqlite3_exec(db, "PRAGMA application_id = 1234; PRAGMA user_version = 42", nullptr,
+                          nullptr, nullptr);
+             sqlite3_close(db);
+             return ReadingLogPath(folder);
+         },
+         "is not a kelvarin reading log", false},
         {"a newer schema",
-         [](const std::string& folder, const std::string&) {
+         [](std::string& folder, const std::string&) {
              RecordOne(folder, Book("/b.txt"), SittingOf(1, 2));
              sqlite3* db = nullptr;
              sqlite3_open(ReadingLogPath(folder).c_str(), &db);
@@ -332,18 +394,36 @@ TEST(ReadingLog, ALogThatCannotBeUsedIsRefusedAndLeftAsItIs) {
              sqlite3_close(db);
              return ReadingLogPath(folder);
          },
-         "was written by a newer kelvarin (schema 9; this one knows up to 2)", true},
-        {"read-only",
-         [](const std::string& folder, const std::string&) {
+         "was written by a newer kelvarin (schema 9; this one knows up to 3)", true},
+        {"a read-only log",
+         [](std::string& folder, const std::string&) {
              RecordOne(folder, Book("/b.txt"), SittingOf(1, 2));
+             SettleLog(folder);
              chmod(ReadingLogPath(folder).c_str(), 0400);
              return ReadingLogPath(folder);
          },
-         "readonly", true},
+         "readonly", true, true},
+        {"a read-only folder", [](std::string&, const std::string&) { return std::string(); },
+         "kelvarin.sqlite3: Permission denied", false, true},
+        {"the home folder a symbolic link above the log",
+         [](std::string& folder, const std::string& outside) {
+             std::filesystem::create_directories(outside + "/realhome");
+             std::string link = std::filesystem::path(folder).parent_path().string() + "/homelink";
+             std::filesystem::create_symlink(outside + "/realhome", link);
+             folder = link + "/.local/state/kelvarin";
+             return std::string();
+         },
+         nullptr, false},
+        {"the state folder a symbolic link to a folder",
+         [](std::string& folder, const std::string& outside) {
+             std::filesystem::remove(folder);
+             std::filesystem::create_directories(outside + "/state");
+             std::filesystem::create_symlink(outside + "/state", folder);
+             return std::string();
+         },
+         nullptr, false},
     };
     for (const Case& c : cases) {
-        // The superuser writes a file whatever its mode says.
-        if (std::string(c.what) == "read-only" && geteuid() == 0) continue;
         std::string top = MakeTemporaryDirectory();
         std::string folder = top + "/kelvarin", outside = top + "/outside";
         std::filesystem::create_directories(folder);
@@ -357,10 +437,21 @@ TEST(ReadingLog, ALogThatCannotBeUsedIsRefusedAndLeftAsItIs) {
         };
         int filesOutside = outsideFiles();
 
-        std::string warning = RecordOne(folder, Book("/c.txt", "cc"), SittingOf(1, 9));
+        std::string warning = c.boundByModes
+                                  ? RecordOneBoundByModes(folder, c.earlier ? 0700 : 0500, 0400)
+                                  : RecordOne(folder, Book("/c.txt", "cc"), SittingOf(1, 9));
+        if (c.words == nullptr) {
+            EXPECT_EQ(warning, "") << c.what;
+            EXPECT_EQ(SittingCount(folder), 1) << c.what;
+            EXPECT_TRUE(
+                std::filesystem::exists(std::filesystem::canonical(folder) / "kelvarin.sqlite3"))
+                << c.what;
+            continue;
+        }
         EXPECT_NE(warning.find(c.words), std::string::npos) << c.what << ": " << warning;
         EXPECT_EQ(warning.rfind("kelvarin: warning: ", 0), 0u) << c.what << ": " << warning;
         EXPECT_EQ(warning.find('\n'), std::string::npos) << c.what;
+        EXPECT_EQ(warning.find("not an error"), std::string::npos) << c.what;
         if (!kept.empty()) {
             EXPECT_EQ(FileBytes(kept), before) << c.what;
         }
@@ -441,6 +532,84 @@ TEST(ReadingLog, ASittingOrALineCountOfAnUnknownBookIsRefused) {
     EXPECT_EQ(SittingsOfBook(log, known + 1, 0).size(), 0u);
     EXPECT_EQ(CachedLineCount(log, Book("/a.txt"), true), 40);
     CloseReadingLog(log);
+}
+
+// Where a book stands, read by index with its counts kept by the log, is
+// what the resume rule and the progress make of every one of its sittings:
+// over read-throughs ended and begun again, ties of the furthest line, a
+// sitting removed, and an identity renewed when the book changed.
+TEST(ReadingLog, TheStandingOfABookIsWhatAllItsSittingsSay) {
+    std::string folder = MakeTemporaryDirectory() + "/kelvarin";
+    ASSERT_EQ(RecordOne(folder, Book("/a.txt"), SittingOf(1, 5, 1000)), "");
+    ReadingLog log;
+    std::string warning;
+    ASSERT_EQ(OpenReadingLog(log, folder, false, warning), LogOpening::kOpened) << warning;
+    auto same = [&](const char* what) {
+        BookMatch match = FindBook(log, Book("/a.txt"));
+        std::vector<Sitting> all = SittingsOfBook(log, match.id, match.sinceMs);
+        BookStanding standing = StandingOfBook(log, match.id, match.sinceMs);
+        // The furthest sitting, and the latest when it is another.
+        ASSERT_GE(standing.sittings.size(), 1u) << what;
+        ASSERT_LE(standing.sittings.size(), 2u) << what;
+        ResumePoint expected = ResumeRule(all), found = ResumeRule(standing.sittings);
+        EXPECT_EQ(found.nextLine, expected.nextLine) << what;
+        EXPECT_EQ(found.place, expected.place) << what;
+        EXPECT_EQ(found.placeFromEarlier, expected.placeFromEarlier) << what;
+        EXPECT_EQ(found.rate, expected.rate) << what;
+        EXPECT_EQ(found.wrap, expected.wrap) << what;
+        Progress p = ProgressOf(all, expected, 100, 300);
+        Progress q = ProgressOfCounts(found.finished, found, 100, 300, standing.words,
+                                      standing.lines);
+        EXPECT_EQ(q.finished, p.finished) << what;
+        EXPECT_EQ(q.percent, p.percent) << what;
+        EXPECT_EQ(q.msLeft, p.msLeft) << what;
+    };
+    auto add = [&](Sitting s, const BookIdentity& book = Book("/a.txt")) {
+        ASSERT_TRUE(RecordSitting(log, book, s, -1, warning)) << warning;
+    };
+    same("one sitting");
+    Sitting tie = SittingOf(3, 5, 2000);
+    tie.endRate = 444;
+    tie.wrap = true;
+    add(tie);
+    add(SittingOf(1, 2, 3000));
+    same("the latest of two equally far");
+    add(SittingOf(6, 100, 4000, SittingEnd::kEndOfText));
+    same("read to its end");
+    add(SittingOf(1, 3, 5000));
+    add(SittingOf(4, 9, 5000));
+    same("a new read-through, two sittings at one time");
+    ASSERT_EQ(RunOnLog(log, "DELETE FROM sittings WHERE started_ms = 3000"), "");
+    same("a sitting removed");
+    BookIdentity changed = Book("/a.txt");
+    changed.file.size = 2000;
+    changed.fingerprint = "00000000000000bb";
+    add(SittingOf(1, 4, 6000), changed);
+    BookMatch match = FindBook(log, changed);
+    BookStanding standing = StandingOfBook(log, match.id, match.sinceMs);
+    EXPECT_EQ(standing.lines, 4) << "the counts start anew with the identity";
+    EXPECT_EQ(standing.words, 48);
+    CloseReadingLog(log);
+}
+
+// A WAL grown long is emptied at the commit that finds it so: left as it
+// was, every later run would copy all of it into the database again.
+TEST(ReadingLog, ALongWalIsEmptiedAtTheCommitThatFindsItLong) {
+    std::string folder = MakeTemporaryDirectory() + "/kelvarin";
+    ASSERT_EQ(RecordOne(folder, Book("/a.txt"), SittingOf(1, 2)), "");
+    ReadingLog log;
+    std::string warning;
+    ASSERT_EQ(OpenReadingLog(log, folder, false, warning), LogOpening::kOpened) << warning;
+    ASSERT_EQ(RunOnLog(log, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < 50000) INSERT INTO sittings (book_id, started_ms, "
+                            "ended_ms, first_line, last_line, lines, words, paced_ms, "
+                            "start_rate, end_rate, constant_pace, wrap, ending, uid) SELECT 1, "
+                            "i, i, 1, 2, 2, 20, 1000, 300, 300, 0, 0, 'key', "
+                            "lower(hex(randomblob(16))) FROM n"),
+              "");
+    EXPECT_EQ(std::filesystem::file_size(ReadingLogPath(folder) + "-wal"), 0u);
+    CloseReadingLog(log);
+    EXPECT_EQ(SittingCount(folder), 50001);
 }
 
 // Another run that holds the log's lock: waited for 2 s, then a warning; a

@@ -116,6 +116,13 @@ bool DeviceBreakRequested() {
     return gBreak;
 }
 
+// The script sends no signal but the break.
+int DeviceEndingSignal() {
+    return 0;
+}
+
+void DeviceEndBySignal() {}
+
 void DeviceFlushKeys() {
     while (gNextKey < gKeys.size() && gKeys[gNextKey].atMs <= gRecording.clockMs) gNextKey++;
 }

@@ -376,6 +376,11 @@ void ReadingLogRows(const std::string& binary) {
     AddRow("a run's end with the reading log, ms", FormatStats(end.recording, 1),
            "--no-state " + FormatStats(end.notRecording, 1), "<= --no-state + 10",
            end.recorded && added <= 10);
+    ProgramEndFigures many = MeasureProgramEnd(binary, kManyLoggedSittings);
+    double addedAtMany = many.recording.median - many.notRecording.median;
+    AddRow("a run's end, 10^6 sittings in the log, ms", FormatStats(many.recording, 1),
+           "--no-state " + FormatStats(many.notRecording, 1), "<= --no-state + 10",
+           many.recorded && addedAtMany <= 10);
     ReadingLogFigures f = MeasureReadingLog();
     AddRow("recording a sitting at the end, ms", FormatStats(f.record, 2), "-", "<= 10",
            f.record.median <= 10);
@@ -398,7 +403,11 @@ void ReadingLogRows(const std::string& binary) {
                      std::to_string(kProgramEndRuns) +
                      " runs each in turns with the log and with --no-state: the log adds " +
                      FormatNumber(added, 1) +
-                     " ms (every sitting recorded: " + (end.recorded ? "yes" : "NO") + ")");
+                     " ms (every sitting recorded: " + (end.recorded ? "yes" : "NO") +
+                     "); the same with 10^6 sittings of the book already in the log (read-"
+                     "throughs of 40 sittings): it adds " +
+                     FormatNumber(addedAtMany, 1) +
+                     " ms (every sitting recorded: " + (many.recorded ? "yes" : "NO") + ")");
     gNotes.push_back(
         "reading log: a log on disk in WAL mode with synchronous=NORMAL; recording "
         "opens it, records one sitting (a book among 300, 10,000 sittings) and "

@@ -128,7 +128,48 @@ ReadingLogFigures MeasureReadingLog() {
     return f;
 }
 
-ProgramEndFigures MeasureProgramEnd(const std::string& binary) {
+namespace {
+
+// Sittings of the book the log knows (its first) before the timed runs,
+// counted from its identity's start on.
+void FillSittingsOfOneBook(const std::string& folder, int sittings) {
+    ReadingLog log;
+    std::string warning;
+    if (OpenReadingLog(log, folder, false, warning) != LogOpening::kOpened) return;
+    std::string sql =
+        "BEGIN;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(sittings) +
+        ") INSERT INTO sittings (book_id, started_ms, ended_ms, first_line, last_line, lines, "
+        "words, paced_ms, start_rate, end_rate, constant_pace, wrap, ending, uid) "
+        "SELECT 1, i * 1000, i * 1000 + 500, 1 + (i % 40) * 40, 40 + (i % 40) * 40, 40, 400, "
+        "600000, 300, 300, 0, 0, CASE WHEN i % 40 = 39 THEN 'end' ELSE 'key' END, "
+        "lower(hex(randomblob(16))) FROM n;"
+        "UPDATE books SET since_ms = 0 WHERE id = 1;"
+        "COMMIT;";
+    RunOnLog(log, sql.c_str());
+    CloseReadingLog(log);
+}
+
+std::int64_t LoggedSittings(const std::string& folder) {
+    ReadingLog log;
+    std::string warning;
+    std::int64_t count = -1;
+    if (OpenReadingLog(log, folder, false, warning) == LogOpening::kOpened) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(log.db, "SELECT count(*) FROM sittings", -1, &statement, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            count = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    CloseReadingLog(log);
+    return count;
+}
+
+} // namespace
+
+ProgramEndFigures MeasureProgramEnd(const std::string& binary, int loggedSittings) {
     ProgramEndFigures f;
     std::string pattern =
         (std::filesystem::temp_directory_path() / "kelvarin-bench-end-XXXXXX").string();
@@ -140,9 +181,12 @@ ProgramEndFigures MeasureProgramEnd(const std::string& binary) {
     std::string previous = before != nullptr ? before : "";
     setenv("XDG_STATE_HOME", (scratch + "/state").c_str(), 1);
     std::vector<double> recording, notRecording;
-    int recordedRuns = 0;
-    for (int i = 0; i < kProgramEndRuns; i++) {
+    std::string folder = scratch + "/state/kelvarin";
+    std::int64_t loggedBefore = 0;
+    for (int i = -1; i < kProgramEndRuns; i++) {
+        // Run -1, untimed, makes the log and its book for the sittings filled in.
         for (bool state : {true, false}) {
+            if (i < 0 && !state) continue;
             ProgramRun run;
             std::vector<std::string> words{"q", "-r", "2000", "book.txt"};
             if (!state) words.push_back("--no-state");
@@ -151,17 +195,12 @@ ProgramEndFigures MeasureProgramEnd(const std::string& binary) {
             double startedAt = MonotonicMs();
             SendKeys(run.pty, " ");
             WaitForExit(run.pty);
-            (state ? recording : notRecording).push_back(run.pty.endMs - startedAt);
+            if (i >= 0) (state ? recording : notRecording).push_back(run.pty.endMs - startedAt);
         }
-        ReadingLog log;
-        std::string warning;
-        if (OpenReadingLog(log, scratch + "/state/kelvarin", false, warning) ==
-            LogOpening::kOpened) {
-            LogContents contents;
-            ReadLogContents(log, contents, warning);
-            recordedRuns = int(contents.sittings.size());
+        if (i < 0) {
+            if (loggedSittings > 0) FillSittingsOfOneBook(folder, loggedSittings);
+            loggedBefore = LoggedSittings(folder);
         }
-        CloseReadingLog(log);
     }
     if (before != nullptr) {
         setenv("XDG_STATE_HOME", previous.c_str(), 1);
@@ -170,7 +209,8 @@ ProgramEndFigures MeasureProgramEnd(const std::string& binary) {
     }
     f.recording = StatsOf(recording);
     f.notRecording = StatsOf(notRecording);
-    f.recorded = recordedRuns == kProgramEndRuns;
+    f.recorded =
+        loggedBefore > loggedSittings && LoggedSittings(folder) == loggedBefore + kProgramEndRuns;
     std::filesystem::remove_all(scratch);
     return f;
 }

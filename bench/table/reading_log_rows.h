@@ -35,10 +35,14 @@ HistoryRunFigures MeasureHistoryRun(const std::string& binary);
 // The program's end with the log and without: `binary` paces a text of one
 // line at 2000 words a minute in a pty and ends by itself; each run is timed
 // from the start key to its exit, once recording in a log of its own
-// (XDG_STATE_HOME in `scratch`) and once with --no-state, in turns.
+// (XDG_STATE_HOME in `scratch`) and once with --no-state, in turns. With
+// `loggedSittings`, the log holds that many sittings of the same book before
+// the timed runs (over read-throughs of 40 sittings, the last of each read to
+// its end).
 struct ProgramEndFigures {
     RunStats recording, notRecording; // ms
     bool recorded = false;            // every run with the log recorded its sitting
 };
 constexpr int kProgramEndRuns = 15;
-ProgramEndFigures MeasureProgramEnd(const std::string& binary);
+constexpr int kManyLoggedSittings = 1000000;
+ProgramEndFigures MeasureProgramEnd(const std::string& binary, int loggedSittings = 0);

@@ -6,6 +6,8 @@
 // terminal's modes as they were found and the right exit code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -123,8 +125,9 @@ TEST(HostileTerminalE2e, ThePacingSurvivesAResizeTo60x20AndBack) {
 }
 
 // SIGTERM and SIGHUP end the program at once, in the middle of a line's time,
-// and a crash signal after the terminal is given back; the last bytes written
-// to the terminal are those that restore it.
+// with the cursor below the screen for the shell, and a crash signal after
+// the terminal is given back; the last bytes written to the terminal are
+// those that restore it.
 TEST(HostileTerminalE2e, ASignalDuringThePacingEndsItAtOnceWithTheTerminalRestored) {
     std::vector<std::string> lines = LongLines();
     for (int signal : {SIGTERM, SIGHUP, SIGSEGV}) {
@@ -137,8 +140,21 @@ TEST(HostileTerminalE2e, ASignalDuringThePacingEndsItAtOnceWithTheTerminalRestor
         kill(pid, signal);
         ExpectEndsWith(session, 128 + signal);
         // Ended before the first line's time was over. (The shell that
-        // started the program tells of the signal behind the line.)
-        EXPECT_EQ(session.Row(1).substr(0, 79), lines[0]);
+        // started the program tells of the signal behind the line.) A crash
+        // leaves the cursor where it stood; the others put it below the
+        // screen, which scrolled up a row for it.
+        if (signal == SIGSEGV) {
+            EXPECT_EQ(session.Row(1).substr(0, 79), lines[0]);
+        } else {
+            std::vector<std::string> shown = session.History();
+            for (const std::string& row : session.Rows()) shown.push_back(row);
+            EXPECT_NE(
+                std::find_if(shown.begin(), shown.end(),
+                             [&](const std::string& row) { return row.substr(0, 79) == lines[0]; }),
+                shown.end());
+            EXPECT_EQ(session.Rows()[0], "");
+            EXPECT_EQ(session.Cursor().column, 1);
+        }
         std::string record;
         EXPECT_TRUE(session.WaitFor([&] {
             record = session.RecordedOutput();

@@ -4,8 +4,12 @@
 // it, and --history, which leaves the terminal as it was. Also: a summary
 // written into a closed pipe still records, and the go-on command names the
 // program as it was started when kelvarin on PATH is another program.
+// Ctrl-C while another run holds the log's lock, and SIGTERM in a pause,
+// still end as they should.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -219,10 +223,107 @@ TEST(ReadingLogE2e, TheGoOnCommandNamesTheProgramAsStarted) {
     // The line it goes on from depends on how soon the key came on a busy
     // machine; the program's name is what this is about.
     std::string text = PaneText(session);
-    EXPECT_NE(squeezed(text).find(
-                  squeezed(std::string("go on with: ") + KELVARIN_BINARY + " q --from ")),
-              std::string::npos)
+    EXPECT_NE(
+        squeezed(text).find(squeezed(std::string("go on with: ") + KELVARIN_BINARY + " q --from ")),
+        std::string::npos)
         << text;
+}
+
+// True when process `pid` has the file `name` open.
+bool HasFileOpen(int pid, const std::string& name) {
+    std::error_code error;
+    for (const auto& fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+        if (target.size() >= name.size() &&
+            target.compare(target.size() - name.size(), name.size(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The index of the first pane row that holds `text`, or -1.
+int RowHolding(TmuxSession& session, const std::string& text) {
+    std::vector<std::string> rows = session.Rows();
+    for (std::size_t i = 0; i < rows.size(); i++)
+        if (rows[i].find(text) != std::string::npos) return int(i);
+    return -1;
+}
+
+// Ctrl-C at the display's end, while another run holds the log's lock: the
+// wait ends at once, "^C" stands on its own line below the screen, the
+// warning names the broken wait, and the exit code is 255.
+TEST(ReadingLogE2e, CtrlCDuringTheLockWaitAtTheEndExitsWith255) {
+    Shelf shelf{testing::TempDir() + "/kelvarin-lock-" + std::to_string(getpid())};
+    std::filesystem::create_directories(shelf.directory);
+    WriteText(shelf.directory + "/book.txt", "The one line of this book.\r\n");
+    {
+        TmuxSession first({"q", "-r", "2000", "book.txt"}, shelf.Setup());
+        Start(first);
+        ExpectEndsWith(first, 0);
+    }
+    std::string log = shelf.directory + "/state/kelvarin/kelvarin.sqlite3";
+    ASSERT_TRUE(std::filesystem::exists(log));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(log.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        TmuxSession session({"q", "-r", "2000", "book.txt"}, shelf.Setup());
+        Start(session);
+        int pid = session.ProgramPid();
+        // The log is opened only when the display has ended: the lock is
+        // waited for from then on.
+        ASSERT_TRUE(session.WaitFor([&] { return HasFileOpen(pid, "kelvarin.sqlite3"); }));
+        session.Press({"C-c"});
+        ExpectEndsWith(session, 255);
+        std::string text = PaneText(session);
+        int caret = RowHolding(session, "^C");
+        ASSERT_GE(caret, 0) << text;
+        EXPECT_EQ(session.Rows()[std::size_t(caret)], "^C") << text;
+        EXPECT_NE(text.find("the wait for another run's lock was broken off"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("kelvarin: stopped at line 1"), std::string::npos) << text;
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    std::filesystem::remove_all(shelf.directory);
+}
+
+// SIGTERM while the display stands paused: the sitting is recorded as after
+// Ctrl-C, the cursor is left below the screen for the shell, and the program
+// ends by the signal (exit code 143).
+TEST(ReadingLogE2e, SigtermInAPauseRecordsTheSittingAndEndsByTheSignal) {
+    Shelf shelf{testing::TempDir() + "/kelvarin-term-" + std::to_string(getpid())};
+    std::filesystem::create_directories(shelf.directory);
+    WriteText(shelf.directory + "/book.txt", Book());
+    {
+        TmuxSession session({"q", "--keys", "-r", "300", "book.txt"}, shelf.Setup());
+        Start(session);
+        ASSERT_TRUE(session.WaitForText(1, 3, LongLine(3).substr(0, 40))) << session.Row(3);
+        session.Type(" ");
+        ASSERT_TRUE(session.WaitFor([&] { return RowHolding(session, "PAUSED") >= 0; }))
+            << PaneText(session);
+        kill(session.ProgramPid(), SIGTERM);
+        ExpectEndsWith(session, 128 + SIGTERM);
+        std::string text = PaneText(session);
+        int paused = RowHolding(session, "PAUSED");
+        EXPECT_GE(paused, 0) << text;
+        EXPECT_GT(session.Cursor().row, paused + 1) << text;
+        EXPECT_EQ(session.Cursor().column, 1) << text;
+        EXPECT_NE(text.find("kelvarin: stopped at line "), std::string::npos) << text;
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((shelf.directory + "/state/kelvarin/kelvarin.sqlite3").c_str(), &db),
+              SQLITE_OK);
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(db, "SELECT last_line, ending FROM sittings", -1, &row, nullptr);
+    ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
+    EXPECT_GE(sqlite3_column_int(row, 0), 2);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)), "break");
+    EXPECT_EQ(sqlite3_step(row), SQLITE_DONE);
+    sqlite3_finalize(row);
+    sqlite3_close(db);
+    std::filesystem::remove_all(shelf.directory);
 }
 
 } // namespace
