@@ -15,6 +15,8 @@
 #include "formats/compressed_text.h"
 #include "formats/epub_book.h"
 #include "formats/html_lines.h"
+#include "formats/manual_page.h"
+#include "formats/overstrike.h"
 #include "formats/source_read.h"
 #include "formats/text_file_seam.h"
 #include "formats/text_libraries.h"
@@ -40,9 +42,24 @@ struct TextSource {
     HtmlLines* html = nullptr;
     bool htmlEnded = false;
     EpubBook* book = nullptr;
+    // A manual page: the formatter, and its source's bytes on their way to
+    // it, [feedGiven, feedLength) of `feed` still to be handed on.
+    ManualPage* manual = nullptr;
+    unsigned char* feed = nullptr;
+    std::size_t feedGiven = 0;
+    std::size_t feedLength = 0;
+    bool feedEnded = false;
     SourceFailure failure; // its reason stands in `reason`
     std::string reason;
-    unsigned char block[kBlockBytes]; // raw bytes on their way to the HTML parser
+    // Plain text's bytes with their overstrike folded: [foldedGiven,
+    // foldedReady) are still to be given, [foldedReady, foldedLength) wait
+    // for the next bytes; foldEnded once the raw end was folded.
+    std::size_t foldedGiven = 0;
+    std::size_t foldedReady = 0;
+    std::size_t foldedLength = 0;
+    bool foldEnded = false;
+    // Raw bytes on their way to the HTML parser, or plain text's being folded.
+    unsigned char block[kBlockBytes];
 };
 
 TextSource* NewTextSource(int fd, std::string_view name) {
@@ -187,6 +204,21 @@ bool StartHtml(TextSource& source) {
     return true;
 }
 
+// A manual page's source: `man` formats it.
+bool StartFormatting(TextSource& source) {
+    source.feed = new (std::nothrow) unsigned char[kBlockBytes];
+    if (!source.feed) return FailOutOfMemory(source);
+    int error = 0;
+    source.manual = StartManualPage(error);
+    if (error == ENOMEM) return FailOutOfMemory(source);
+    if (error == ENOENT)
+        return FailUnreadable(source, "a manual page is read through man, which is not installed");
+    if (!source.manual)
+        return FailUnreadable(source, "man could not be started: " + std::string(strerror(error)));
+    source.kind = TextKind::kManualPage;
+    return true;
+}
+
 // Loads libarchive and libxml2 for a text that is not plain.
 bool NeedTextLibraries(TextSource& source) {
     std::string_view why;
@@ -218,6 +250,11 @@ bool TellKind(TextSource& source) {
     if (at < source.headLength && source.head[at] == '<' && !FillHead(source, kHeadBytes))
         return false;
     if (HeadIsHtml(source)) return NeedTextLibraries(source) && StartHtml(source);
+    // A roff request starts with a dot or an apostrophe.
+    if (at < source.headLength && (source.head[at] == '.' || source.head[at] == '\'') &&
+        !FillHead(source, kHeadBytes))
+        return false;
+    if (IsManualPageSource(source.head, source.headLength)) return StartFormatting(source);
     source.kind = source.compressed ? TextKind::kCompressed : TextKind::kPlain;
     return true;
 }
@@ -230,6 +267,69 @@ std::size_t GiveHead(TextSource& source, unsigned char* into, std::size_t room) 
     std::memcpy(into, source.head + source.headGiven, n);
     source.headGiven += n;
     return n;
+}
+
+// A manual page's formatted text: the source (the head, then the raw bytes)
+// is handed to `man` while what it wrote is read. Gives as ReadRaw does.
+ssize_t ReadFormatted(TextSource& source, unsigned char* into, std::size_t room) {
+    for (;;) {
+        if (source.feedGiven == source.feedLength && !source.feedEnded) {
+            ssize_t n = 0;
+            if (source.headGiven < source.headLength)
+                n = ssize_t(GiveHead(source, source.feed, kBlockBytes));
+            else if (!source.rawEnded)
+                n = ReadRaw(source, source.feed, kBlockBytes);
+            if (n < 0) return -1;
+            source.feedGiven = 0;
+            source.feedLength = std::size_t(n);
+            source.feedEnded = n == 0;
+        }
+        std::size_t taken = 0;
+        ManualStep step = StepManualPage(*source.manual, source.feed + source.feedGiven,
+                                         source.feedLength - source.feedGiven, taken, into, room);
+        source.feedGiven += taken;
+        if (step.given > 0) return step.given;
+        if (step.ended) return 0;
+        if (step.failed) {
+            source.failure.breakNoted = step.breakNoted;
+            source.failure.readError = step.error;
+            FailUnreadable(source, std::string(step.reason));
+            return -1;
+        }
+    }
+}
+
+// Plain and compressed text: the head and then the raw bytes, with their
+// overstrike folded (overstrike.h).
+ssize_t ReadPlain(TextSource& source, unsigned char* into, std::size_t room) {
+    for (;;) {
+        if (source.foldedGiven < source.foldedReady) {
+            std::size_t n = source.foldedReady - source.foldedGiven;
+            if (n > room) n = room;
+            std::memcpy(into, source.block + source.foldedGiven, n);
+            source.foldedGiven += n;
+            return ssize_t(n);
+        }
+        if (source.foldEnded) return 0;
+        // The bytes held back go first, and more come after them.
+        std::size_t held = source.foldedLength - source.foldedReady;
+        std::memmove(source.block, source.block + source.foldedReady, held);
+        source.foldedGiven = source.foldedReady = 0;
+        source.foldedLength = held;
+        unsigned char* rest = source.block + held;
+        std::size_t space = kBlockBytes - held;
+        ssize_t n = 0;
+        if (source.manual)
+            n = ReadFormatted(source, rest, space);
+        else if (source.headGiven < source.headLength)
+            n = ssize_t(GiveHead(source, rest, space));
+        else if (!source.rawEnded)
+            n = ReadRaw(source, rest, space);
+        if (n < 0) return -1;
+        if (n == 0) source.rawEnded = source.foldEnded = true;
+        source.foldedLength = FoldOverstrike(source.block, held + std::size_t(n), n == 0, held);
+        source.foldedReady = source.foldedLength - held;
+    }
 }
 
 // HTML's lines: the head and then the raw bytes go through the parser.
@@ -262,9 +362,7 @@ ssize_t ReadTextSource(TextSource& source, unsigned char* into, std::size_t room
     switch (source.kind) {
     case TextKind::kPlain:
     case TextKind::kCompressed:
-        if (source.headGiven < source.headLength) return ssize_t(GiveHead(source, into, room));
-        if (source.rawEnded) return 0;
-        return ReadRaw(source, into, room);
+    case TextKind::kManualPage: return ReadPlain(source, into, room);
     case TextKind::kHtml:
     case TextKind::kCompressedHtml: return ReadHtml(source, into, room);
     case TextKind::kEpub: {
@@ -318,6 +416,8 @@ void FreeTextSource(TextSource*& source) {
     CloseCompressedText(source->compressed);
     FreeHtmlLines(source->html);
     CloseEpubBook(source->book);
+    CloseManualPage(source->manual);
+    delete[] source->feed;
     delete source;
     source = nullptr;
 }
