@@ -46,5 +46,8 @@ std::string_view HtmlTitle(const HtmlLines& html);
 // or empty while it goes on. Memory that runs out is one such reason.
 std::string_view HtmlFailure(const HtmlLines& html);
 
+// Whether the parser gave up because memory ran out (its own or the events').
+bool HtmlOutOfMemory(const HtmlLines& html);
+
 // Frees the conversion; `html` becomes null.
 void FreeHtmlLines(HtmlLines*& html);

@@ -337,6 +337,10 @@ ssize_t ReadHtml(TextSource& source, unsigned char* into, std::size_t room) {
     HtmlLines& html = *source.html;
     for (;;) {
         if (HtmlOutputSize(html) > 0) return ssize_t(TakeHtmlOutput(html, into, room));
+        if (HtmlOutOfMemory(html)) {
+            FailOutOfMemory(source);
+            return -1;
+        }
         if (source.htmlEnded) return 0;
         if (source.headGiven < source.headLength) {
             std::size_t n = GiveHead(source, source.block, sizeof source.block);

@@ -75,6 +75,52 @@ TEST(HtmlLines, BlocksAreLinesAndInlineTextFlows) {
     }
 }
 
+// A paragraph without markup is handed on as it comes, not held until its
+// end, and reads the same: with blanks, without, in pre, in characters of
+// several bytes.
+TEST(HtmlLines, LongTextWithoutMarkupStreamsAsItComes) {
+    struct Case {
+        const char* start;
+        std::string run; // repeated up to 1 MiB
+        const char* end;
+    };
+    const Case cases[] = {
+        {"<p>", "ab c ", "</p>"},
+        {"<p>", "abc", "</p>"},
+        {"<pre>", "x y\n", "</pre>"},
+        {"<p>", "\xE4\xB8\xAD\xE6\x96\x87", "</p>"},
+    };
+    for (const Case& c : cases) {
+        std::string run;
+        while (run.size() < (1u << 20)) run += c.run;
+        HtmlLines* lines = NewHtmlLines(true);
+        FeedHtmlLines(*lines, c.start, std::strlen(c.start));
+        std::string text;
+        std::size_t heldMost = 0;
+        constexpr std::size_t kPiece = 64 * 1024;
+        for (std::size_t at = 0; at < run.size(); at += kPiece) {
+            FeedHtmlLines(*lines, run.data() + at, std::min(kPiece, run.size() - at));
+            heldMost = std::max(heldMost, at + kPiece - text.size() - HtmlOutputSize(*lines));
+            std::string out(HtmlOutputSize(*lines), '\0');
+            TakeHtmlOutput(*lines, reinterpret_cast<unsigned char*>(out.data()), out.size());
+            text += out;
+        }
+        // Text is handed on before the paragraph ends.
+        EXPECT_LT(heldMost, 4 * kPiece) << c.run;
+        FeedHtmlLines(*lines, c.end, std::strlen(c.end));
+        EndHtmlLines(*lines);
+        std::string out(HtmlOutputSize(*lines), '\0');
+        TakeHtmlOutput(*lines, reinterpret_cast<unsigned char*>(out.data()), out.size());
+        text += out;
+        FreeHtmlLines(lines);
+        std::string expected = run;
+        if (c.run == "ab c ") expected.pop_back(); // no line ends with a blank
+        if (c.run != "x y\n") expected += '\n';
+        EXPECT_TRUE(text == expected)
+            << c.run << ": " << text.size() << " bytes for " << expected.size();
+    }
+}
+
 TEST(HtmlLines, TitleIsTheHeadsTitleCollapsed) {
     HtmlLines* lines = NewHtmlLines(true);
     std::string html = "<html><head><title>\n  War &amp;\n Peace </title></head><body>x</body>";
