@@ -299,7 +299,15 @@ ssize_t ReadFormatted(TextSource& source, unsigned char* into, std::size_t room)
     }
 }
 
-// Plain and compressed text: the head and then the raw bytes, with their
+// The next bytes of plain text, before their overstrike is folded: a manual
+// page's formatted text, else the head and then the raw bytes.
+ssize_t NextPlainBytes(TextSource& source, unsigned char* into, std::size_t room) {
+    if (source.manual) return ReadFormatted(source, into, room);
+    if (source.headGiven < source.headLength) return ssize_t(GiveHead(source, into, room));
+    return source.rawEnded ? 0 : ReadRaw(source, into, room);
+}
+
+// Plain and compressed text, and a manual page's formatted text, with their
 // overstrike folded (overstrike.h).
 ssize_t ReadPlain(TextSource& source, unsigned char* into, std::size_t room) {
     for (;;) {
@@ -311,20 +319,28 @@ ssize_t ReadPlain(TextSource& source, unsigned char* into, std::size_t room) {
             return ssize_t(n);
         }
         if (source.foldEnded) return 0;
-        // The bytes held back go first, and more come after them.
         std::size_t held = source.foldedLength - source.foldedReady;
+        if (held == 0 && room > kMostOverstrikeHeld) {
+            // Read and folded in the caller's buffer; only a tail that may
+            // start an overstrike is kept back.
+            source.foldedGiven = source.foldedReady = source.foldedLength = 0;
+            ssize_t n = NextPlainBytes(source, into, room);
+            if (n < 0) return -1;
+            if (n == 0) {
+                source.rawEnded = source.foldEnded = true;
+                return 0;
+            }
+            std::size_t length = FoldOverstrike(into, std::size_t(n), false, held);
+            std::memcpy(source.block, into + length - held, held);
+            source.foldedLength = held;
+            if (length > held) return ssize_t(length - held);
+            continue;
+        }
+        // The bytes held back go first, and more come after them.
         std::memmove(source.block, source.block + source.foldedReady, held);
         source.foldedGiven = source.foldedReady = 0;
         source.foldedLength = held;
-        unsigned char* rest = source.block + held;
-        std::size_t space = kBlockBytes - held;
-        ssize_t n = 0;
-        if (source.manual)
-            n = ReadFormatted(source, rest, space);
-        else if (source.headGiven < source.headLength)
-            n = ssize_t(GiveHead(source, rest, space));
-        else if (!source.rawEnded)
-            n = ReadRaw(source, rest, space);
+        ssize_t n = NextPlainBytes(source, source.block + held, kBlockBytes - held);
         if (n < 0) return -1;
         if (n == 0) source.rawEnded = source.foldEnded = true;
         source.foldedLength = FoldOverstrike(source.block, held + std::size_t(n), n == 0, held);
