@@ -453,6 +453,7 @@ void ConvertChapterPiece(EpubBook& book) {
         if (HtmlFailure(*book.html).empty()) return;
     }
     EndHtmlLines(*book.html);
+    if (HtmlOutOfMemory(*book.html)) StopOnOutOfMemory(book);
     if (n < 0)
         Warn(book,
              book.memberPath + ": skipped from where it is damaged: " + std::string(memberFailure));

@@ -90,6 +90,11 @@ struct HtmlLines {
     bool preJustStarted = false;
     bool crInPre = false; // a CR ended a line in pre; an LF after it belongs to it
     bool ended = false;
+    bool outOfMemory = false;
+    // The bytes fed, as the feeder sees them: inside markup (from a '<' to
+    // its '>'), and how long the run of text since the last '<' or '&' is.
+    bool inMarkup = false;
+    std::size_t textRun = 0;
 };
 
 namespace {
@@ -167,6 +172,7 @@ void AddFlowingText(HtmlLines& html, const unsigned char* text, std::size_t n) {
 
 // Stops the parser for a lack of memory; called inside its events.
 void FailForMemory(HtmlLines& html) {
+    html.outOfMemory = true;
     if (html.failure.empty()) html.failure.assign("out of memory");
     TextLibs().xmlStopParser(html.parser);
 }
@@ -302,6 +308,7 @@ namespace {
 void NoteStop(HtmlLines& html) {
     if (!html.failure.empty() || !html.parser->disableSAX) return;
     const xmlError* error = TextLibs().xmlCtxtGetLastError(html.parser);
+    if (error && error->code == XML_ERR_NO_MEMORY) html.outOfMemory = true;
     html.failure = error && error->message ? error->message : "the parser stopped";
     while (!html.failure.empty() && IsHtmlSpace(static_cast<unsigned char>(html.failure.back())))
         html.failure.pop_back();
@@ -311,14 +318,61 @@ void NoteStop(HtmlLines& html) {
 
 namespace {
 
+// The parser hands on a run of text only once it has seen the '<' or '&'
+// after it, and holds the whole run until then. A run is therefore cut
+// where it grows this long: an empty element that stands for nothing (wbr)
+// goes in after a blank, or, in a run without blanks, before a byte that
+// starts a character. The text read stays the same.
+constexpr std::size_t kLongestTextRun = 32 * 1024;
+constexpr char kRunCut[] = "<wbr>";
+
+bool IsContinuationByte(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// How many of the `n` bytes go to the parser before the next cut (all of
+// them when none is due); sets `cut` when one goes after them.
+std::size_t BytesBeforeCut(HtmlLines& html, const unsigned char* bytes, std::size_t n, bool& cut) {
+    cut = false;
+    for (std::size_t i = 0; i < n; i++) {
+        unsigned char c = bytes[i];
+        if (html.inMarkup) {
+            html.inMarkup = c != '>';
+            continue;
+        }
+        if (c == '<' || c == '&') {
+            html.inMarkup = c == '<';
+            html.textRun = 0;
+            continue;
+        }
+        html.textRun++;
+        bool atBlank = IsHtmlSpace(c) && html.textRun >= kLongestTextRun;
+        bool atCharacter =
+            html.textRun >= 2 * kLongestTextRun && i + 1 < n && !IsContinuationByte(bytes[i + 1]);
+        if (atBlank || atCharacter) {
+            html.textRun = 0;
+            cut = true;
+            return i + 1;
+        }
+    }
+    return n;
+}
+
+void ParseChunk(HtmlLines& html, const char* bytes, std::size_t n) {
+    TextLibs().htmlParseChunk(html.parser, bytes, int(n), 0);
+    NoteStop(html);
+}
+
 // Gives the parser the next `n` bytes.
 void FeedParser(HtmlLines& html, const char* bytes, std::size_t n) {
     // The parser takes at most INT_MAX bytes a call.
     constexpr std::size_t kPiece = 1 << 20;
     while (n > 0 && html.failure.empty()) {
-        std::size_t piece = n < kPiece ? n : kPiece;
-        TextLibs().htmlParseChunk(html.parser, bytes, int(piece), 0);
-        NoteStop(html);
+        bool cut;
+        std::size_t piece = BytesBeforeCut(html, reinterpret_cast<const unsigned char*>(bytes),
+                                           n < kPiece ? n : kPiece, cut);
+        ParseChunk(html, bytes, piece);
+        if (cut && html.failure.empty()) ParseChunk(html, kRunCut, std::strlen(kRunCut));
         bytes += piece;
         n -= piece;
     }
@@ -387,6 +441,10 @@ std::string_view HtmlTitle(const HtmlLines& html) {
 
 std::string_view HtmlFailure(const HtmlLines& html) {
     return html.failure;
+}
+
+bool HtmlOutOfMemory(const HtmlLines& html) {
+    return html.outOfMemory;
 }
 
 void FreeHtmlLines(HtmlLines*& html) {

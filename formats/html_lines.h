@@ -53,5 +53,8 @@ std::string_view HtmlFailure(const HtmlLines& html);
 // True when the space-separated tokens of an attribute's value hold `token`.
 bool AttributeHoldsToken(std::string_view tokens, std::string_view token);
 
+// Whether the parser gave up because memory ran out (its own or the events').
+bool HtmlOutOfMemory(const HtmlLines& html);
+
 // Frees the conversion; `html` becomes null.
 void FreeHtmlLines(HtmlLines*& html);

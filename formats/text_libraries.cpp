@@ -30,6 +30,9 @@ bool FindArchiveRoutines(void* library, const char* soname, std::string& why) {
 
 // libxml2's routines, and its xmlFree, a variable that must hold a routine.
 // The parser is made ready here, once.
+void IgnoreLibraryMessage(void*, const char*, ...) {}
+void IgnoreLibraryError(void*, xmlErrorPtr) {}
+
 bool FindXmlRoutines(void* library, const char* soname, std::string& why) {
 #define KELVARIN_FIND(name)                                                                        \
     if (!FindRoutine(gLibraries.name, library, soname, #name, why)) return false;
@@ -43,6 +46,11 @@ bool FindXmlRoutines(void* library, const char* soname, std::string& why) {
     if (!FindRoutine(gLibraries.xmlParserVersionNumber, library, soname, "xmlParserVersion", why))
         return false;
     gLibraries.xmlInitParser();
+    // What the library would write of its own on the standard error (such
+    // as a lack of memory) goes nowhere: the readers learn of it from the
+    // parser's last error and say it in the program's words.
+    gLibraries.xmlSetGenericErrorFunc(nullptr, IgnoreLibraryMessage);
+    gLibraries.xmlSetStructuredErrorFunc(nullptr, IgnoreLibraryError);
     return true;
 }
 

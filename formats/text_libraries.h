@@ -55,7 +55,9 @@
     X(xmlTextReaderNodeType)                                                                       \
     X(xmlTextReaderRead)                                                                           \
     X(xmlTextReaderReadString)                                                                     \
-    X(xmlTextReaderSetStructuredErrorHandler)
+    X(xmlTextReaderSetStructuredErrorHandler)                                                      \
+    X(xmlSetGenericErrorFunc)                                                                      \
+    X(xmlSetStructuredErrorFunc)
 
 struct TextLibraries {
 #define KELVARIN_TEXT_ROUTINE(name) decltype(&::name) name;

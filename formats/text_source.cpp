@@ -15,6 +15,8 @@
 #include "formats/compressed_text.h"
 #include "formats/epub_book.h"
 #include "formats/html_lines.h"
+#include "formats/manual_page.h"
+#include "formats/overstrike.h"
 #include "formats/source_read.h"
 #include "formats/text_file_seam.h"
 #include "formats/text_libraries.h"
@@ -40,9 +42,24 @@ struct TextSource {
     HtmlLines* html = nullptr;
     bool htmlEnded = false;
     EpubBook* book = nullptr;
+    // A manual page: the formatter, and its source's bytes on their way to
+    // it, [feedGiven, feedLength) of `feed` still to be handed on.
+    ManualPage* manual = nullptr;
+    unsigned char* feed = nullptr;
+    std::size_t feedGiven = 0;
+    std::size_t feedLength = 0;
+    bool feedEnded = false;
     SourceFailure failure; // its reason stands in `reason`
     std::string reason;
-    unsigned char block[kBlockBytes]; // raw bytes on their way to the HTML parser
+    // Plain text's bytes with their overstrike folded: [foldedGiven,
+    // foldedReady) are still to be given, [foldedReady, foldedLength) wait
+    // for the next bytes; foldEnded once the raw end was folded.
+    std::size_t foldedGiven = 0;
+    std::size_t foldedReady = 0;
+    std::size_t foldedLength = 0;
+    bool foldEnded = false;
+    // Raw bytes on their way to the HTML parser, or plain text's being folded.
+    unsigned char block[kBlockBytes];
 };
 
 TextSource* NewTextSource(int fd, std::string_view name) {
@@ -187,6 +204,21 @@ bool StartHtml(TextSource& source) {
     return true;
 }
 
+// A manual page's source: `man` formats it.
+bool StartFormatting(TextSource& source) {
+    source.feed = new (std::nothrow) unsigned char[kBlockBytes];
+    if (!source.feed) return FailOutOfMemory(source);
+    int error = 0;
+    source.manual = StartManualPage(error);
+    if (error == ENOMEM) return FailOutOfMemory(source);
+    if (error == ENOENT)
+        return FailUnreadable(source, "a manual page is read through man, which is not installed");
+    if (!source.manual)
+        return FailUnreadable(source, "man could not be started: " + std::string(strerror(error)));
+    source.kind = TextKind::kManualPage;
+    return true;
+}
+
 // Loads libarchive and libxml2 for a text that is not plain.
 bool NeedTextLibraries(TextSource& source) {
     std::string_view why;
@@ -218,6 +250,11 @@ bool TellKind(TextSource& source) {
     if (at < source.headLength && source.head[at] == '<' && !FillHead(source, kHeadBytes))
         return false;
     if (HeadIsHtml(source)) return NeedTextLibraries(source) && StartHtml(source);
+    // A roff request starts with a dot or an apostrophe.
+    if (at < source.headLength && (source.head[at] == '.' || source.head[at] == '\'') &&
+        !FillHead(source, kHeadBytes))
+        return false;
+    if (IsManualPageSource(source.head, source.headLength)) return StartFormatting(source);
     source.kind = source.compressed ? TextKind::kCompressed : TextKind::kPlain;
     return true;
 }
@@ -232,11 +269,94 @@ std::size_t GiveHead(TextSource& source, unsigned char* into, std::size_t room) 
     return n;
 }
 
+// A manual page's formatted text: the source (the head, then the raw bytes)
+// is handed to `man` while what it wrote is read. Gives as ReadRaw does.
+ssize_t ReadFormatted(TextSource& source, unsigned char* into, std::size_t room) {
+    for (;;) {
+        if (source.feedGiven == source.feedLength && !source.feedEnded) {
+            ssize_t n = 0;
+            if (source.headGiven < source.headLength)
+                n = ssize_t(GiveHead(source, source.feed, kBlockBytes));
+            else if (!source.rawEnded)
+                n = ReadRaw(source, source.feed, kBlockBytes);
+            if (n < 0) return -1;
+            source.feedGiven = 0;
+            source.feedLength = std::size_t(n);
+            source.feedEnded = n == 0;
+        }
+        std::size_t taken = 0;
+        ManualStep step = StepManualPage(*source.manual, source.feed + source.feedGiven,
+                                         source.feedLength - source.feedGiven, taken, into, room);
+        source.feedGiven += taken;
+        if (step.given > 0) return step.given;
+        if (step.ended) return 0;
+        if (step.failed) {
+            source.failure.breakNoted = step.breakNoted;
+            source.failure.readError = step.error;
+            FailUnreadable(source, std::string(step.reason));
+            return -1;
+        }
+    }
+}
+
+// The next bytes of plain text, before their overstrike is folded: a manual
+// page's formatted text, else the head and then the raw bytes.
+ssize_t NextPlainBytes(TextSource& source, unsigned char* into, std::size_t room) {
+    if (source.manual) return ReadFormatted(source, into, room);
+    if (source.headGiven < source.headLength) return ssize_t(GiveHead(source, into, room));
+    return source.rawEnded ? 0 : ReadRaw(source, into, room);
+}
+
+// Plain and compressed text, and a manual page's formatted text, with their
+// overstrike folded (overstrike.h).
+ssize_t ReadPlain(TextSource& source, unsigned char* into, std::size_t room) {
+    for (;;) {
+        if (source.foldedGiven < source.foldedReady) {
+            std::size_t n = source.foldedReady - source.foldedGiven;
+            if (n > room) n = room;
+            std::memcpy(into, source.block + source.foldedGiven, n);
+            source.foldedGiven += n;
+            return ssize_t(n);
+        }
+        if (source.foldEnded) return 0;
+        std::size_t held = source.foldedLength - source.foldedReady;
+        if (held == 0 && room > kMostOverstrikeHeld) {
+            // Read and folded in the caller's buffer; only a tail that may
+            // start an overstrike is kept back.
+            source.foldedGiven = source.foldedReady = source.foldedLength = 0;
+            ssize_t n = NextPlainBytes(source, into, room);
+            if (n < 0) return -1;
+            if (n == 0) {
+                source.rawEnded = source.foldEnded = true;
+                return 0;
+            }
+            std::size_t length = FoldOverstrike(into, std::size_t(n), false, held);
+            std::memcpy(source.block, into + length - held, held);
+            source.foldedLength = held;
+            if (length > held) return ssize_t(length - held);
+            continue;
+        }
+        // The bytes held back go first, and more come after them.
+        std::memmove(source.block, source.block + source.foldedReady, held);
+        source.foldedGiven = source.foldedReady = 0;
+        source.foldedLength = held;
+        ssize_t n = NextPlainBytes(source, source.block + held, kBlockBytes - held);
+        if (n < 0) return -1;
+        if (n == 0) source.rawEnded = source.foldEnded = true;
+        source.foldedLength = FoldOverstrike(source.block, held + std::size_t(n), n == 0, held);
+        source.foldedReady = source.foldedLength - held;
+    }
+}
+
 // HTML's lines: the head and then the raw bytes go through the parser.
 ssize_t ReadHtml(TextSource& source, unsigned char* into, std::size_t room) {
     HtmlLines& html = *source.html;
     for (;;) {
         if (HtmlOutputSize(html) > 0) return ssize_t(TakeHtmlOutput(html, into, room));
+        if (HtmlOutOfMemory(html)) {
+            FailOutOfMemory(source);
+            return -1;
+        }
         if (source.htmlEnded) return 0;
         if (source.headGiven < source.headLength) {
             std::size_t n = GiveHead(source, source.block, sizeof source.block);
@@ -262,9 +382,7 @@ ssize_t ReadTextSource(TextSource& source, unsigned char* into, std::size_t room
     switch (source.kind) {
     case TextKind::kPlain:
     case TextKind::kCompressed:
-        if (source.headGiven < source.headLength) return ssize_t(GiveHead(source, into, room));
-        if (source.rawEnded) return 0;
-        return ReadRaw(source, into, room);
+    case TextKind::kManualPage: return ReadPlain(source, into, room);
     case TextKind::kHtml:
     case TextKind::kCompressedHtml: return ReadHtml(source, into, room);
     case TextKind::kEpub: {
@@ -320,6 +438,8 @@ void FreeTextSource(TextSource*& source) {
     CloseCompressedText(source->compressed);
     FreeHtmlLines(source->html);
     CloseEpubBook(source->book);
+    CloseManualPage(source->manual);
+    delete[] source->feed;
     delete source;
     source = nullptr;
 }

@@ -8,7 +8,8 @@
 // Where the bytes of a text come from: its descriptor as it stands (plain
 // text), or the lines converted from what the descriptor holds, told by its
 // first bytes, not by its name: compressed text (gzip, xz, bzip2, zstd),
-// HTML or XHTML (also compressed), an EPUB book. The reader takes every kind
+// HTML or XHTML (also compressed), an EPUB book, a manual page's roff
+// source (also compressed: manual_page.h). The reader takes every kind
 // the same way, through ReadTextSource, as it would take read(): converted
 // text is lines that end with LF, and the reader's rules apply to them as to
 // any text.
@@ -30,6 +31,7 @@ enum class TextKind : std::uint8_t {
     kHtml,
     kCompressedHtml,
     kEpub,
+    kManualPage, // roff source (also compressed), formatted by `man`
 };
 
 struct TextSource;

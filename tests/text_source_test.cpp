@@ -17,6 +17,7 @@
 #include "tests/scenario.h"
 #include "tests/scripted_device.h"
 #include "tests/standard_output_capture.h"
+#include "tests/test_seams.h"
 #include "tests/text_fixtures.h"
 
 namespace {
@@ -128,6 +129,52 @@ TEST(HtmlLines, InternalDtdSubsetIsNotText) {
     }
 }
 
+// A paragraph without markup is handed on as it comes, not held until its
+// end, and reads the same: with blanks, without, in pre, in characters of
+// several bytes.
+TEST(HtmlLines, LongTextWithoutMarkupStreamsAsItComes) {
+    struct Case {
+        const char* start;
+        std::string run; // repeated up to 1 MiB
+        const char* end;
+    };
+    const Case cases[] = {
+        {"<p>", "ab c ", "</p>"},
+        {"<p>", "abc", "</p>"},
+        {"<pre>", "x y\n", "</pre>"},
+        {"<p>", "\xE4\xB8\xAD\xE6\x96\x87", "</p>"},
+    };
+    for (const Case& c : cases) {
+        std::string run;
+        while (run.size() < (1u << 20)) run += c.run;
+        HtmlLines* lines = NewHtmlLines(true);
+        FeedHtmlLines(*lines, c.start, std::strlen(c.start));
+        std::string text;
+        std::size_t heldMost = 0;
+        constexpr std::size_t kPiece = 64 * 1024;
+        for (std::size_t at = 0; at < run.size(); at += kPiece) {
+            FeedHtmlLines(*lines, run.data() + at, std::min(kPiece, run.size() - at));
+            heldMost = std::max(heldMost, at + kPiece - text.size() - HtmlOutputSize(*lines));
+            std::string out(HtmlOutputSize(*lines), '\0');
+            TakeHtmlOutput(*lines, reinterpret_cast<unsigned char*>(out.data()), out.size());
+            text += out;
+        }
+        // Text is handed on before the paragraph ends.
+        EXPECT_LT(heldMost, 4 * kPiece) << c.run;
+        FeedHtmlLines(*lines, c.end, std::strlen(c.end));
+        EndHtmlLines(*lines);
+        std::string out(HtmlOutputSize(*lines), '\0');
+        TakeHtmlOutput(*lines, reinterpret_cast<unsigned char*>(out.data()), out.size());
+        text += out;
+        FreeHtmlLines(lines);
+        std::string expected = run;
+        if (c.run == "ab c ") expected.pop_back(); // no line ends with a blank
+        if (c.run != "x y\n") expected += '\n';
+        EXPECT_TRUE(text == expected)
+            << c.run << ": " << text.size() << " bytes for " << expected.size();
+    }
+}
+
 TEST(HtmlLines, TitleIsTheHeadsTitleCollapsed) {
     HtmlLines* lines = NewHtmlLines(true);
     std::string html = "<html><head><title>\n  War &amp;\n Peace </title></head><body>x</body>";
@@ -231,6 +278,96 @@ TEST(TextSource, CompressedTextIsExpandedWhateverItsName) {
         EXPECT_EQ(read.text, text) << filter;
         EXPECT_EQ(ReadFromPipe(FileBytes(path)).text, text) << filter << " through a pipe";
     }
+}
+
+// A formatter's overstrike reads as the character alone, in a file read in
+// pieces of any size, a pipe and compressed text; any other backspace stays.
+TEST(TextSource, OverstrikeIsTheCharacterAlone) {
+    struct Case {
+        const char* text;
+        const char* read;
+    };
+    const Case cases[] = {
+        // Bold, underlined (either order), bold and underlined.
+        {"N\bNA\bAM\bME\bE\n", "NAME\n"},
+        {"_\bO_\bP x\b_\n", "OP x\n"},
+        {"_\bc\bc\n", "c\n"},
+        // Characters of more than one byte, and code page 437 bytes.
+        {"\xC3\xA9\b\xC3\xA9 \xE2\x80\x94\b\xE2\x80\x94 _\b\x82\n", "\xC3\xA9 \xE2\x80\x94 \x82\n"},
+        // Other backspaces stay: a lone one, two different characters, one at
+        // a line's start or end, a double one.
+        {"a\bb\n\bx\ny\b\nz\b\bz\b", "a\bb\n\bx\ny\b\nz\b\bz\b"},
+        // Line ends are never overstruck.
+        {"a\b\na\r\b_\n", "a\b\na\r\b_\n"},
+    };
+    std::string folder = MakeTemporaryDirectory();
+    for (const Case& c : cases) {
+        WriteFile(folder + "/page.txt", c.text);
+        for (std::size_t room : {std::size_t(1), std::size_t(3), std::size_t(4096)})
+            EXPECT_EQ(ReadPath(folder + "/page.txt", room).text, c.read) << c.text << room;
+        // Each byte read on its own: an overstrike waits for its rest.
+        ReadTextsWith([](int fd, void* buffer, std::size_t) { return read(fd, buffer, 1); });
+        EXPECT_EQ(ReadPath(folder + "/page.txt").text, c.read) << c.text << " byte by byte";
+        ReadTextsWith(nullptr);
+        EXPECT_EQ(ReadFromPipe(c.text).text, c.read) << c.text;
+        WriteCompressed(folder + "/page.gz", "gzip", c.text);
+        EXPECT_EQ(ReadPath(folder + "/page.gz").text, c.read) << c.text << " compressed";
+    }
+    // Overstrike across the reads of a long text.
+    std::string text, read;
+    for (int i = 0; i < 20000; i++) {
+        text += "_\b\xC3\xA9"
+                "B\bB";
+        read += "\xC3\xA9"
+                "B";
+    }
+    WriteFile(folder + "/long.txt", text);
+    EXPECT_TRUE(ReadPath(folder + "/long.txt").text == read);
+}
+
+// A manual page's source is formatted by `man` at 79 columns, also when it
+// is compressed or comes through a pipe; text that merely starts with a dot
+// is plain text.
+TEST(TextSource, ManualPageSourceIsFormattedByMan) {
+    if (system("command -v man >/dev/null 2>&1") != 0) GTEST_SKIP() << "man is not installed";
+    std::string folder = MakeTemporaryDirectory();
+    std::string page = ".\\\" A comment\n.TH PROG 1 2026 x\n.SH NAME\nprog \\- does "
+                       "\\fBthings\\fR\n.SH DESCRIPTION\n";
+    for (int i = 0; i < 60; i++) page += "word ";
+    auto check = [](const Read& read, const char* how) {
+        EXPECT_EQ(read.kind, TextKind::kManualPage) << how;
+        EXPECT_EQ(read.exitCode, 0) << how << read.said;
+        EXPECT_EQ(read.text.find(".TH"), std::string::npos) << how;
+        EXPECT_NE(read.text.find("PROG(1)"), std::string::npos) << how;
+        EXPECT_NE(read.text.find("\nNAME\n"), std::string::npos) << how;
+        EXPECT_NE(read.text.find("prog - does things"), std::string::npos) << how;
+        EXPECT_EQ(read.text.find('\b'), std::string::npos) << how;
+        // The long paragraph is wrapped at 79 columns.
+        std::size_t longest = 0, at = 0;
+        for (std::size_t end; (end = read.text.find('\n', at)) != std::string::npos; at = end + 1)
+            longest = std::max(longest, end - at);
+        EXPECT_LE(longest, 79u) << how;
+    };
+    WriteFile(folder + "/prog.1", page);
+    check(ReadPath(folder + "/prog.1"), "file");
+    check(ReadFromPipe(page), "pipe");
+    WriteCompressed(folder + "/prog.1.gz", "gzip", page);
+    check(ReadPath(folder + "/prog.1.gz"), "compressed");
+
+    const std::string plain[] = {".profile is read at login\n", ".\\\" comment\nprose\n.TH X\n"};
+    for (const std::string& text : plain) EXPECT_EQ(ReadFromPipe(text).kind, TextKind::kPlain);
+}
+
+// Without `man`, a manual page is refused with one line that says why.
+TEST(TextSource, ManualPageWithoutManSaysItNeedsMan) {
+    std::string folder = MakeTemporaryDirectory();
+    std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", folder.c_str(), 1);
+    Read read = ReadFromPipe(".TH PROG 1\n.SH NAME\nprog\n");
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(read.exitCode, 1);
+    EXPECT_EQ(read.said,
+              "kelvarin: book: a manual page is read through man, which is not installed\n");
 }
 
 TEST(TextSource, HtmlIsToldByItsMarkupAlsoCompressed) {

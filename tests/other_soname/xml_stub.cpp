@@ -20,6 +20,10 @@ void xmlTextReaderNodeType() {}
 void xmlTextReaderRead() {}
 void xmlTextReaderReadString() {}
 void xmlTextReaderSetStructuredErrorHandler() {}
+// Called at load, so with the types the program calls them with.
+struct _xmlError;
+void xmlSetGenericErrorFunc(void*, void (*)(void*, const char*, ...)) {}
+void xmlSetStructuredErrorFunc(void*, void (*)(void*, _xmlError*)) {}
 
 static void FreeNothing(void*) {}
 void (*xmlFree)(void*) = FreeNothing;
