@@ -10,6 +10,7 @@
 #include "app/reading_end.h"
 #include "app/standard_output.h"
 #include "app/title.h"
+#include "app/toc_command.h"
 #include "app/usage.h"
 #include "console/console.h"
 #include "console/line_editor.h"
@@ -108,6 +109,19 @@ void ApplyResumePoint(RunRecord& run) {
     StopProgram(1);
 }
 
+// --chapter that names no chapter of the text: said before the start
+// screen, and the run ends with exit code 1.
+[[noreturn]] void StopNoSuchChapter(const RunRecord& run) {
+    const ReadingEnd& end = run.end;
+    std::string name = end.standardInput ? "the standard input" : end.name;
+    std::size_t count = run.reading.loaded.chapters.size();
+    CloseConsoleBelowScreen();
+    WriteWarning("kelvarin: " + name + " has no chapter '" + run.reading.loadSettings.chapter +
+                 "' (" + std::to_string(count) + (count == 1 ? " chapter" : " chapters") +
+                 "; --toc lists them)");
+    StopProgram(1);
+}
+
 void RunMainSequence(RunRecord& run) {
     ReadingRecord& reading = run.reading;
     const ProgramOptions& options = reading.options;
@@ -134,7 +148,15 @@ void RunMainSequence(RunRecord& run) {
     if (options.resume) ApplyResumePoint(run);
     CloseReadingLog(run.log);
     ReadPacedLines(ThePacedText, reading.loadSettings, reading.loaded);
+    if (!reading.loadSettings.chapter.empty()) {
+        if (!reading.loaded.chapterFound) StopNoSuchChapter(run);
+        // From here on the chapter is the line it starts at, as --from gives it.
+        reading.loadSettings.firstLine = reading.loaded.passedOver + 1;
+    }
     if (ThePacedText.LineCount == 0 && reading.loadSettings.firstLine > 1) StopPastTheEnd(run);
+    if (ChaptersNamed(reading.loaded.chapters, reading.loaded.document))
+        reading.displaySettings.chapters = &reading.loaded.chapters;
+    reading.displaySettings.firstLine = reading.loadSettings.firstLine;
     RunPacedDisplay(ThePacedText, reading.displaySettings, reading.shown);
     // The summary goes below the screen, after the terminal is given back;
     // written elsewhere, it leaves the screen as the classic end does.
@@ -155,6 +177,7 @@ void ApplyOptions(RunRecord& run, const char* programName) {
     reading.displaySettings.progress = options.progress;
     reading.loadSettings.firstLine = options.fromLine > 0 ? options.fromLine : 1;
     reading.loadSettings.wrap = options.wrap;
+    reading.loadSettings.chapter = options.chapter;
     run.end.program = GoOnProgramName(programName != nullptr ? programName : "kelvarin");
     if (!options.resume || !options.rememberPositions) return;
     std::string warning;
@@ -184,6 +207,8 @@ int RunKelvarin(int argc, const char* const* argv, ReadingRecord& reading) {
     if (reading.options.history)
         return ShowHistory(reading.options.fileGiven ? reading.options.file : "",
                            reading.options.rememberPositions);
+    if (reading.options.toc)
+        return ShowTableOfContents(reading.options.file, reading.options.wrap);
     ApplyOptions(run, argc > 0 ? argv[0] : nullptr);
     try {
         RunMainSequence(run);

@@ -20,6 +20,8 @@ struct ProgramOptions {
     bool steeringKeys = false;     // --keys: the keys steer the pacing instead of stopping it
     bool progress = false;         // --progress: the progress on the bottom row at page ends
     bool history = false;          // --history: the reading log's history, of FILE if named
+    bool toc = false;              // --toc: FILE's chapters (from the command line only)
+    std::string chapter;           // --chapter: where to start, a number or a title's start
     enum Ask { kRun, kHelp, kVersion } ask = kRun; // -h/--help or -V/--version, the first met
     bool quickStart = false;                       // the word Q: no title, no documentation
     bool constantPace = false; // the word NO: every page at the first page's pace

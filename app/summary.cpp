@@ -66,6 +66,8 @@ std::int16_t RateToGoOnWith(const ReadingSummary& s) {
 
 std::string SummaryText(const ReadingSummary& s) {
     std::string text = LinesFitted(WhatWasRead(s), s.width);
+    if (!s.chapter.empty() && s.linesShown > 0)
+        text += LinesFitted("kelvarin: ended in " + NameSafeForTerminal(s.chapter) + "\n", s.width);
     if (!s.progressLine.empty()) text += LinesFitted("kelvarin: " + s.progressLine + "\n", s.width);
     // The go-on command stays one line, so that it can be pasted whole.
     if (s.textRemains) text += GoOnCommand(s);

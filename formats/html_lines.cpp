@@ -68,6 +68,7 @@ struct HtmlLines {
     bool preJustStarted = false;
     bool crInPre = false; // a CR ended a line in pre; an LF after it belongs to it
     bool ended = false;
+    bool markHeadings = true; // <h1> and <h2> start chapters
 };
 
 namespace {
@@ -156,6 +157,8 @@ void OnStartElement(void* context, const xmlChar* name, const xmlChar**) {
         if (Named(name, "title")) html.titleDepth++;
         if (html.leftOutDepth > 0) return;
         if (IsBlock(name)) EndLine(html);
+        if (html.markHeadings && html.preDepth == 0 && (Named(name, "h1") || Named(name, "h2")))
+            html.output += "\f\n";
         if (Named(name, "pre")) {
             html.preDepth++;
             html.preJustStarted = true;
@@ -320,6 +323,18 @@ std::string_view HtmlTitle(const HtmlLines& html) {
 
 std::string_view HtmlFailure(const HtmlLines& html) {
     return html.failure;
+}
+
+void MarkHtmlHeadings(HtmlLines& html, bool mark) {
+    html.markHeadings = mark;
+}
+
+void AddHtmlChapterMark(HtmlLines& html, std::string_view name) {
+    EndLine(html);
+    html.output += '\f';
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 32 && c != 127) html.output += c;
+    html.output += '\n';
 }
 
 void FreeHtmlLines(HtmlLines*& html) {
