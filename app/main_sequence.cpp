@@ -207,8 +207,7 @@ int RunKelvarin(int argc, const char* const* argv, ReadingRecord& reading) {
     if (reading.options.history)
         return ShowHistory(reading.options.fileGiven ? reading.options.file : "",
                            reading.options.rememberPositions);
-    if (reading.options.toc)
-        return ShowTableOfContents(reading.options.file, reading.options.wrap);
+    if (reading.options.toc) return ShowTableOfContents(reading.options.file, reading.options.wrap);
     ApplyOptions(run, argc > 0 ? argv[0] : nullptr);
     try {
         RunMainSequence(run);

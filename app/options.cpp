@@ -242,7 +242,8 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
         if (fromAt <= fromEnvironment) options.fromLine = 0;
     }
     if (!options.chapter.empty() && chapterAt <= fromEnvironment &&
-        (options.fromLine > 0 || options.resume) && (fromAt > fromEnvironment || resumeAt > fromEnvironment))
+        (options.fromLine > 0 || options.resume) &&
+        (fromAt > fromEnvironment || resumeAt > fromEnvironment))
         options.chapter.clear();
     if (options.resume && options.fromLine > 0)
         return Refuse("--from and --resume do not go together");

@@ -21,8 +21,7 @@ std::string RightAligned(std::int64_t number, std::size_t width) {
 
 std::string TableOfContentsText(const std::vector<Chapter>& chapters, std::int64_t lines,
                                 const std::string& name) {
-    if (chapters.empty())
-        return "kelvarin: " + NameSafeForTerminal(name) + " has no chapters\n";
+    if (chapters.empty()) return "kelvarin: " + NameSafeForTerminal(name) + " has no chapters\n";
     std::size_t numberWidth = std::to_string(chapters.size()).size();
     std::size_t lineWidth = std::to_string(chapters.back().firstLine).size();
     int nameWidth = 0;

@@ -37,6 +37,8 @@ const std::string_view kUsageText =
     "                   read and the time left on the bottom row\n"
     "      --resume     go on from the furthest line reached in FILE, with that\n"
     "                   sitting's --wrap and the rate its last line was paced at\n"
+    "      --toc        list FILE's chapters: number, title, first line, % of it\n"
+    "      --chapter N  start at chapter N, or the first whose title starts so\n"
     "      --history [FILE]  words a minute over the days, each book, the totals;\n"
     "                   with FILE, that book's sittings\n"
     "      --no-state   keep no reading log (as KELVARIN_STATE=off)\n"

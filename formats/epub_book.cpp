@@ -63,8 +63,8 @@ struct EpubBook {
     HtmlLines* html = nullptr;
     std::vector<std::string> chapters; // paths of the spine's linear chapters
     std::vector<std::string> chapterTypes;
-    std::string navPath, ncxPath; // the table of contents: EPUB 3's, EPUB 2's
-    bool hasToc = false;          // it names chapters: headings do not
+    std::string navPath, ncxPath;          // the table of contents: EPUB 3's, EPUB 2's
+    bool hasToc = false;                   // it names chapters: headings do not
     std::vector<std::string> chapterNames; // by chapter: its name there, or ""
     std::size_t nextChapter = 0;
     bool chapterOpen = false;
@@ -345,8 +345,7 @@ std::string ReadContainer(EpubBook& book) {
 
 // Keeps the path of a manifest item that is the book's table of contents:
 // the navigation document (properties="nav"), the NCX (its media type).
-void NoteTableOfContents(EpubBook& book, const std::string& properties,
-                         const ManifestItem& item) {
+void NoteTableOfContents(EpubBook& book, const std::string& properties, const ManifestItem& item) {
     bool nav = (" " + properties + " ").find(" nav ") != std::string::npos;
     if (nav && book.navPath.empty()) book.navPath = item.path;
     if (item.mediaType == "application/x-dtbncx+xml" && book.ncxPath.empty())

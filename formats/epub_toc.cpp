@@ -52,7 +52,8 @@ std::string CollapsedContent(xmlTextReaderPtr reader) {
 // Whether the blank-separated words of `types` include `word`.
 bool HasWord(const std::string& types, const char* word) {
     std::size_t n = std::strlen(word);
-    for (std::size_t at = types.find(word); at != std::string::npos; at = types.find(word, at + 1)) {
+    for (std::size_t at = types.find(word); at != std::string::npos;
+         at = types.find(word, at + 1)) {
         bool startsWord = at == 0 || types[at - 1] == ' ';
         bool endsWord = at + n == types.size() || types[at + n] == ' ';
         if (startsWord && endsWord) return true;

@@ -194,8 +194,8 @@ HoldEnd HoldFor(Pages& s, std::int32_t ms) {
 // True when the line's hold counts it as read: its time ran, or a key
 // skipped the rest of it or stopped the display.
 bool LineRead(HoldEnd end) {
-    return end == HoldEnd::kTimeOver || end == HoldEnd::kKeyWaiting ||
-           end == HoldEnd::kSkipped || end == HoldEnd::kStop;
+    return end == HoldEnd::kTimeOver || end == HoldEnd::kKeyWaiting || end == HoldEnd::kSkipped ||
+           end == HoldEnd::kStop;
 }
 
 int FirstLineOfPage(int page) {

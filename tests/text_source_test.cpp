@@ -232,8 +232,9 @@ const std::vector<BookChapter> kChapters = {
     {"three.xhtml", "<h2>Chapter 3</h2><ul><li>last</li></ul>"},
 };
 // Each heading marks a chapter with a form-feed line before it.
-const char kBookText[] = "\f\nChapter 1\nThe first paragraph.\n\f\nChapter 2\nCaf\xC3\xA9 & more.\na\n"
-                         "  b\n\f\nChapter 3\nlast\n";
+const char kBookText[] =
+    "\f\nChapter 1\nThe first paragraph.\n\f\nChapter 2\nCaf\xC3\xA9 & more.\na\n"
+    "  b\n\f\nChapter 3\nlast\n";
 
 std::string WriteBook(const std::vector<ZipMember>& members) {
     std::string path = MakeTemporaryDirectory() + "/book.epub";
