@@ -14,6 +14,7 @@
 #include "app/standard_output.h"
 #include "app/test_end.h"
 #include "app/title.h"
+#include "app/toc_command.h"
 #include "app/usage.h"
 #include "console/console.h"
 #include "console/line_editor.h"
@@ -127,6 +128,19 @@ void ApplyResumePoint(RunRecord& run) {
     StopProgram(1);
 }
 
+// --chapter that names no chapter of the text: said before the start
+// screen, and the run ends with exit code 1.
+[[noreturn]] void StopNoSuchChapter(const RunRecord& run) {
+    const ReadingEnd& end = run.end;
+    std::string name = end.standardInput ? "the standard input" : end.name;
+    std::size_t count = run.reading.loaded.chapters.size();
+    CloseConsoleBelowScreen();
+    WriteWarning("kelvarin: " + name + " has no chapter '" + run.reading.loadSettings.chapter +
+                 "' (" + std::to_string(count) + (count == 1 ? " chapter" : " chapters") +
+                 "; --toc lists them)");
+    StopProgram(1);
+}
+
 void RunMainSequence(RunRecord& run) {
     ReadingRecord& reading = run.reading;
     const ProgramOptions& options = reading.options;
@@ -154,7 +168,15 @@ void RunMainSequence(RunRecord& run) {
     if (options.resume || options.test) ApplyResumePoint(run);
     CloseReadingLog(run.log);
     ReadPacedLines(ThePacedText, reading.loadSettings, reading.loaded);
+    if (!reading.loadSettings.chapter.empty()) {
+        if (!reading.loaded.chapterFound) StopNoSuchChapter(run);
+        // From here on the chapter is the line it starts at, as --from gives it.
+        reading.loadSettings.firstLine = reading.loaded.passedOver + 1;
+    }
     if (ThePacedText.LineCount == 0 && reading.loadSettings.firstLine > 1) StopPastTheEnd(run);
+    if (ChaptersNamed(reading.loaded.chapters, reading.loaded.document))
+        reading.displaySettings.chapters = &reading.loaded.chapters;
+    reading.displaySettings.firstLine = reading.loadSettings.firstLine;
     // The questions' seed: the place read from, so that the same book read
     // from the same place asks the same questions.
     reading.displaySettings.questionSeed = std::uint64_t(reading.loadSettings.firstLine);
@@ -198,6 +220,7 @@ void ApplyOptions(RunRecord& run, const char* programName) {
     }
     reading.loadSettings.firstLine = options.fromLine > 0 ? options.fromLine : 1;
     reading.loadSettings.wrap = options.wrap;
+    reading.loadSettings.chapter = options.chapter;
     run.end.program = GoOnProgramName(programName != nullptr ? programName : "kelvarin");
     if (!(options.resume || options.test) || !options.rememberPositions) return;
     std::string warning;
@@ -233,6 +256,7 @@ int RunKelvarin(int argc, const char* const* argv, ReadingRecord& reading) {
     if (reading.options.history)
         return ShowHistory(reading.options.fileGiven ? reading.options.file : "",
                            reading.options.effective, reading.options.rememberPositions);
+    if (reading.options.toc) return ShowTableOfContents(reading.options.file, reading.options.wrap);
     ApplyOptions(run, argc > 0 ? argv[0] : nullptr);
     try {
         RunMainSequence(run);

@@ -35,6 +35,8 @@ enum LongOnly {
     kExport,
     kMerge,
     kCompleteBooks,
+    kToc,
+    kChapter,
 };
 
 // '-' first: every other argument comes back in its place, as code 1, so that
@@ -60,6 +62,8 @@ const option kLongOptions[] = {
     {"export", required_argument, nullptr, kExport},
     {"merge", required_argument, nullptr, kMerge},
     {"complete-books", no_argument, nullptr, kCompleteBooks},
+    {"toc", no_argument, nullptr, kToc},
+    {"chapter", required_argument, nullptr, kChapter},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -190,7 +194,7 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
     // Arguments 1 to `fromEnvironment` are the variable's.
     int fromEnvironment = int(environmentWords.size());
     // Where --from and --resume came from, for the command line to win.
-    int fromAt = 0, resumeAt = 0;
+    int fromAt = 0, resumeAt = 0, chapterAt = 0;
     opterr = 0;
     optind = 0; // getopt_long starts afresh, also for a second run in one process
     for (;;) {
@@ -251,6 +255,16 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
             options.mergeFile = optarg;
             break;
         case kCompleteBooks: options.completeBooks = true; break;
+        case kToc:
+            // A table of contents in every run would be no reading at all.
+            if (where.empty()) options.toc = true;
+            break;
+        case kChapter:
+            if (optarg == nullptr || WordsOfText(optarg).empty())
+                return Refuse(where + "--chapter needs a chapter's number or its title's words");
+            options.chapter = optarg;
+            chapterAt = optind - 1;
+            break;
         case 'h': options.ask = ProgramOptions::kHelp; return CommandLineVerdict::Answered;
         case 'V': options.ask = ProgramOptions::kVersion; return CommandLineVerdict::Answered;
         case ':': return Refuse(where + "option '--" + LongName(optopt) + "' needs a value");
@@ -284,11 +298,26 @@ CommandLineVerdict ReadCommandLine(int argc, const char* const* argv, ProgramOpt
     }
     if (options.resume && resumeAt <= fromEnvironment && options.fileGiven && options.file == "-")
         options.resume = false;
+    // So does --chapter over the variable's --from or --resume.
+    if (!options.chapter.empty() && chapterAt > fromEnvironment) {
+        if (resumeAt <= fromEnvironment) options.resume = false;
+        if (fromAt <= fromEnvironment) options.fromLine = 0;
+    }
+    if (!options.chapter.empty() && chapterAt <= fromEnvironment &&
+        (options.fromLine > 0 || options.resume) &&
+        (fromAt > fromEnvironment || resumeAt > fromEnvironment))
+        options.chapter.clear();
     if (options.resume && options.fromLine > 0)
         return Refuse("--from and --resume do not go together");
     if (options.adapt && !options.check) return Refuse("--adapt goes with --check");
     if (options.test && (options.resume || options.fromLine > 0 || options.history))
         return Refuse("--test reads from the book's place: not with --from, --resume or --history");
+    if (!options.chapter.empty() && options.fromLine > 0)
+        return Refuse("--chapter and --from do not go together");
+    if (!options.chapter.empty() && options.resume)
+        return Refuse("--chapter and --resume do not go together");
+    if (options.toc && (!options.fileGiven || options.file == "-"))
+        return Refuse("--toc needs a FILE by name");
     if (options.resume && options.fileGiven && options.file == "-")
         return Refuse("--resume needs a FILE by name, not the standard input");
     return CommandLineVerdict::Run;

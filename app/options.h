@@ -28,6 +28,8 @@ struct ProgramOptions {
     std::string exportFormat;      // --export: "csv" or "json"; "" not asked
     std::string mergeFile;         // --merge: another log to merge into this one; "" not asked
     bool completeBooks = false;    // --complete-books (hidden): the log's books, for the shells
+    bool toc = false;              // --toc: FILE's chapters (from the command line only)
+    std::string chapter;           // --chapter: where to start, a number or a title's start
     enum Ask { kRun, kHelp, kVersion } ask = kRun; // -h/--help or -V/--version, the first met
     bool quickStart = false;                       // the word Q: no title, no documentation
     bool constantPace = false; // the word NO: every page at the first page's pace

@@ -14,6 +14,15 @@
 
 namespace {
 
+// "chapter N, NAME" of the last line shown, when its chapters are named.
+std::string ChapterOfLastLine(const ReadingRecord& reading) {
+    const std::vector<Chapter>& chapters = reading.loaded.chapters;
+    if (!ChaptersNamed(chapters, reading.loaded.document)) return "";
+    int at = ChapterOfLine(chapters, reading.loadSettings.firstLine + reading.shown.linesShown - 1);
+    if (at < 0) return "";
+    return "chapter " + std::to_string(at + 1) + ", " + chapters[std::size_t(at)].title;
+}
+
 ReadingSummary SummaryOf(const ReadingRecord& reading, const PacedText& text,
                          const ReadingEnd& end) {
     const DisplayReport& shown = reading.shown;
@@ -43,6 +52,7 @@ ReadingSummary SummaryOf(const ReadingRecord& reading, const PacedText& text,
     s.rightAnswers = reading.shown.rightAnswers;
     s.commandFile = end.commandFile;
     s.note = end.note;
+    s.chapter = ChapterOfLastLine(reading);
     s.program = end.program;
     s.width = StandardOutputColumns();
     return s;

@@ -70,6 +70,8 @@ std::int32_t EndRate(const ReadingSummary& s) {
 std::string SummaryText(const ReadingSummary& s) {
     std::string text = LinesFitted(WhatWasRead(s), s.width);
     if (!s.placeLine.empty()) text += LinesFitted("kelvarin: " + s.placeLine + "\n", s.width);
+    if (!s.chapter.empty() && s.linesShown > 0)
+        text += LinesFitted("kelvarin: ended in " + NameSafeForTerminal(s.chapter) + "\n", s.width);
     if (!s.progressLine.empty()) text += LinesFitted("kelvarin: " + s.progressLine + "\n", s.width);
     if (s.questions > 0)
         text += "kelvarin: " + std::to_string(s.rightAnswers) + " of " +

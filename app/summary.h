@@ -31,6 +31,7 @@ struct ReadingSummary {
     std::string commandFile;          // the FILE of the go-on command (host text)
     std::string note;                 // one more line, e.g. about --resume; may be empty
     std::string progressLine;         // how far through the text, from progress.h; may be empty
+    std::string chapter;              // "chapter N, NAME" the last line shown is in; may be empty
     std::string program = "kelvarin"; // the go-on command's program (go_on_words.h)
     std::int32_t goOnLine = 0; // where the go-on command goes on; 0: after the last line shown
     std::int32_t goOnRate = 0; // at what rate (past 2000 told as --pace); 0: EndRate

@@ -39,6 +39,8 @@ const std::string_view kUsageText =
     "                   read and the time left on the bottom row\n"
     "      --resume     go on from the furthest line reached in FILE, with that\n"
     "                   sitting's --wrap and the rate its last line was paced at\n"
+    "      --toc        list FILE's chapters: number, title, first line, % of it\n"
+    "      --chapter N  start at chapter N, or the first whose title starts so\n"
     "      --history [NAME]  the reading rate over the days, the weeks, each book,\n"
     "                   the totals; with NAME (path, file name or title), that\n"
     "                   book's sittings\n"

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "formats/epub_toc.h"
 #include "formats/html_lines.h"
 #include "formats/text_libraries.h"
 #include "formats/zip_directory.h"
@@ -66,6 +67,9 @@ struct EpubBook {
     HtmlLines* html = nullptr;
     std::vector<std::string> chapters; // paths of the spine's linear chapters, each once
     std::vector<std::string> chapterTypes;
+    std::string navPath, ncxPath;          // the table of contents: EPUB 3's, EPUB 2's
+    bool hasToc = false;                   // it names chapters: headings do not
+    std::vector<std::string> chapterNames; // by chapter: its name there, or ""
     std::size_t nextChapter = 0;
     bool chapterOpen = false;
     bool gaveText = false; // a chapter gave a line
@@ -340,6 +344,15 @@ void TakeSpine(EpubBook& book, const std::unordered_map<std::string, ManifestIte
     }
 }
 
+// Keeps the path of a manifest item that is the book's table of contents:
+// the navigation document (properties="nav"), the NCX (its media type).
+void NoteTableOfContents(EpubBook& book, const std::string& properties, const ManifestItem& item) {
+    bool nav = (" " + properties + " ").find(" nav ") != std::string::npos;
+    if (nav && book.navPath.empty()) book.navPath = item.path;
+    if (item.mediaType == "application/x-dtbncx+xml" && book.ncxPath.empty())
+        book.ncxPath = item.path;
+}
+
 // The title, the manifest and the spine's chapters, from the package.
 void ReadPackage(EpubBook& book, const std::string& packagePath) {
     if (!OpenMember(book, packagePath))
@@ -361,11 +374,11 @@ void ReadPackage(EpubBook& book, const std::string& packagePath) {
             }
         } else if (IsElement(book, "item")) {
             std::string mediaType = Attribute(book, "media-type");
-            bool navigation =
-                AttributeHoldsToken(Attribute(book, "properties"), "nav") || mediaType == kNcxType;
-            manifest.emplace(
-                Attribute(book, "id"),
-                ManifestItem{ResolvedPath(folder, Attribute(book, "href")), mediaType, navigation});
+            std::string properties = Attribute(book, "properties");
+            bool navigation = AttributeHoldsToken(properties, "nav") || mediaType == kNcxType;
+            ManifestItem item{ResolvedPath(folder, Attribute(book, "href")), mediaType, navigation};
+            NoteTableOfContents(book, properties, item);
+            manifest.emplace(Attribute(book, "id"), item);
         } else if (IsElement(book, "spine")) {
             spineSeen = true;
             ncxId = Attribute(book, "toc");
@@ -408,6 +421,28 @@ void CheckEncryption(EpubBook& book) {
     CloseXml(book);
 }
 
+// The chapters' names from the table of contents (the navigation document,
+// else the NCX): a chapter file is called by the first entry that points
+// into it. A table that cannot be read names fewer chapters, or none.
+void ReadChapterNames(EpubBook& book) {
+    book.chapterNames.assign(book.chapters.size(), "");
+    bool ncx = book.navPath.empty();
+    const std::string& path = ncx ? book.ncxPath : book.navPath;
+    if (path.empty() || !OpenMember(book, path)) return;
+    StartXml(book);
+    std::vector<TocEntry> entries = ReadTocEntries(book.xml, ncx);
+    CloseXml(book);
+    std::string folder = path.substr(0, path.rfind('/') + 1);
+    for (const TocEntry& entry : entries) {
+        std::string file = ResolvedPath(folder, entry.href);
+        for (std::size_t k = 0; k < book.chapters.size(); k++) {
+            if (book.chapters[k] != file) continue;
+            book.hasToc = true;
+            if (book.chapterNames[k].empty()) book.chapterNames[k] = entry.name;
+        }
+    }
+}
+
 void Warn(EpubBook& book, std::string warning) {
     book.warningCount++;
     if (book.warnings.size() < std::size_t(kMostEpubWarnings)) book.warnings.push_back(warning);
@@ -437,6 +472,11 @@ bool OpenNextChapter(EpubBook& book) {
         }
         book.html = NewHtmlLines(true);
         if (!book.html) StopOnOutOfMemory(book);
+        // A table of contents names the chapters; without one, headings do.
+        if (book.hasToc) {
+            MarkHtmlHeadings(*book.html, false);
+            if (!book.chapterNames[k].empty()) AddHtmlChapterMark(*book.html, book.chapterNames[k]);
+        }
         book.chapterOpen = true;
         return true;
     }
@@ -496,6 +536,7 @@ void ReadBookParts(EpubBook& book) {
     std::string packagePath = ReadContainer(book);
     ReadPackage(book, packagePath);
     CheckEncryption(book);
+    ReadChapterNames(book);
     CloseMember(book);
 }
 

@@ -95,6 +95,7 @@ struct HtmlLines {
     // its '>'), and how long the run of text since the last '<' or '&' is.
     bool inMarkup = false;
     std::size_t textRun = 0;
+    bool markHeadings = true; // <h1> and <h2> start chapters
 };
 
 namespace {
@@ -198,6 +199,8 @@ void OnStartElement(void* context, const xmlChar* name, const xmlChar** attribut
         if (Named(name, "title")) html.titleDepth++;
         if (html.leftOutDepth > 0) return;
         if (IsBlock(name)) EndLine(html);
+        if (html.markHeadings && html.preDepth == 0 && (Named(name, "h1") || Named(name, "h2")))
+            html.output += "\f\n";
         if (Named(name, "pre")) {
             html.preDepth++;
             html.preJustStarted = true;
@@ -445,6 +448,18 @@ std::string_view HtmlFailure(const HtmlLines& html) {
 
 bool HtmlOutOfMemory(const HtmlLines& html) {
     return html.outOfMemory;
+}
+
+void MarkHtmlHeadings(HtmlLines& html, bool mark) {
+    html.markHeadings = mark;
+}
+
+void AddHtmlChapterMark(HtmlLines& html, std::string_view name) {
+    EndLine(html);
+    html.output += '\f';
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 32 && c != 127) html.output += c;
+    html.output += '\n';
 }
 
 void FreeHtmlLines(HtmlLines*& html) {

@@ -13,6 +13,11 @@
 // Every line ends with LF and holds no other control character but tabs
 // (kept in pre), so that no character of a document ends the text early. The
 // same document gives the same lines at every reading.
+//
+// Chapters: a line that starts with a form feed marks where one starts, the
+// rest of the line naming it (pacing/chapters.h). <h1> and <h2> mark one
+// (without a name: the heading's own line names it) unless a book's table
+// of contents names its chapters instead.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +60,13 @@ bool AttributeHoldsToken(std::string_view tokens, std::string_view token);
 
 // Whether the parser gave up because memory ran out (its own or the events').
 bool HtmlOutOfMemory(const HtmlLines& html);
+
+// Whether <h1> and <h2> mark chapters (they do unless told not to).
+void MarkHtmlHeadings(HtmlLines& html, bool mark);
+
+// Ends the current line and adds the mark of a chapter called `name`
+// (UTF-8; its control characters left out).
+void AddHtmlChapterMark(HtmlLines& html, std::string_view name);
 
 // Frees the conversion; `html` becomes null.
 void FreeHtmlLines(HtmlLines*& html);

@@ -1,6 +1,7 @@
 // Fuzz target of HTML to lines: random markup fed in pieces of a random size,
 // as UTF-8 or in a charset of its own. The output is whole lines, each ending
-// with LF, with no control character but tabs; no line outside pre starts or
+// with LF, with no control character but tabs (and a form feed alone on the
+// line that marks a chapter); no line outside pre starts or
 // ends with a blank; it never outgrows three bytes for each byte fed (an
 // entity or a character never expands beyond that, nor does a line end); the
 // title holds no control character and keeps its bound; and the same input
@@ -8,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz/fuzz_support.h"
 #include "formats/html_lines.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
@@ -61,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             hasPre = true;
     for (std::size_t at = 0; at < lines.size(); at++) {
         auto c = static_cast<unsigned char>(lines[at]);
-        FuzzExpect(c >= 32 || c == '\n' || c == '\t', "no control character but LF and tab");
+        bool chapterMark = c == '\f' && (at == 0 || lines[at - 1] == '\n') &&
+                           at + 1 < lines.size() && lines[at + 1] == '\n';
+        FuzzExpect(c >= 32 || c == '\n' || c == '\t' || chapterMark,
+                   "no control character but LF, tab and a chapter's form-feed line");
         FuzzExpect(c != 127, "no DEL");
         if (hasPre || c != ' ') continue;
         FuzzExpect(at > 0 && lines[at - 1] != '\n', "no line starts with a blank");

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "pacing/chapters.h"
 #include "pacing/paced_text.h"
 
 // The rate the user typed, 100 to 2000 words per minute.
@@ -25,7 +27,9 @@ extern std::int32_t PaceUnit;
 // 2000 (0: the rate is asked for), whether the word NO keeps every page at
 // the first page's pace, whether the keys steer the pages instead of stopping
 // them (--keys, steered_pages.h), and whether the bottom row tells the
-// progress at each page end (--progress, progress.h). New choices go here.
+// progress at each page end (--progress, progress.h), with the name of the
+// chapter (of `chapters`, the text's line `firstLine` being the first entry)
+// when it fits. New choices go here.
 struct DisplaySettings {
     std::int16_t givenRate = 0;
     std::int32_t givenPaceUnit = 0; // --pace: a PaceUnit to start at, before givenRate
@@ -42,6 +46,8 @@ struct DisplaySettings {
     // book's lines worth pacing (0 when not known), told on the start screen.
     std::int32_t resumeLine = 0;
     std::int32_t bookLines = 0;
+    const std::vector<Chapter>* chapters = nullptr; // none when null
+    std::int32_t firstLine = 1;
 };
 
 // What a display showed, filled as it goes, so that a display stopped by a

@@ -2,12 +2,14 @@
 // stores each line worth pacing in a block of its own.
 #include "pacing/paced_loader.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "console/console.h"
 #include "formats/epub_book.h"
 #include "formats/text_source.h"
+#include "pacing/chapters.h"
 #include "pacing/headings.h"
 #include "pacing/line_blocks.h"
 #include "pacing/line_wrap.h"
@@ -57,7 +59,9 @@ void StoreLine(PacedText& text, int k, int columns) {
 // Where the lines go: the text read, the table they are stored in (none when
 // they are only counted), the next entry to fill, how many lines worth pacing
 // are still to be passed over before the first is stored, how many were
-// counted, and the report being filled.
+// counted, and the report being filled. A chapter mark read waits for the
+// chapter's first line (markPending, with the mark's name); with a chapter
+// wanted, every line is passed over until that chapter starts.
 struct Storing {
     LoadReport& report;
     TextFile* file = nullptr;
@@ -65,7 +69,51 @@ struct Storing {
     int k = 1;
     std::int32_t toSkip = 0;
     std::int64_t counted = 0;
+    bool markPending = false;
+    std::string markTitle = {};
+    std::string wantedChapter = {}; // empty: none
 };
+
+// A line that begins with a form feed marks a chapter's start.
+bool IsChapterMark(std::string_view line) {
+    return !line.empty() && line[0] == '\f';
+}
+
+// `text` without blanks and form feeds at either end.
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\f' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// Notes the mark `line` (its name after the form feed, cut to 79 columns):
+// the next line worth pacing starts a chapter. Marks with no line between
+// them make one chapter, named by the last mark that has a name.
+void NoteChapterMark(Storing& storing, std::string_view line) {
+    std::string_view name = Trimmed(line);
+    int columns = 0;
+    name = name.substr(0, FittingPrefix(name, kWrapWidth, name.size(), columns));
+    if (!name.empty() || !storing.markPending) storing.markTitle = Trimmed(name);
+    storing.markPending = true;
+}
+
+// The chapter that LineBuffer, the next line worth pacing, starts; when it
+// is the one wanted, it is the first line stored.
+void StartChapter(Storing& storing) {
+    storing.markPending = false;
+    std::vector<Chapter>& chapters = storing.report.chapters;
+    std::string title = storing.markTitle.empty() ? std::string(Trimmed(TextOf(LineBuffer)))
+                                                  : std::move(storing.markTitle);
+    storing.markTitle.clear();
+    chapters.push_back(Chapter{std::int32_t(storing.counted + 1), std::move(title)});
+    if (storing.wantedChapter.empty() ||
+        !ChapterIsWanted(storing.wantedChapter, int(chapters.size()), chapters.back().title))
+        return;
+    storing.wantedChapter.clear();
+    storing.toSkip = 0;
+    storing.report.chapterFound = true;
+}
 
 // True when one more line can be stored (or passed over, or counted): the
 // bound is not reached. Notes that text is left when it is.
@@ -78,6 +126,7 @@ bool RoomForLine(Storing& storing) {
 // Stores LineBuffer, `columns` wide, or passes over it while lines are still
 // to be skipped, or only counts it.
 void TakeLine(Storing& storing, int columns, bool cut) {
+    if (storing.markPending) StartChapter(storing);
     storing.counted++;
     if (storing.text == nullptr) return;
     if (storing.toSkip > 0) {
@@ -100,6 +149,7 @@ void ReadCutLines(Storing& storing) {
         if (!RoomForLine(storing)) break; // the rest of the file is not read
         int columns;
         bool cut = ReadTextLine(storing.file, LineBuffer, columns);
+        if (IsChapterMark(TextOf(LineBuffer))) NoteChapterMark(storing, TextOf(LineBuffer));
         if (!WorthPacing(LineBuffer)) continue;
         TakeLine(storing, columns, cut);
     }
@@ -160,6 +210,7 @@ void ReadWrappedLines(Storing& storing) {
         FillWindow(file, window);
         if (window.size == 0) continue;
         if (window.size > 0 && window.chars[0] == '\f') {
+            NoteChapterMark(storing, std::string_view(window.chars, window.size));
             if (window.more) ReadTextLine(file, LineBuffer); // the rest goes too
             continue;
         }
@@ -216,10 +267,16 @@ void ReadPacedLines(PacedText& text, const LoadSettings& settings, LoadReport& r
     report = LoadReport{};
     Storing storing{report, PacedFile, &text};
     storing.toSkip = settings.firstLine > 1 ? settings.firstLine - 1 : 0;
+    if (!settings.chapter.empty()) {
+        storing.wantedChapter = settings.chapter;
+        storing.toSkip = INT32_MAX;
+    }
     // The text's first bytes tell what it is (a book's title comes with them).
     AtEndOfText(PacedFile);
     const TextSource* source = TextFileSource(PacedFile);
     report.document = source && TextSourceIsDocument(*source);
+    // A plain text's first page is a chapter.
+    storing.markPending = !report.document;
     if (source) report.title = TextSourceTitle(*source);
     if (settings.wrap || report.document) {
         ReadWrappedLines(storing);
@@ -233,20 +290,28 @@ void ReadPacedLines(PacedText& text, const LoadSettings& settings, LoadReport& r
         report.warnings.emplace_back(TextSourceWarning(*source, i));
 }
 
-std::int64_t CountPacedLines(const std::string& hostPath, bool wrap) {
+std::int64_t CountPacedLines(const std::string& hostPath, bool wrap,
+                             std::vector<Chapter>* chapters) {
     TextFile* file = nullptr;
-    if (OpenHostTextForReading(file, hostPath) != 0) return -1;
+    int code = OpenHostTextForReading(file, hostPath);
+    if (code != 0) {
+        errno = code;
+        return -1;
+    }
     LoadReport report;
     Storing storing{report, file, nullptr};
     // A document is wrapped whatever was asked, as a loading wraps it.
     AtEndOfText(file);
     const TextSource* source = TextFileSource(file);
-    if (wrap || (source && TextSourceIsDocument(*source))) {
+    bool document = source && TextSourceIsDocument(*source);
+    storing.markPending = !document;
+    if (wrap || document) {
         ReadWrappedLines(storing);
     } else {
         ReadCutLines(storing);
     }
     CloseText(file);
+    if (chapters) *chapters = std::move(report.chapters);
     return storing.counted;
 }
 

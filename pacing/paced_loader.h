@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "pacing/chapters.h"
 #include "pacing/paced_text.h"
 #include "runtime/runtime.h"
 
@@ -25,10 +26,13 @@ extern PacedLine LineBuffer;
 extern TextFile* PacedFile;
 
 // What a loading is asked for: the first line worth pacing to store (1: from
-// the start), and whether long lines are split by the wrap rule instead of cut.
+// the start), and whether long lines are split by the wrap rule instead of cut;
+// or, in place of the first line, the chapter to start at (chapters.h: its
+// number or its title's start), the lines before it passed over.
 struct LoadSettings {
     std::int32_t firstLine = 1;
     bool wrap = false;
+    std::string chapter; // empty: none
 };
 
 // What a loading found, filled as it reads (so that a loading stopped part
@@ -49,6 +53,8 @@ struct LoadReport {
     std::string title;                 // a book's or a page's title; empty for other texts
     std::vector<std::string> warnings; // parts of a book skipped, and why
     std::int32_t warningCount = 0;     // all of them; only the first are kept
+    std::vector<Chapter> chapters;     // those that start among the lines read
+    bool chapterFound = false;         // the chapter asked for started
 };
 
 // How many of entries 1 to `count` were cut.
@@ -78,9 +84,11 @@ void ReadPacedLines(PacedText& text, const LoadSettings& settings, LoadReport& r
 // The lines worth pacing of the whole file `hostPath` (with or without the
 // wrap rule; a document always with it), counted by the same rules as a
 // loading but without the bound and without storing them: for the reader's
-// progress. -1 when it cannot be
-// opened; a read failure stops the program as a loading's does.
-std::int64_t CountPacedLines(const std::string& hostPath, bool wrap);
+// progress, and with `chapters` for the table of contents, which it fills.
+// -1 when it cannot be opened (errno says why); a read failure stops the program as a
+// loading's does.
+std::int64_t CountPacedLines(const std::string& hostPath, bool wrap,
+                             std::vector<Chapter>* chapters = nullptr);
 
 // Puts the loader's program-wide variables (LineBuffer, PacedFile) back as
 // they were at start-up and empties `text`, for a run started again in the

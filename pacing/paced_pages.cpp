@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "pacing/bottom_row.h"
+#include "pacing/chapters.h"
 #include "pacing/comprehension_checks.h"
 #include "pacing/line_blocks.h"
 #include "pacing/line_time.h"
@@ -19,6 +20,7 @@
 #include "pacing/progress.h"
 #include "pacing/rate_steps.h"
 #include "pacing/steering_keys.h"
+#include "text/host_text.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ struct Pages {
     KeyPolicy policy;
     bool constantPace;
     bool progress;
+    const std::vector<Chapter>* chapters; // for the progress row; none when null
+    std::int32_t firstLine;               // the text's line that entry 1 is
     long long deadline = -1;  // pace clock: when the item on the screen ends; -1 before the first
     long long cutShortBy = 0; // µs of its time an item ended early by
     long long rateShownUntil = 0;   // pace clock: when the rate message goes; 0 when none shows
@@ -65,6 +69,18 @@ std::int32_t UnitToCome(const Pages& s) {
     return PaceUnit;
 }
 
+// `progress` with the name of the chapter of the line shown in front, when
+// the two fit the row beside a message `messageColumns` wide (from column 5,
+// two blanks between them, ending at column 79).
+std::string WithChapterName(const Pages& s, std::string progress, int messageColumns) {
+    if (s.chapters == nullptr) return progress;
+    int at = ChapterOfLine(*s.chapters, s.firstLine + (s.lineShown > 0 ? s.lineShown : 1) - 1);
+    if (at < 0) return progress;
+    std::string named = (*s.chapters)[std::size_t(at)].title + " \xC2\xB7 " + progress;
+    int room = kScreenColumns - 1 - 4 - (messageColumns > 0 ? messageColumns + 2 : 0);
+    return ColumnsOfText(named) <= room ? named : progress;
+}
+
 // The bottom row written whole, its window and cursor kept: the page-end
 // message, a pause, a new rate, and the progress.
 void DrawBottomRow(Pages& s, bool paused) {
@@ -79,7 +95,9 @@ void DrawBottomRow(Pages& s, bool paused) {
         message = kPageEndMessage;
     std::string progress;
     if (s.progress && (paused || s.atPageEnd))
-        progress = ProgressText(ProgressAt(s.text, s.lineShown, s.atPageEnd, UnitToCome(s)));
+        progress = WithChapterName(
+            s, ProgressText(ProgressAt(s.text, s.lineShown, s.atPageEnd, UnitToCome(s))),
+            ColumnsOfText(message));
     WriteBottomRow(message, progress);
 }
 
@@ -310,6 +328,8 @@ void ShowPacedPages(const PacedText& text, const DisplaySettings& settings, KeyP
             .policy = policy,
             .constantPace = settings.constantPace,
             .progress = settings.progress,
+            .chapters = settings.chapters,
+            .firstLine = settings.firstLine,
             .report = report};
     // Classic: a key already waiting ends the display before its first line.
     bool stopped = policy == KeyPolicy::kClassic && text.LineCount > 0 && KeyWaiting();

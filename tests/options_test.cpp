@@ -128,6 +128,14 @@ TEST(Options, FaultsAreToldOnTheStandardError) {
         {{"--export=CSV"}, "kelvarin: the export format must be csv or json\n"},
         {{"--export"}, "kelvarin: option '--export' needs a value\n"},
         {{"--merge="}, "kelvarin: --merge needs the path of another reading log\n"},
+        {{"--chapter", "2", "--from", "3", "b"},
+         "kelvarin: --chapter and --from do not go together\n"},
+        {{"--resume", "--chapter", "2", "b"},
+         "kelvarin: --chapter and --resume do not go together\n"},
+        {{"--chapter", " ", "b"},
+         "kelvarin: --chapter needs a chapter's number or its title's words\n"},
+        {{"--toc"}, "kelvarin: --toc needs a FILE by name\n"},
+        {{"--toc", "-"}, "kelvarin: --toc needs a FILE by name\n"},
     };
     for (const Case& c : cases) {
         std::string errors;
@@ -226,6 +234,36 @@ TEST(Options, KelvarinStateOffTurnsTheRecordingOff) {
     EXPECT_TRUE(Options.rememberPositions);
     Read({"--no-state", "b"});
     EXPECT_FALSE(Options.rememberPositions);
+}
+
+// --toc is the command line's alone; --chapter is a start like --from, and
+// the command line's start wins over the variable's.
+TEST(Options, ChapterAndTocWithTheKelvarinVariable) {
+    struct Case {
+        const char* variable;
+        std::vector<std::string> words;
+        bool toc;
+        std::string chapter;
+        int from;
+        bool resume;
+    } cases[] = {
+        {"--toc", {"b"}, false, "", 0, false},
+        {"", {"--toc", "b"}, true, "", 0, false},
+        {"--resume", {"--chapter", "the end", "b"}, false, "the end", 0, false},
+        {"--from 9", {"--chapter", "3", "b"}, false, "3", 0, false},
+        {"--chapter 3", {"--from", "9", "b"}, false, "", 9, false},
+        {"--chapter 3", {"--resume", "b"}, false, "", 0, true},
+    };
+    for (const Case& c : cases) {
+        setenv("KELVARIN", c.variable, 1);
+        std::string errors;
+        ASSERT_EQ(Read(c.words, &errors), CommandLineVerdict::Run) << c.variable << errors;
+        EXPECT_EQ(Options.toc, c.toc) << c.variable;
+        EXPECT_EQ(Options.chapter, c.chapter) << c.variable;
+        EXPECT_EQ(Options.fromLine, c.from) << c.variable;
+        EXPECT_EQ(Options.resume, c.resume) << c.variable;
+    }
+    unsetenv("KELVARIN");
 }
 
 } // namespace

@@ -98,9 +98,11 @@ TEST(ReadingRun, FromPassesOverTheLinesBeforeAndTheBoundCountsFromThere) {
     EXPECT_EQ(StoredLine(1999), "line 3998");
     EXPECT_TRUE(r.reading.loaded.textLeftUnread);
     EXPECT_EQ(ShownLines(r), (std::vector<std::string>{"line 2000", "line 2001", "line 2002"}));
-    // The text's 4100 lines counted for the progress, once: 2002 read.
+    // The text's 4100 lines counted for the progress, once: 2002 read. The
+    // form feed started a second page, the chapter the sitting ended in.
     EXPECT_EQ(r.standardOutput,
               "kelvarin: read lines 2000 to 2002 of book.txt in 1 s, at 2000 words a minute\n"
+              "kelvarin: ended in chapter 2, page\n"
               "kelvarin: 48 % of the text read; about 2 min left at 2000 words a minute\n"
               "go on with: kelvarin q --from 2003 --rate 2000 'book.txt'\n");
 }

@@ -50,9 +50,11 @@ TEST(HtmlLines, BlocksAreLinesAndInlineTextFlows) {
         const char* lines;
     };
     const Case cases[] = {
-        // Headings and paragraphs are lines of their own; inline markup joins.
+        // Headings and paragraphs are lines of their own; inline markup joins;
+        // a form-feed line marks where a chapter (<h1>, <h2>) starts.
         {"<h1>Chapter  One</h1><p>It <b>was</b> a  <i>dark</i>\n  night.</p>After",
-         "Chapter One\nIt was a dark night.\nAfter\n"},
+         "\f\nChapter One\nIt was a dark night.\nAfter\n"},
+        {"<h3>Part</h3><h2>Two</h2>", "Part\n\f\nTwo\n"},
         // List items, table cells and <br> end lines.
         {"<ul><li>one</li><li>two</li></ul><table><tr><td>a</td><td>b</td></tr></table>x<br>y",
          "one\ntwo\na\nb\nx\ny\n"},
@@ -377,7 +379,7 @@ TEST(TextSource, HtmlIsToldByItsMarkupAlsoCompressed) {
     WriteFile(folder + "/page.txt", page);
     Read read = ReadPath(folder + "/page.txt");
     EXPECT_EQ(read.kind, TextKind::kHtml);
-    EXPECT_EQ(read.text, "Notes\ncaf\xC3\xA9 & tea\n");
+    EXPECT_EQ(read.text, "\f\nNotes\ncaf\xC3\xA9 & tea\n");
     EXPECT_EQ(read.title, "A page");
 
     WriteCompressed(folder + "/page.gz", "gzip", XhtmlDocument("<p>one</p><p>two</p>"));
@@ -421,8 +423,10 @@ const std::vector<BookChapter> kChapters = {
     {"Text/two.xhtml", "<h1>Chapter 2</h1><p>Caf&eacute; &amp; more.</p><pre>a\n  b</pre>"},
     {"three.xhtml", "<h2>Chapter 3</h2><ul><li>last</li></ul>"},
 };
-const char kBookText[] = "Chapter 1\nThe first paragraph.\nChapter 2\nCaf\xC3\xA9 & more.\na\n"
-                         "  b\nChapter 3\nlast\n";
+// Each heading marks a chapter with a form-feed line before it.
+const char kBookText[] =
+    "\f\nChapter 1\nThe first paragraph.\n\f\nChapter 2\nCaf\xC3\xA9 & more.\na\n"
+    "  b\n\f\nChapter 3\nlast\n";
 
 std::string WriteBook(const std::vector<ZipMember>& members) {
     std::string path = MakeTemporaryDirectory() + "/book.epub";
@@ -519,8 +523,8 @@ TEST(EpubBook, SpineIsReadAsFilesEachOnceWithoutNavigation) {
          "<itemref idref=\"b#x\"/><itemref idref=\"a\"/><itemref idref=\"b\"/>"
          "<itemref idref=\"c\"/><itemref idref=\"a\"/>",
          "",
-         "Chapter 2\nCaf\xC3\xA9 & more.\na\n  b\nChapter 1\nThe first paragraph.\n"
-         "Chapter 3\nlast\n"},
+         "\f\nChapter 2\nCaf\xC3\xA9 & more.\na\n  b\n\f\nChapter 1\nThe first paragraph.\n"
+         "\f\nChapter 3\nlast\n"},
         {"the nav document and the NCX in the spine", items + nav + ncx,
          "<itemref idref=\"nav\"/><itemref idref=\"ncx\"/><itemref idref=\"a\"/>"
          "<itemref idref=\"b\"/><itemref idref=\"c\"/>",
@@ -651,7 +655,7 @@ TEST(EpubBook, ChaptersOutOfTheLinearOrderOrMissingAreLeftOut) {
     members.erase(members.begin() + 4); // Text/two.xhtml
     Read read = ReadPath(WriteBook(members));
     EXPECT_EQ(read.exitCode, 0) << read.said;
-    EXPECT_EQ(read.text, "Chapter 3\nlast\n");
+    EXPECT_EQ(read.text, "\f\nChapter 3\nlast\n");
     ASSERT_EQ(read.warnings.size(), 1u);
     EXPECT_EQ(read.warnings[0], "OEBPS/Text/two.xhtml: skipped: it is missing from the zip");
 }
@@ -665,7 +669,7 @@ TEST(EpubBook, DamagedChapterIsSkippedFromWhereItFailsAndTheRestIsRead) {
     WriteFile(path, bytes);
     Read read = ReadPath(path);
     EXPECT_EQ(read.exitCode, 0) << read.said;
-    EXPECT_TRUE(read.text.starts_with("Chapter 1\nThe first paragraph.\n")) << read.text;
+    EXPECT_TRUE(read.text.starts_with("\f\nChapter 1\nThe first paragraph.\n")) << read.text;
     EXPECT_TRUE(read.text.ends_with("Chapter 3\nlast\n")) << read.text;
     ASSERT_EQ(read.warnings.size(), 1u);
     EXPECT_TRUE(
