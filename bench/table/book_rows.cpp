@@ -9,31 +9,13 @@
 
 #include "bench/table/program_run.h"
 #include "bench/table/scratch_files.h"
+#include "bench/table/zip_writing.h"
 #include "bench/table/timed_command.h"
 
 namespace {
 
 constexpr long long kBookSize = 5LL << 20;
 constexpr long long kGzipTextSize = 1LL << 30;
-
-[[noreturn]] void FailWriting(archive* writer, const std::string& path) {
-    std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(),
-                 archive_error_string(writer) ? archive_error_string(writer) : "");
-    std::exit(2);
-}
-
-void AddMember(archive* writer, const std::string& path, const std::string& name,
-               const std::string& bytes) {
-    archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, name.c_str());
-    archive_entry_set_filetype(entry, AE_IFREG);
-    archive_entry_set_perm(entry, 0644);
-    archive_entry_set_size(entry, la_int64_t(bytes.size()));
-    if (archive_write_header(writer, entry) != ARCHIVE_OK ||
-        archive_write_data(writer, bytes.data(), bytes.size()) != la_ssize_t(bytes.size()))
-        FailWriting(writer, path);
-    archive_entry_free(entry);
-}
 
 long long FileSize(const std::string& path) {
     struct stat status;

@@ -19,6 +19,7 @@
 #include "bench/pty/pty_screen.h"
 #include "bench/table/program_run.h"
 #include "bench/table/scratch_files.h"
+#include "bench/table/zip_writing.h"
 
 namespace {
 
@@ -33,25 +34,6 @@ const char* const kRealBooks[] = {
     "/usr/share/doc/live-manual/epub/live-manual.en.epub",
     "/usr/share/doc/ubuntu-packaging-guide-epub-ru/ubuntu-packaging-guide.epub",
 };
-
-[[noreturn]] void FailWriting(archive* writer, const std::string& path) {
-    std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(),
-                 archive_error_string(writer) ? archive_error_string(writer) : "");
-    std::exit(2);
-}
-
-void AddMember(archive* writer, const std::string& path, const std::string& name,
-               const std::string& bytes) {
-    archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, name.c_str());
-    archive_entry_set_filetype(entry, AE_IFREG);
-    archive_entry_set_perm(entry, 0644);
-    archive_entry_set_size(entry, la_int64_t(bytes.size()));
-    if (archive_write_header(writer, entry) != ARCHIVE_OK ||
-        archive_write_data(writer, bytes.data(), bytes.size()) != la_ssize_t(bytes.size()))
-        FailWriting(writer, path);
-    archive_entry_free(entry);
-}
 
 // An EPUB 3 of `chapters` chapters of one short paragraph each: one line
 // worth pacing a chapter.
