@@ -6,9 +6,12 @@
 // machine was. Ends with 1 when a figure misses its target.
 //   make bench
 //   build-bench/bench/kelvarin_perf_table [path of the kelvarin binary]
+//   KELVARIN_BENCH_ONLY=log,books measures only those groups of rows (the
+//   names in main below).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -441,6 +444,15 @@ bool PrintTable(const std::string& loadBefore, const std::string& loadAfter,
     return allMet;
 }
 
+// Whether the group of rows named `group` is measured: all of them unless
+// KELVARIN_BENCH_ONLY names some, separated by commas or spaces.
+bool Chosen(const char* only, const std::string& group) {
+    if (only == nullptr || *only == '\0') return true;
+    std::string names = std::string(",") + only + ",";
+    std::replace(names.begin(), names.end(), ' ', ',');
+    return names.find("," + group + ",") != std::string::npos;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -453,16 +465,17 @@ int main(int argc, char** argv) {
     StartWakeupNoise(); // first, so that the sleeper keeps the normal priority
     bool realTime = ReadAtRealTimePriority();
 
-    LoadingRows(binary);
-    MemoryRow(binary);
-    BookRows(binary, KELVARIN_HELLO);
-    ReadingLogRows(binary);
-    QuestionRow();
-    StartupRow(binary, KELVARIN_SOURCE_DIR);
-    ViewerRows(binary, KELVARIN_SOURCE_DIR);
-    PacingRows(binary, self);
-    PauseRows(binary);
-    TestTimingRow(binary);
+    const char* only = std::getenv("KELVARIN_BENCH_ONLY");
+    if (Chosen(only, "loading")) LoadingRows(binary);
+    if (Chosen(only, "memory")) MemoryRow(binary);
+    if (Chosen(only, "books")) BookRows(binary, KELVARIN_HELLO);
+    if (Chosen(only, "log")) ReadingLogRows(binary);
+    if (Chosen(only, "question")) QuestionRow();
+    if (Chosen(only, "startup")) StartupRow(binary, KELVARIN_SOURCE_DIR);
+    if (Chosen(only, "viewer")) ViewerRows(binary, KELVARIN_SOURCE_DIR);
+    if (Chosen(only, "pacing")) PacingRows(binary, self);
+    if (Chosen(only, "pause")) PauseRows(binary);
+    if (Chosen(only, "test")) TestTimingRow(binary);
 
     std::string noise = FormatWakeupNoise(WakeupNoiseSince(0));
     StopWakeupNoise();
