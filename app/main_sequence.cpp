@@ -174,6 +174,9 @@ void RunMainSequence(RunRecord& run) {
         reading.loadSettings.firstLine = reading.loaded.passedOver + 1;
     }
     if (ThePacedText.LineCount == 0 && reading.loadSettings.firstLine > 1) StopPastTheEnd(run);
+    // The whole text read: its lines are counted, for the progress row.
+    if (!reading.loaded.textLeftUnread)
+        reading.displaySettings.bookLines = reading.loaded.passedOver + ThePacedText.LineCount;
     if (ChaptersNamed(reading.loaded.chapters, reading.loaded.document))
         reading.displaySettings.chapters = &reading.loaded.chapters;
     reading.displaySettings.firstLine = reading.loadSettings.firstLine;

@@ -40,6 +40,7 @@ struct Pages {
     bool progress;
     const std::vector<Chapter>* chapters; // for the progress row; none when null
     std::int32_t firstLine;               // the text's line that entry 1 is
+    std::int32_t bookLines;               // the book's lines for the progress row; 0 not known
     long long deadline = -1;  // pace clock: when the item on the screen ends; -1 before the first
     long long cutShortBy = 0; // µs of its time an item ended early by
     long long rateShownUntil = 0;   // pace clock: when the rate message goes; 0 when none shows
@@ -96,7 +97,9 @@ void DrawBottomRow(Pages& s, bool paused) {
     std::string progress;
     if (s.progress && (paused || s.atPageEnd))
         progress = WithChapterName(
-            s, ProgressText(ProgressAt(s.text, s.lineShown, s.atPageEnd, UnitToCome(s))),
+            s,
+            ProgressText(ProgressOfBook(PlaceInText(s.text, s.firstLine, s.lineShown, s.bookLines,
+                                                    RateOfPaceUnit(UnitToCome(s))))),
             ColumnsOfText(message));
     WriteBottomRow(message, progress);
 }
@@ -330,6 +333,7 @@ void ShowPacedPages(const PacedText& text, const DisplaySettings& settings, KeyP
             .progress = settings.progress,
             .chapters = settings.chapters,
             .firstLine = settings.firstLine,
+            .bookLines = settings.bookLines,
             .report = report};
     // Classic: a key already waiting ends the display before its first line.
     bool stopped = policy == KeyPolicy::kClassic && text.LineCount > 0 && KeyWaiting();

@@ -98,12 +98,13 @@ TEST(ReadingRun, FromPassesOverTheLinesBeforeAndTheBoundCountsFromThere) {
     EXPECT_EQ(StoredLine(1999), "line 3998");
     EXPECT_TRUE(r.reading.loaded.textLeftUnread);
     EXPECT_EQ(ShownLines(r), (std::vector<std::string>{"line 2000", "line 2001", "line 2002"}));
-    // The text's 4100 lines counted for the progress, once: 2002 read. The
-    // form feed started a second page, the chapter the sitting ended in.
+    // The text's 4100 lines counted for the progress, once: 2002 read, the
+    // rest of six words' time a line, as the lines loaded. The form feed
+    // started a second page, the chapter the sitting ended in.
     EXPECT_EQ(r.standardOutput,
               "kelvarin: read lines 2000 to 2002 of book.txt in 1 s, at 2000 words a minute\n"
               "kelvarin: ended in chapter 2, page\n"
-              "kelvarin: 48 % of the text read; about 2 min left at 2000 words a minute\n"
+              "kelvarin: 48 % of the text read; about 7 min left at 2000 words a minute\n"
               "go on with: kelvarin q --from 2003 --rate 2000 'book.txt'\n");
 }
 
@@ -117,7 +118,7 @@ TEST(ReadingRun, TheBoundReachedTellsHowToGoOn) {
         << r.standardOutput;
     EXPECT_NE(
         r.standardOutput.find(", at 2000 words a minute\n"
-                              "kelvarin: 95 % of the text read; about 6 s left at 2000 words a "
+                              "kelvarin: 95 % of the text read; about 19 s left at 2000 words a "
                               "minute\n"
                               "go on with: kelvarin q no --from 2000 --rate 2000 'book.txt'\n"),
         std::string::npos)
@@ -323,7 +324,7 @@ TEST(ReadingRun, WithTheKeysAStopKeyIsReadAndTheRateOfTheLastLineShownIsTold) {
     EXPECT_TRUE(r.unreadKeys.empty());
     EXPECT_EQ(r.standardOutput,
               "kelvarin: read lines 1 to 2 of book.txt in 2 s, from 300 to 315 words a minute\n"
-              "kelvarin: 20 % of the text read; about 3 s left at 315 words a minute\n"
+              "kelvarin: 20 % of the text read; about 10 s left at 315 words a minute\n"
               "go on with: kelvarin q --keys --from 3 --rate 315 'book.txt'\n");
 }
 
