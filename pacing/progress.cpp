@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "pacing/line_time.h"
+#include "text/host_text.h"
 
 namespace {
 
@@ -80,7 +81,10 @@ BookPlace PlaceInText(const PacedText& text, std::int32_t firstLine, int lineSho
     return place;
 }
 
-std::string ProgressText(const ReadingProgress& progress) {
+namespace {
+
+// "42 % · 1:02 left", or "42 %" when the time is not known.
+std::string PercentAndTimeLeft(const ReadingProgress& progress) {
     std::int64_t seconds = (progress.msLeft + 999) / 1000;
     char left[32];
     if (seconds >= 3600)
@@ -89,9 +93,19 @@ std::string ProgressText(const ReadingProgress& progress) {
     else
         std::snprintf(left, sizeof left, "%lld:%02lld", (long long)(seconds / 60),
                       (long long)(seconds % 60));
-    std::string row = "page " + std::to_string(progress.page) + " of " +
-                      std::to_string(progress.pages) + " \xC2\xB7 " +
-                      std::to_string(progress.percent) + " %";
-    if (!progress.timeKnown) return row;
-    return row + " \xC2\xB7 " + (progress.estimated ? "about " : "") + left + " left";
+    std::string percent = std::to_string(progress.percent) + " %";
+    if (!progress.timeKnown) return percent;
+    return percent + " \xC2\xB7 " + (progress.estimated ? "about " : "") + left + " left";
+}
+
+} // namespace
+
+std::string ProgressText(const ReadingProgress& progress) {
+    return "page " + std::to_string(progress.page) + " of " + std::to_string(progress.pages) +
+           " \xC2\xB7 " + PercentAndTimeLeft(progress);
+}
+
+std::string ProgressTextWithin(const ReadingProgress& progress, int columns) {
+    std::string whole = ProgressText(progress);
+    return ColumnsOfText(whole) <= columns ? whole : PercentAndTimeLeft(progress);
 }

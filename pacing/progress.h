@@ -61,3 +61,6 @@ BookPlace PlaceInText(const PacedText& text, std::int32_t firstLine, int lineSho
 // the second so that "0:00" means nothing is left; "about 1:02" when it is an
 // estimate.
 std::string ProgressText(const ReadingProgress& progress);
+
+// The same within `columns`: without the page when the whole does not fit.
+std::string ProgressTextWithin(const ReadingProgress& progress, int columns);

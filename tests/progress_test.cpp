@@ -76,6 +76,10 @@ TEST(Progress, TheTimeLeftInMinutesAndSecondsRoundedUp) {
         {{87, 87, 99, 3599001, true}, "page 87 of 87 · 99 % · 1:00:00 left"},
     };
     for (const Case& c : cases) EXPECT_EQ(ProgressText(c.progress), c.row);
+    // Where the whole does not fit, the page is left out.
+    ReadingProgress far{66, 218, 30, 5423000, true, true};
+    EXPECT_EQ(ProgressTextWithin(far, 42), "page 66 of 218 · 30 % · about 1:30:23 left");
+    EXPECT_EQ(ProgressTextWithin(far, 41), "30 % · about 1:30:23 left");
 }
 
 // A text of 1999 lines of 1 to 12 words (5 to 71 columns) loaded from line 3001 of a book of

@@ -346,6 +346,64 @@ TEST(ReadingRun, WithProgressThePageEndTellsWhereTheReadingStands) {
         << r.standardOutput;
 }
 
+// Lines "line N", every third of them 67 columns long.
+std::string LinesOfTwoLengths(int count) {
+    std::string bytes;
+    for (int i = 1; i <= count; i++) {
+        bytes += "line " + std::to_string(i);
+        if (i % 3 == 0) bytes.append(1, ' ').append(60, 'x');
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// The progress row during a pause and the summary after the stop that
+// follows tell one measure of the same place: the per cent of the whole book
+// and the time left at the rate in force. A book read afresh, and one resumed
+// far into it whose lines the log counted, only part of which is loaded (the
+// rest estimated, "about").
+TEST(ReadingRun, TheProgressRowAndTheSummaryAgree) {
+    Book small(LinesOfTwoLengths(231));
+    Book large(LinesOfTwoLengths(5000));
+    // The first sitting of the large book reads lines 1500 to 1503 (the
+    // sittings after it pace less, so that they start after it on the clock
+    // the log keeps); the log counts its 5000 lines at its end.
+    RunScenario({.words = {"q", "--keys", "--rate", "300", "--from", "1500", "book.txt"},
+                 .keys = {Key(' ', 0), Key('q', 6000)},
+                 .directory = large.directory,
+                 .stateHome = large.state});
+    struct Case {
+        const Book& book;
+        std::vector<std::string> words;
+        const char* row;     // the progress row's right end during the pause
+        const char* summary; // the summary's progress line
+    } cases[] = {
+        // Line 4 shown; lines 5 to 231 (76 long, 151 short) and 10 page ends
+        // left: 349500 ms.
+        {small,
+         {"q", "--keys", "--progress", "--rate", "300", "book.txt"},
+         "  page 1 of 11 · 1 % · 5:50 left ",
+         "kelvarin: 1 % of the text read; about 6 min left at 300 words a minute\n"},
+        // Line 1506 shown; beside the pause the row leaves out the page.
+        {large,
+         {"q", "--keys", "--progress", "--resume", "book.txt"},
+         "  30 % · about 1:30:23 left ",
+         "kelvarin: 30 % of the text read; about 1 h 30 min left at 300 words a minute\n"},
+    };
+    for (const Case& c : cases) {
+        // Paused at 4.5 s, then stopped on the line shown.
+        ScenarioResult r = RunScenario({.words = c.words,
+                                        .keys = {Key(' ', 0), Key(' ', 4500), Key('q', 5000)},
+                                        .directory = c.book.directory,
+                                        .stateHome = c.book.state});
+        std::string row = "no pause";
+        for (const RecordedFrame& frame : r.recording.frames)
+            if (frame.atMs == 4500) row = RowText(frame.screen, 25);
+        EXPECT_NE(row.find(c.row), std::string::npos) << row;
+        EXPECT_NE(r.standardOutput.find(c.summary), std::string::npos) << r.standardOutput;
+    }
+}
+
 TEST(ReadingRun, ATypedPathThatStartsWithTildeSlashIsUnderTheHomeFolder) {
     Book book(NumberedLines(1, 3));
     const char* home = std::getenv("HOME");
