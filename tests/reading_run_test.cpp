@@ -389,6 +389,11 @@ TEST(ReadingRun, TheProgressRowAndTheSummaryAgree) {
          {"q", "--keys", "--progress", "--resume", "book.txt"},
          "  30 % · about 1:30:23 left ",
          "kelvarin: 30 % of the text read; about 1 h 30 min left at 300 words a minute\n"},
+        // Without --resume the row counts over the lines the log counted too.
+        {large,
+         {"q", "--keys", "--progress", "--rate", "300", "--from", "2507", "book.txt"},
+         "  50 % · about 1:04:27 left ",
+         "kelvarin: 50 % of the text read; about 1 h 4 min left at 300 words a minute\n"},
     };
     for (const Case& c : cases) {
         // Paused at 4.5 s, then stopped on the line shown.
