@@ -166,6 +166,12 @@ void RunMainSequence(RunRecord& run) {
         PathToPaste(NamedOnCommandLine(options) || !end.identified ? end.name : end.book.file.path);
     // A test reads from the book's place, as --resume goes on from it.
     if (options.resume || options.test) ApplyResumePoint(run);
+    // The book's lines as the log counted them before, with and without the
+    // wrap rule (a document is wrapped whatever was asked), for the progress.
+    std::int32_t countedLines[2] = {-1, -1};
+    if (options.progress && end.identified && run.log.db != nullptr)
+        for (int wrap = 0; wrap < 2; wrap++)
+            countedLines[wrap] = CachedLineCount(run.log, end.book, wrap == 1);
     CloseReadingLog(run.log);
     ReadPacedLines(ThePacedText, reading.loadSettings, reading.loaded);
     if (!reading.loadSettings.chapter.empty()) {
@@ -174,6 +180,12 @@ void RunMainSequence(RunRecord& run) {
         reading.loadSettings.firstLine = reading.loaded.passedOver + 1;
     }
     if (ThePacedText.LineCount == 0 && reading.loadSettings.firstLine > 1) StopPastTheEnd(run);
+    // The whole text read: its lines are counted, for the progress row.
+    if (!reading.loaded.textLeftUnread)
+        reading.displaySettings.bookLines = reading.loaded.passedOver + ThePacedText.LineCount;
+    std::int32_t counted = countedLines[reading.loadSettings.wrap || reading.loaded.document];
+    if (reading.displaySettings.bookLines == 0 && counted > 0)
+        reading.displaySettings.bookLines = counted;
     if (ChaptersNamed(reading.loaded.chapters, reading.loaded.document))
         reading.displaySettings.chapters = &reading.loaded.chapters;
     reading.displaySettings.firstLine = reading.loadSettings.firstLine;
@@ -222,7 +234,7 @@ void ApplyOptions(RunRecord& run, const char* programName) {
     reading.loadSettings.wrap = options.wrap;
     reading.loadSettings.chapter = options.chapter;
     run.end.program = GoOnProgramName(programName != nullptr ? programName : "kelvarin");
-    if (!(options.resume || options.test) || !options.rememberPositions) return;
+    if (!(options.resume || options.test || options.progress) || !options.rememberPositions) return;
     std::string warning;
     OpenReadingLog(run.log, StateFolderPath(), false, warning);
     WriteWarning(warning);

@@ -170,11 +170,12 @@ void EndOfReading(const ReadingRecord& reading, const PacedText& text, const Rea
         summary.placeLine = "your place in " + NameSafeForTerminal(end.name) + " is line " +
                             std::to_string(point.place) + ", reached on " +
                             DayAndMonthText(LocalDay(point.placeEndedMs));
-    // The time left at the rate the go-on command goes on at.
+    // The time left at the rate the go-on command goes on at, counted as the
+    // progress row counts it over the text loaded.
     if (wasRecorded)
-        summary.progressLine = ProgressLine(ProgressOfCounts(point.finished, point, recorded.lines,
-                                                             point.rate, recorded.wordsSoFar,
-                                                             recorded.linesSoFar));
+        summary.progressLine = ProgressLine(
+            ProgressInText(point.finished, point, recorded.lines, point.rate, recorded.wordsSoFar,
+                           recorded.linesSoFar, text, reading.loadSettings.firstLine));
     WriteToStandardOutput(broken ? BreakLine(summary) : SummaryText(summary));
 }
 

@@ -1,6 +1,27 @@
 #include "log/reading_progress.h"
 
+#include "pacing/progress.h"
 #include "text/time_text.h"
+
+namespace {
+
+// The progress at `place` (its line read set here), as the log tells it.
+Progress ProgressAtPlace(bool finished, const ResumePoint& point, std::int32_t totalLines,
+                         BookPlace place) {
+    Progress progress;
+    progress.rate = place.rate;
+    progress.finished = finished;
+    if (totalLines <= 0) return progress;
+    progress.known = true;
+    place.lineRead = finished ? totalLines : point.nextLine - 1;
+    place.bookLines = totalLines;
+    ReadingProgress found = ProgressOfBook(place);
+    progress.percent = found.percent;
+    if (found.timeKnown) progress.msLeft = found.msLeft;
+    return progress;
+}
+
+} // namespace
 
 Progress ProgressOf(const std::vector<Sitting>& sittings, const ResumePoint& point,
                     std::int32_t totalLines, std::int32_t rate) {
@@ -19,17 +40,22 @@ Progress ProgressOf(const std::vector<Sitting>& sittings, const ResumePoint& poi
 
 Progress ProgressOfCounts(bool finished, const ResumePoint& point, std::int32_t totalLines,
                           std::int32_t rate, std::int64_t words, std::int64_t lines) {
-    Progress progress;
-    progress.rate = rate;
-    progress.finished = finished;
-    if (totalLines <= 0) return progress;
-    progress.known = true;
-    std::int64_t read = progress.finished ? totalLines : point.nextLine - 1;
-    if (read > totalLines) read = totalLines;
-    progress.percent = int(read * 100 / totalLines);
-    if (lines > 0 && rate > 0)
-        progress.msLeft = (totalLines - read) * words * 60000 / (lines * std::int64_t(rate));
-    return progress;
+    BookPlace place;
+    // The log keeps words, not columns: its words stand for the paced ones.
+    place.sampleTwentieths = words * 20;
+    place.sampleLines = lines;
+    place.rate = rate;
+    return ProgressAtPlace(finished, point, totalLines, place);
+}
+
+Progress ProgressInText(bool finished, const ResumePoint& point, std::int32_t totalLines,
+                        std::int32_t rate, std::int64_t words, std::int64_t lines,
+                        const PacedText& text, std::int32_t firstLine) {
+    std::int64_t shown = std::int64_t(point.nextLine) - firstLine;
+    if (finished || text.LineCount == 0 || shown < 0 || shown > text.LineCount)
+        return ProgressOfCounts(finished, point, totalLines, rate, words, lines);
+    return ProgressAtPlace(finished, point, totalLines,
+                           PlaceInText(text, firstLine, int(shown), totalLines, rate));
 }
 
 std::string ProgressLine(const Progress& p) {

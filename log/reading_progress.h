@@ -1,6 +1,7 @@
-// How far a reader is through a book and how long the rest would take: the
-// lines read (up to the resume point) of the book's lines worth pacing, and
-// the words left, at the words a line read so far, at a rate.
+// How far a reader is through a book and how long the rest would take, by
+// the one measure of pacing/progress.h: the lines read (up to the resume
+// point) of the book's lines worth pacing, and the time of the words left at a
+// rate, the words of lines not loaded at the words a line read so far.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "log/resume_rule.h"
+#include "pacing/paced_text.h"
 
 struct Progress {
     bool known = false;      // the book's lines are counted
@@ -27,6 +29,13 @@ Progress ProgressOf(const std::vector<Sitting>& sittings, const ResumePoint& poi
 // and the words and lines of all the sittings, as the log keeps them.
 Progress ProgressOfCounts(bool finished, const ResumePoint& point, std::int32_t totalLines,
                           std::int32_t rate, std::int64_t words, std::int64_t lines);
+
+// The same at the end of a sitting that loaded `text` (its entry 1 the book's
+// line `firstLine`): when the point lies in it, the words of its lines are
+// known and the rest go at its words a line, as the progress row counts them.
+Progress ProgressInText(bool finished, const ResumePoint& point, std::int32_t totalLines,
+                        std::int32_t rate, std::int64_t words, std::int64_t lines,
+                        const PacedText& text, std::int32_t firstLine);
 
 // "42 % of the text read; about 3 h 10 min left at 450 words a minute", or
 // "the text is read to its end"; "" when not known.

@@ -8,6 +8,7 @@
 #include "pacing/headings.h"
 #include "pacing/line_time.h"
 #include "pacing/paced_pages.h"
+#include "pacing/progress.h"
 #include "runtime/runtime.h"
 #include "text/grouped_number.h"
 
@@ -41,10 +42,11 @@ void AskForRate() {
 std::string GoingOnSentence(const DisplaySettings& settings, std::int32_t paceUnit) {
     std::string sentence = "Going on at line " + GroupedNumberText(settings.resumeLine);
     if (settings.bookLines > 0)
-        sentence +=
-            " of " + GroupedNumberText(settings.bookLines) + " (" +
-            std::to_string(std::int64_t(settings.resumeLine - 1) * 100 / settings.bookLines) +
-            " %)";
+        sentence += " of " + GroupedNumberText(settings.bookLines) + " (" +
+                    std::to_string(ProgressOfBook({.lineRead = settings.resumeLine - 1,
+                                                   .bookLines = settings.bookLines})
+                                       .percent) +
+                    " %)";
     return sentence + ", at " + GroupedNumberText(RateOfPaceUnit(paceUnit)) + " words a minute.";
 }
 

@@ -43,7 +43,8 @@ struct DisplaySettings {
     bool adapt = false;
     std::uint64_t questionSeed = 0;
     // --resume: the book's line it goes on at (0: not resumed), and the
-    // book's lines worth pacing (0 when not known), told on the start screen.
+    // book's lines worth pacing (0 when not known), told on the start screen
+    // and counted over by the progress row.
     std::int32_t resumeLine = 0;
     std::int32_t bookLines = 0;
     const std::vector<Chapter>* chapters = nullptr; // none when null

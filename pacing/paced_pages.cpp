@@ -40,6 +40,7 @@ struct Pages {
     bool progress;
     const std::vector<Chapter>* chapters; // for the progress row; none when null
     std::int32_t firstLine;               // the text's line that entry 1 is
+    std::int32_t bookLines;               // the book's lines for the progress row; 0 not known
     long long deadline = -1;  // pace clock: when the item on the screen ends; -1 before the first
     long long cutShortBy = 0; // µs of its time an item ended early by
     long long rateShownUntil = 0;   // pace clock: when the rate message goes; 0 when none shows
@@ -69,16 +70,20 @@ std::int32_t UnitToCome(const Pages& s) {
     return PaceUnit;
 }
 
+// The columns the progress has beside a message `messageColumns` wide (from
+// column 5, two blanks between them, ending at column 79).
+int RoomBesideMessage(int messageColumns) {
+    return kScreenColumns - 1 - 4 - (messageColumns > 0 ? messageColumns + 2 : 0);
+}
+
 // `progress` with the name of the chapter of the line shown in front, when
-// the two fit the row beside a message `messageColumns` wide (from column 5,
-// two blanks between them, ending at column 79).
+// the two fit the row beside a message `messageColumns` wide.
 std::string WithChapterName(const Pages& s, std::string progress, int messageColumns) {
     if (s.chapters == nullptr) return progress;
     int at = ChapterOfLine(*s.chapters, s.firstLine + (s.lineShown > 0 ? s.lineShown : 1) - 1);
     if (at < 0) return progress;
     std::string named = (*s.chapters)[std::size_t(at)].title + " \xC2\xB7 " + progress;
-    int room = kScreenColumns - 1 - 4 - (messageColumns > 0 ? messageColumns + 2 : 0);
-    return ColumnsOfText(named) <= room ? named : progress;
+    return ColumnsOfText(named) <= RoomBesideMessage(messageColumns) ? named : progress;
 }
 
 // The bottom row written whole, its window and cursor kept: the page-end
@@ -94,10 +99,13 @@ void DrawBottomRow(Pages& s, bool paused) {
     else if (s.atPageEnd)
         message = kPageEndMessage;
     std::string progress;
-    if (s.progress && (paused || s.atPageEnd))
-        progress = WithChapterName(
-            s, ProgressText(ProgressAt(s.text, s.lineShown, s.atPageEnd, UnitToCome(s))),
-            ColumnsOfText(message));
+    if (s.progress && (paused || s.atPageEnd)) {
+        ReadingProgress now = ProgressOfBook(PlaceInText(
+            s.text, s.firstLine, s.lineShown, s.bookLines, RateOfPaceUnit(UnitToCome(s))));
+        int messageColumns = ColumnsOfText(message);
+        progress = WithChapterName(s, ProgressTextWithin(now, RoomBesideMessage(messageColumns)),
+                                   messageColumns);
+    }
     WriteBottomRow(message, progress);
 }
 
@@ -330,6 +338,7 @@ void ShowPacedPages(const PacedText& text, const DisplaySettings& settings, KeyP
             .progress = settings.progress,
             .chapters = settings.chapters,
             .firstLine = settings.firstLine,
+            .bookLines = settings.bookLines,
             .report = report};
     // Classic: a key already waiting ends the display before its first line.
     bool stopped = policy == KeyPolicy::kClassic && text.LineCount > 0 && KeyWaiting();

@@ -1,45 +1,66 @@
-// The progress row: the page, the per cent shown and the time left at the
-// pace in force, with the page-end waits still to come.
+// The one measure of progress: the page, the per cent of the whole book read
+// and the time of the words (as the pacer times them, in twentieths) and page
+// ends left at the rate in force, with the words of lines not loaded estimated.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "pacing/line_blocks.h"
 #include "pacing/progress.h"
 
 namespace {
 
-// 50 lines at a pace of 600 ms: every tenth line of 79 columns (2370 ms),
-// the others of 20 (1200 ms); three pages of 23, 23 and 4 lines, each page
-// end 1200 ms.
-std::unique_ptr<PacedText> FiftyLines() {
-    auto text = std::make_unique<PacedText>();
-    text->LineCount = 50;
-    for (int i = 1; i <= 50; i++) text->Lengths[i] = i % 10 == 0 ? 79 : 20;
-    return text;
-}
-
-TEST(Progress, WhereTheReadingStands) {
-    auto text = FiftyLines();
+TEST(Progress, WhereTheReadingStandsInTheWholeBook) {
     struct Case {
-        int lineShown;
-        bool atPageEnd;
+        BookPlace place;
         const char* row;
     } cases[] = {
-        // 45 x 1200 + 5 x 2370 + 3 x 1200 = 69450 ms
-        {0, false, "page 1 of 3 · 0 % · 1:10 left"},
-        // lines 24 to 50 and two page ends: 38310 ms
-        {23, true, "page 1 of 3 · 46 % · 0:39 left"},
-        // paused on the page's last line: its page end is still to come
-        {23, false, "page 1 of 3 · 46 % · 0:40 left"},
-        // lines 31 to 50 and the page ends of pages 2 and 3: 28740 ms
-        {30, false, "page 2 of 3 · 60 % · 0:29 left"},
-        {50, true, "page 3 of 3 · 100 % · 0:00 left"},
+        // 500 words and 3 page ends (18 words) at 300 words a minute: 103600 ms
+        {{.bookLines = 50, .knownLines = 50, .knownTwentieths = 500 * 20, .rate = 300},
+         "page 1 of 3 · 0 % · 1:44 left"},
+        // 270 words and 2 page ends: 56400 ms
+        {{.lineRead = 23,
+          .bookLines = 50,
+          .knownLines = 27,
+          .knownTwentieths = 270 * 20,
+          .rate = 300},
+         "page 1 of 3 · 46 % · 0:57 left"},
+        // 400 lines loaded, 500 more at 10 words a line, 40 page ends: 9240
+        // words at 600, an estimate
+        {{.lineRead = 100,
+          .bookLines = 1000,
+          .knownLines = 400,
+          .knownTwentieths = 4000 * 20,
+          .sampleTwentieths = 10000 * 20,
+          .sampleLines = 1000,
+          .rate = 600},
+         "page 5 of 44 · 10 % · about 15:24 left"},
+        // more lines known than are left: their words in proportion
+        {{.lineRead = 90,
+          .bookLines = 100,
+          .knownLines = 20,
+          .knownTwentieths = 200 * 20,
+          .rate = 600},
+         "page 4 of 5 · 90 % · 0:11 left"},
+        // the book's lines not counted: the lines known stand for them
+        {{.lineRead = 10,
+          .bookLines = 20,
+          .counted = false,
+          .knownLines = 10,
+          .knownTwentieths = 10 * 20,
+          .rate = 600},
+         "page 1 of 1 · 50 % · about 0:02 left"},
+        // no words a line to estimate by, or no rate: no time told
+        {{.bookLines = 100, .rate = 300}, "page 1 of 5 · 0 %"},
+        {{.bookLines = 100, .knownLines = 100, .knownTwentieths = 100 * 20}, "page 1 of 5 · 0 %"},
+        // past the end, or no lines: wholly read
+        {{.lineRead = 120, .bookLines = 100, .rate = 300}, "page 5 of 5 · 100 % · 0:00 left"},
+        {{.rate = 300}, "page 1 of 1 · 100 % · 0:00 left"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ProgressText(ProgressAt(*text, c.lineShown, c.atPageEnd, 600)), c.row)
-            << "line " << c.lineShown << (c.atPageEnd ? " at the page end" : "");
-    // At the fastest pace: 45 x 48 + 5 x 94 + 3 x 48 = 2774 ms.
-    EXPECT_EQ(ProgressAt(*text, 0, false, 24).msLeft, 2774);
+        EXPECT_EQ(ProgressText(ProgressOfBook(c.place)), c.row)
+            << "line " << c.place.lineRead << " of " << c.place.bookLines;
 }
 
 TEST(Progress, TheTimeLeftInMinutesAndSecondsRoundedUp) {
@@ -47,21 +68,65 @@ TEST(Progress, TheTimeLeftInMinutesAndSecondsRoundedUp) {
         ReadingProgress progress;
         const char* row;
     } cases[] = {
-        {{1, 1, 0, 0}, "page 1 of 1 · 0 % · 0:00 left"},
-        {{1, 1, 0, 1}, "page 1 of 1 · 0 % · 0:01 left"},
-        {{3, 12, 42, 62000}, "page 3 of 12 · 42 % · 1:02 left"},
-        {{3, 12, 42, 61001}, "page 3 of 12 · 42 % · 1:02 left"},
-        {{2, 87, 1, 3723000}, "page 2 of 87 · 1 % · 1:02:03 left"},
-        {{87, 87, 99, 3599001}, "page 87 of 87 · 99 % · 1:00:00 left"},
+        {{1, 1, 0, 0, true}, "page 1 of 1 · 0 % · 0:00 left"},
+        {{1, 1, 0, 1, true}, "page 1 of 1 · 0 % · 0:01 left"},
+        {{3, 12, 42, 62000, true}, "page 3 of 12 · 42 % · 1:02 left"},
+        {{3, 12, 42, 61001, true}, "page 3 of 12 · 42 % · 1:02 left"},
+        {{2, 87, 1, 3723000, true, true}, "page 2 of 87 · 1 % · about 1:02:03 left"},
+        {{87, 87, 99, 3599001, true}, "page 87 of 87 · 99 % · 1:00:00 left"},
     };
     for (const Case& c : cases) EXPECT_EQ(ProgressText(c.progress), c.row);
+    // Where the whole does not fit, the page is left out.
+    ReadingProgress far{66, 218, 30, 5423000, true, true};
+    EXPECT_EQ(ProgressTextWithin(far, 42), "page 66 of 218 · 30 % · about 1:30:23 left");
+    EXPECT_EQ(ProgressTextWithin(far, 41), "30 % · about 1:30:23 left");
 }
 
-TEST(Progress, AnEmptyTextIsWhollyRead) {
-    PacedText empty{};
-    ReadingProgress progress = ProgressAt(empty, 0, false, 600);
-    EXPECT_EQ(progress.percent, 100);
-    EXPECT_EQ(progress.msLeft, 0);
+// A text of 1999 lines of 1 to 12 words (5 to 71 columns) loaded from line 3001 of a book of
+// 9000 lines.
+class LoadedPart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        text = std::make_unique<PacedText>();
+        for (int i = 1; i <= kMostPacedLines; i++) {
+            std::string line = "wordy";
+            for (int w = 1; w < 1 + (i * 7) % 12; w++) line += " wordy";
+            text->Lines[i] = NewLineBlock(line);
+            text->Lengths[i] = std::uint8_t(line.size());
+        }
+        text->LineCount = kMostPacedLines;
+    }
+    void TearDown() override { ReleaseLineBlocks(*text); }
+    std::unique_ptr<PacedText> text;
+};
+
+// Reading on at one rate, the time left never grows, however long or short
+// the lines just read were.
+TEST_F(LoadedPart, TheTimeLeftNeverGrowsAtOneRate) {
+    for (std::int64_t bookLines : {0, 5000, 9000}) {
+        std::int64_t before = INT64_MAX;
+        for (int shown = 0; shown <= text->LineCount; shown++) {
+            ReadingProgress progress =
+                ProgressOfBook(PlaceInText(*text, 3001, shown, bookLines, 450));
+            ASSERT_TRUE(progress.timeKnown);
+            ASSERT_LE(progress.msLeft, before) << "line " << shown << " of " << bookLines;
+            before = progress.msLeft;
+        }
+    }
+}
+
+TEST_F(LoadedPart, ThePlaceInTheTextCountsOverTheWholeBook) {
+    BookPlace place = PlaceInText(*text, 3001, 10, 9000, 450);
+    EXPECT_EQ(place.lineRead, 3010);
+    EXPECT_EQ(place.knownLines, kMostPacedLines - 10);
+    EXPECT_EQ(place.sampleLines, kMostPacedLines);
+    ReadingProgress progress = ProgressOfBook(place);
+    EXPECT_EQ(progress.percent, 33);
+    EXPECT_EQ(progress.page, 131);
+    EXPECT_EQ(progress.pages, 392);
+    EXPECT_TRUE(progress.estimated);
+    // The lines not counted: the text's end stands for the book's.
+    EXPECT_EQ(PlaceInText(*text, 3001, 10, 0, 450).bookLines, 4999);
 }
 
 } // namespace

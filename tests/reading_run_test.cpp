@@ -98,12 +98,13 @@ TEST(ReadingRun, FromPassesOverTheLinesBeforeAndTheBoundCountsFromThere) {
     EXPECT_EQ(StoredLine(1999), "line 3998");
     EXPECT_TRUE(r.reading.loaded.textLeftUnread);
     EXPECT_EQ(ShownLines(r), (std::vector<std::string>{"line 2000", "line 2001", "line 2002"}));
-    // The text's 4100 lines counted for the progress, once: 2002 read. The
-    // form feed started a second page, the chapter the sitting ended in.
+    // The text's 4100 lines counted for the progress, once: 2002 read, the
+    // rest of six words' time a line, as the lines loaded. The form feed
+    // started a second page, the chapter the sitting ended in.
     EXPECT_EQ(r.standardOutput,
               "kelvarin: read lines 2000 to 2002 of book.txt in 1 s, at 2000 words a minute\n"
               "kelvarin: ended in chapter 2, page\n"
-              "kelvarin: 48 % of the text read; about 2 min left at 2000 words a minute\n"
+              "kelvarin: 48 % of the text read; about 7 min left at 2000 words a minute\n"
               "go on with: kelvarin q --from 2003 --rate 2000 'book.txt'\n");
 }
 
@@ -117,7 +118,7 @@ TEST(ReadingRun, TheBoundReachedTellsHowToGoOn) {
         << r.standardOutput;
     EXPECT_NE(
         r.standardOutput.find(", at 2000 words a minute\n"
-                              "kelvarin: 95 % of the text read; about 6 s left at 2000 words a "
+                              "kelvarin: 95 % of the text read; about 19 s left at 2000 words a "
                               "minute\n"
                               "go on with: kelvarin q no --from 2000 --rate 2000 'book.txt'\n"),
         std::string::npos)
@@ -323,7 +324,7 @@ TEST(ReadingRun, WithTheKeysAStopKeyIsReadAndTheRateOfTheLastLineShownIsTold) {
     EXPECT_TRUE(r.unreadKeys.empty());
     EXPECT_EQ(r.standardOutput,
               "kelvarin: read lines 1 to 2 of book.txt in 2 s, from 300 to 315 words a minute\n"
-              "kelvarin: 20 % of the text read; about 3 s left at 315 words a minute\n"
+              "kelvarin: 20 % of the text read; about 10 s left at 315 words a minute\n"
               "go on with: kelvarin q --keys --from 3 --rate 315 'book.txt'\n");
 }
 
@@ -343,6 +344,69 @@ TEST(ReadingRun, WithProgressThePageEndTellsWhereTheReadingStands) {
     // Line 23 was paced at 300: the page end's speed-up was not read at.
     EXPECT_NE(r.standardOutput.find("--progress --from 24 --rate 300 "), std::string::npos)
         << r.standardOutput;
+}
+
+// Lines "line N", every third of them 67 columns long.
+std::string LinesOfTwoLengths(int count) {
+    std::string bytes;
+    for (int i = 1; i <= count; i++) {
+        bytes += "line " + std::to_string(i);
+        if (i % 3 == 0) bytes.append(1, ' ').append(60, 'x');
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// The progress row during a pause and the summary after the stop that
+// follows tell one measure of the same place: the per cent of the whole book
+// and the time left at the rate in force. A book read afresh, and one resumed
+// far into it whose lines the log counted, only part of which is loaded (the
+// rest estimated, "about").
+TEST(ReadingRun, TheProgressRowAndTheSummaryAgree) {
+    Book small(LinesOfTwoLengths(231));
+    Book large(LinesOfTwoLengths(5000));
+    // The first sitting of the large book reads lines 1500 to 1503 (the
+    // sittings after it pace less, so that they start after it on the clock
+    // the log keeps); the log counts its 5000 lines at its end.
+    RunScenario({.words = {"q", "--keys", "--rate", "300", "--from", "1500", "book.txt"},
+                 .keys = {Key(' ', 0), Key('q', 6000)},
+                 .directory = large.directory,
+                 .stateHome = large.state});
+    struct Case {
+        const Book& book;
+        std::vector<std::string> words;
+        const char* row;     // the progress row's right end during the pause
+        const char* summary; // the summary's progress line
+    } cases[] = {
+        // Line 4 shown; lines 5 to 231 (76 long, 151 short) and 10 page ends
+        // left: 349500 ms.
+        {small,
+         {"q", "--keys", "--progress", "--rate", "300", "book.txt"},
+         "  page 1 of 11 · 1 % · 5:50 left ",
+         "kelvarin: 1 % of the text read; about 6 min left at 300 words a minute\n"},
+        // Line 1506 shown; beside the pause the row leaves out the page.
+        {large,
+         {"q", "--keys", "--progress", "--resume", "book.txt"},
+         "  30 % · about 1:30:23 left ",
+         "kelvarin: 30 % of the text read; about 1 h 30 min left at 300 words a minute\n"},
+        // Without --resume the row counts over the lines the log counted too.
+        {large,
+         {"q", "--keys", "--progress", "--rate", "300", "--from", "2507", "book.txt"},
+         "  50 % · about 1:04:27 left ",
+         "kelvarin: 50 % of the text read; about 1 h 4 min left at 300 words a minute\n"},
+    };
+    for (const Case& c : cases) {
+        // Paused at 4.5 s, then stopped on the line shown.
+        ScenarioResult r = RunScenario({.words = c.words,
+                                        .keys = {Key(' ', 0), Key(' ', 4500), Key('q', 5000)},
+                                        .directory = c.book.directory,
+                                        .stateHome = c.book.state});
+        std::string row = "no pause";
+        for (const RecordedFrame& frame : r.recording.frames)
+            if (frame.atMs == 4500) row = RowText(frame.screen, 25);
+        EXPECT_NE(row.find(c.row), std::string::npos) << row;
+        EXPECT_NE(r.standardOutput.find(c.summary), std::string::npos) << r.standardOutput;
+    }
 }
 
 TEST(ReadingRun, ATypedPathThatStartsWithTildeSlashIsUnderTheHomeFolder) {

@@ -105,8 +105,8 @@ TEST(ResumeRule, GoesOnFromTheFurthestLineSinceTheTextWasLastReadToItsEnd) {
 }
 
 TEST(Progress, TellsHowMuchIsReadAndHowLongTheRestWouldTake) {
-    // 40 lines read of 400, 10 words a line: 3600 words left, at 450 words a
-    // minute 8 min.
+    // 40 lines read of 400, 10 words a line: 3600 words and 16 page ends of
+    // six words' time left, at 450 words a minute 8 min.
     std::vector<Sitting> sittings = {S(1, 40, 450)};
     Progress p = ProgressOf(sittings, ResumeRule(sittings), 400, 450);
     EXPECT_EQ(ProgressLine(p), "10 % of the text read; about 8 min left at 450 words a minute");
@@ -114,14 +114,15 @@ TEST(Progress, TellsHowMuchIsReadAndHowLongTheRestWouldTake) {
     sittings.push_back(S(41, 400, 500, false, SittingEnd::kEndOfText));
     EXPECT_EQ(ProgressLine(ProgressOf(sittings, ResumeRule(sittings), 400, 500)),
               "the text is read to its end");
-    // Seconds under a minute.
+    // Seconds under a minute: 30 words and a page end at 600, 3.6 s.
     std::vector<Sitting> quick = {S(1, 9, 600)};
     EXPECT_EQ(ProgressLine(ProgressOf(quick, ResumeRule(quick), 12, 600)),
-              "75 % of the text read; about 3 s left at 600 words a minute");
-    // Hours and minutes, rounded to the minute.
+              "75 % of the text read; about 4 s left at 600 words a minute");
+    // Hours and minutes, rounded to the minute: 19000 words and 83 page ends
+    // at 100.
     std::vector<Sitting> one = {S(1, 1, 100)};
     EXPECT_EQ(ProgressLine(ProgressOf(one, ResumeRule(one), 1901, 100)),
-              "0 % of the text read; about 3 h 10 min left at 100 words a minute");
+              "0 % of the text read; about 3 h 15 min left at 100 words a minute");
 }
 
 } // namespace

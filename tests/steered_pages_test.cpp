@@ -42,7 +42,11 @@ struct SteeredPagesTest : ::testing::Test {
         OpenConsole();
         PaceUnit = paceUnit;
         result = DisplayReport{};
-        ShowSteeredPages(text, DisplaySettings{.constantPace = constantPace, .progress = progress},
+        // The text is the whole book, as the program tells the display.
+        ShowSteeredPages(text,
+                         DisplaySettings{.constantPace = constantPace,
+                                         .progress = progress,
+                                         .bookLines = text.LineCount},
                          result);
         PresentConsole();
     }
