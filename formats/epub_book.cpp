@@ -20,7 +20,6 @@
 #include <new>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "console/console.h"
@@ -67,6 +66,13 @@ struct EpubBook {
     HtmlLines* html = nullptr;
     std::vector<std::string> chapters; // paths of the spine's linear chapters, each once
     std::vector<std::string> chapterTypes;
+    // The package's lists and the table of contents, kept until the book is
+    // closed: they grow with the book, and freeing them is work that neither
+    // the rest of the loading nor a break should wait for.
+    std::unordered_map<std::string, ManifestItem> manifest; // by id, the first of each
+    std::vector<std::string> spine;                         // idrefs of the linear itemrefs
+    std::unordered_map<std::string, std::size_t> chapterAt; // chapter index by path
+    std::vector<TocEntry> tocEntries;
     std::string navPath, ncxPath;          // the table of contents: EPUB 3's, EPUB 2's
     bool hasToc = false;                   // it names chapters: headings do not
     std::vector<std::string> chapterNames; // by chapter: its name there, or ""
@@ -331,14 +337,15 @@ std::string ReadContainer(EpubBook& book) {
 // The spine's chapters, in its order: each item resolved to its file (a
 // fragment in an href or an idref names no file of its own), each file once,
 // at its first place; the navigation document and the NCX are left out.
-void TakeSpine(EpubBook& book, const std::unordered_map<std::string, ManifestItem>& manifest,
-               const std::vector<std::string>& spine) {
-    std::unordered_set<std::string> taken;
-    for (const std::string& itemref : spine) {
-        auto found = manifest.find(itemref.substr(0, itemref.find('#')));
-        if (found == manifest.end()) continue;
+void TakeSpine(EpubBook& book) {
+    for (const std::string& itemref : book.spine) {
+        LookForBreak(book);
+        auto found = book.manifest.find(itemref.substr(0, itemref.find('#')));
+        if (found == book.manifest.end()) continue;
         const ManifestItem& item = found->second;
-        if (item.path.empty() || item.navigation || !taken.insert(item.path).second) continue;
+        if (item.path.empty() || item.navigation ||
+            !book.chapterAt.emplace(item.path, book.chapters.size()).second)
+            continue;
         book.chapters.push_back(item.path);
         book.chapterTypes.push_back(item.mediaType);
     }
@@ -360,9 +367,8 @@ void ReadPackage(EpubBook& book, const std::string& packagePath) {
                    "the package " + packagePath + " named in " + kContainerPath + " is missing");
     std::string folder = packagePath.substr(0, packagePath.rfind('/') + 1);
     StartXml(book);
-    std::unordered_map<std::string, ManifestItem> manifest; // by id, the first of each
-    std::vector<std::string> spine;                         // idrefs
-    std::string ncxId;                                      // the spine's toc
+    std::unordered_map<std::string, ManifestItem>& manifest = book.manifest;
+    std::string ncxId; // the spine's toc
     bool spineSeen = false;
     bool titleSeen = false;
     while (NextXmlNode(book)) {
@@ -383,14 +389,14 @@ void ReadPackage(EpubBook& book, const std::string& packagePath) {
             spineSeen = true;
             ncxId = Attribute(book, "toc");
         } else if (IsElement(book, "itemref")) {
-            if (Attribute(book, "linear") != "no") spine.push_back(Attribute(book, "idref"));
+            if (Attribute(book, "linear") != "no") book.spine.push_back(Attribute(book, "idref"));
         }
     }
     CloseXml(book);
     if (!spineSeen) StopOnBook(book, "the package " + packagePath + " has no spine");
     auto ncx = manifest.find(ncxId);
     if (ncx != manifest.end()) ncx->second.navigation = true;
-    TakeSpine(book, manifest, spine);
+    TakeSpine(book);
     if (book.chapters.empty())
         StopOnBook(book, "the spine of " + packagePath + " names no chapter of its manifest");
 }
@@ -406,14 +412,12 @@ void CheckEncryption(EpubBook& book) {
     if (!OpenMember(book, kEncryptionPath)) return;
     StartXml(book);
     std::string algorithm;
-    std::unordered_set<std::string> chapters; // made at the first reference
     while (NextXmlNode(book)) {
         if (IsElement(book, "EncryptedData")) algorithm.clear();
         if (IsElement(book, "EncryptionMethod")) algorithm = Attribute(book, "Algorithm");
         if (!IsElement(book, "CipherReference") || IsFontObfuscation(algorithm)) continue;
         std::string path = ResolvedPath("", Attribute(book, "URI"));
-        if (chapters.empty()) chapters.insert(book.chapters.begin(), book.chapters.end());
-        if (!chapters.contains(path)) continue;
+        if (!book.chapterAt.contains(path)) continue;
         CloseXml(book);
         StopOnBook(book,
                    "the book is encrypted (DRM): " + path + " is named in " + kEncryptionPath);
@@ -430,16 +434,16 @@ void ReadChapterNames(EpubBook& book) {
     const std::string& path = ncx ? book.ncxPath : book.navPath;
     if (path.empty() || !OpenMember(book, path)) return;
     StartXml(book);
-    std::vector<TocEntry> entries = ReadTocEntries(book.xml, ncx);
+    book.tocEntries = ReadTocEntries(book.xml, ncx);
     CloseXml(book);
     std::string folder = path.substr(0, path.rfind('/') + 1);
-    for (const TocEntry& entry : entries) {
-        std::string file = ResolvedPath(folder, entry.href);
-        for (std::size_t k = 0; k < book.chapters.size(); k++) {
-            if (book.chapters[k] != file) continue;
-            book.hasToc = true;
-            if (book.chapterNames[k].empty()) book.chapterNames[k] = entry.name;
-        }
+    for (const TocEntry& entry : book.tocEntries) {
+        LookForBreak(book);
+        auto found = book.chapterAt.find(ResolvedPath(folder, entry.href));
+        if (found == book.chapterAt.end()) continue;
+        book.hasToc = true;
+        std::string& name = book.chapterNames[found->second];
+        if (name.empty()) name = entry.name;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "console/console.h"
 #include "formats/text_libraries.h"
 
 namespace {
@@ -24,7 +25,7 @@ bool EndsElement(xmlTextReaderPtr reader, const char* localName) {
     return IsNamed(reader, XML_READER_TYPE_END_ELEMENT, localName);
 }
 
-std::string Attribute(xmlTextReaderPtr reader, const char* name) {
+std::string AttributeValue(xmlTextReaderPtr reader, const char* name) {
     xmlChar* value =
         TextLibs().xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar*>(name));
     std::string text = value ? reinterpret_cast<const char*>(value) : "";
@@ -68,7 +69,7 @@ std::vector<TocEntry> ReadTocEntries(xmlTextReaderPtr reader, bool ncx) {
     int navDepth = 0; // inside the toc's <nav>: how many <nav> are open
     bool inNavMap = false;
     std::string label;
-    while (TextLibs().xmlTextReaderRead(reader) == 1) {
+    while (!BreakPending() && TextLibs().xmlTextReaderRead(reader) == 1) {
         if (ncx) {
             if (StartsElement(reader, "navMap")) inNavMap = true;
             if (EndsElement(reader, "navMap")) inNavMap = false;
@@ -76,15 +77,15 @@ std::vector<TocEntry> ReadTocEntries(xmlTextReaderPtr reader, bool ncx) {
             if (StartsElement(reader, "navPoint")) label.clear();
             if (StartsElement(reader, "text")) label = CollapsedContent(reader);
             if (StartsElement(reader, "content"))
-                entries.push_back({Attribute(reader, "src"), label});
+                entries.push_back({AttributeValue(reader, "src"), label});
             continue;
         }
         if (StartsElement(reader, "nav")) {
-            if (navDepth > 0 || HasWord(Attribute(reader, "epub:type"), "toc")) navDepth++;
+            if (navDepth > 0 || HasWord(AttributeValue(reader, "epub:type"), "toc")) navDepth++;
         } else if (EndsElement(reader, "nav") && navDepth > 0) {
             navDepth--;
         } else if (navDepth > 0 && StartsElement(reader, "a")) {
-            std::string href = Attribute(reader, "href");
+            std::string href = AttributeValue(reader, "href");
             entries.push_back({href, CollapsedContent(reader)});
         }
     }

@@ -15,7 +15,8 @@ struct TocEntry {
 };
 
 // The entries of the document `reader` is open on, from its start: of an NCX
-// when `ncx`, else of a navigation document. Reads until the document ends or
-// cannot be read on; what was read before stays. Memory running out throws
+// when `ncx`, else of a navigation document. Reads until the document ends,
+// cannot be read on, or a break is pending (BreakPending, looked at before
+// each node); what was read before stays. Memory running out throws
 // std::bad_alloc.
 std::vector<TocEntry> ReadTocEntries(xmlTextReaderPtr reader, bool ncx);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "console/console.h"
 #include "formats/compressed_text.h"
 #include "formats/epub_book.h"
 #include "formats/html_lines.h"
@@ -91,6 +92,16 @@ bool FailOutOfMemory(TextSource& source) {
     source.failure.failed = true;
     source.failure.outOfMemory = true;
     return false;
+}
+
+// Notes a pending break as the source's failure and gives true: each loop
+// below looks here at every turn, so that none reads on through a long
+// stretch that gives no bytes (a long script in HTML) while Ctrl-C waits.
+bool FailedOnBreak(TextSource& source) {
+    if (!BreakPending()) return false;
+    source.failure.failed = true;
+    source.failure.breakNoted = true;
+    return true;
 }
 
 // --- Raw bytes: the descriptor's, or the expanded text's ---------------------------
@@ -273,6 +284,7 @@ std::size_t GiveHead(TextSource& source, unsigned char* into, std::size_t room) 
 // is handed to `man` while what it wrote is read. Gives as ReadRaw does.
 ssize_t ReadFormatted(TextSource& source, unsigned char* into, std::size_t room) {
     for (;;) {
+        if (FailedOnBreak(source)) return -1;
         if (source.feedGiven == source.feedLength && !source.feedEnded) {
             ssize_t n = 0;
             if (source.headGiven < source.headLength)
@@ -311,6 +323,7 @@ ssize_t NextPlainBytes(TextSource& source, unsigned char* into, std::size_t room
 // overstrike folded (overstrike.h).
 ssize_t ReadPlain(TextSource& source, unsigned char* into, std::size_t room) {
     for (;;) {
+        if (FailedOnBreak(source)) return -1;
         if (source.foldedGiven < source.foldedReady) {
             std::size_t n = source.foldedReady - source.foldedGiven;
             if (n > room) n = room;
@@ -352,6 +365,7 @@ ssize_t ReadPlain(TextSource& source, unsigned char* into, std::size_t room) {
 ssize_t ReadHtml(TextSource& source, unsigned char* into, std::size_t room) {
     HtmlLines& html = *source.html;
     for (;;) {
+        if (FailedOnBreak(source)) return -1;
         if (HtmlOutputSize(html) > 0) return ssize_t(TakeHtmlOutput(html, into, room));
         if (HtmlOutOfMemory(html)) {
             FailOutOfMemory(source);

@@ -49,10 +49,10 @@ ssize_t ReadTextSource(TextSource& source, unsigned char* into, std::size_t room
 
 // Why the source cannot go on. Once `failed`, every ReadTextSource gives -1.
 // What happened, in the order the caller should act on it: a break was noted
-// while a read waited; a read of the descriptor failed inside a decoder (the
-// system's code); memory ran out; or the text cannot be read as what it is
-// (a damaged compressed text or book, an encrypted book, a book in a pipe, a
-// library missing), `reason` saying why in the program's words.
+// (looked for at every turn of reading, and while a read waited); a read of the descriptor failed
+// inside a decoder (the system's code); memory ran out; or the text cannot be read as what it is (a
+// damaged compressed text or book, an encrypted book, a book in a pipe, a library missing),
+// `reason` saying why in the program's words.
 struct SourceFailure {
     bool failed = false;
     bool breakNoted = false;

@@ -8,6 +8,7 @@ DeviceRecording gRecording;
 std::vector<ScriptedKey> gKeys;
 std::size_t gNextKey = 0;
 bool gBreak = false;
+void (*gLookObserver)() = nullptr;
 
 // Notes a scripted break whose time has come.
 void NoteDueBreak() {
@@ -111,7 +112,12 @@ void DeviceStopTone() {
         gRecording.tones.back().stopMs = gRecording.clockMs;
 }
 
+void ObserveBreakLooks(void (*observer)()) {
+    gLookObserver = observer;
+}
+
 bool DeviceBreakRequested() {
+    if (gLookObserver) gLookObserver();
     NoteDueBreak();
     return gBreak;
 }

@@ -62,6 +62,10 @@ const DeviceRecording& ScriptedRecording();
 // The keys not read by the program (still waiting at its end, or never reached).
 std::vector<ScriptedKey> UnreadScriptedKeys();
 
+// Calls `observer` at each look for a break (DeviceBreakRequested) from now
+// on; none when it is null. ScriptDevice keeps it.
+void ObserveBreakLooks(void (*observer)());
+
 // Thrown when the program waits for a key and the script has none left.
 struct ScriptExhausted : std::runtime_error {
     using std::runtime_error::runtime_error;

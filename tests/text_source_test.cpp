@@ -590,6 +590,31 @@ TEST(EpubBook, BreakWhileABookIsReadEndsTheProgram) {
     EXPECT_EQ(read.text, "");
 }
 
+// A break pending while a text is read ends the reading as a break, for
+// every kind of text, also where a long stretch gives no line at all (a
+// script of a megabyte), plain or compressed.
+TEST(TextSource, BreakWhileATextIsReadEndsTheProgram) {
+    const std::string script =
+        "<html><body><script>" + std::string(1 << 20, 'a') + "</script><p>end</p></body></html>\n";
+    std::string folder = MakeTemporaryDirectory();
+    struct Case {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"HTML with a long script", folder + "/script.html"},
+        {"the same gzip'd", folder + "/script.html.gz"},
+        {"plain text", folder + "/plain.txt"},
+    };
+    WriteFile(cases[0].path, script);
+    WriteCompressed(cases[1].path, "gzip", script);
+    WriteFile(cases[2].path, "one line\nand another\n");
+    for (const Case& c : cases) {
+        Read read = ReadPath(c.path, 4096, {{0, kScriptedBreak}});
+        EXPECT_EQ(read.exitCode, kBreakExitCode) << c.what << ": " << read.said;
+        EXPECT_EQ(read.text, "") << c.what;
+    }
+}
+
 // A Zip64 zip whose directory holds the sizes and the offset in its entry's
 // Zip64 extra field (the fixed fields all ones), its entry count and place in
 // the Zip64 end record: the member is found and read where it stands.

@@ -90,6 +90,22 @@ Peak PeakWhilePacing(const std::string& binary, const std::string& path) {
     return peak;
 }
 
+} // namespace
+
+double PeakAtRatePrompt(const std::string& binary, const std::string& path,
+                        const std::vector<std::string>& words) {
+    ProgramRun run;
+    StartProgram(run, binary, words);
+    WaitForText(run.pty, run.screen, kPathPrompt, kPromptTimeoutMs);
+    EnterPath(run, path);
+    WaitForText(run.pty, run.screen, kRatePrompt, kPromptTimeoutMs);
+    double kib = double(StatusField(run.pty.pid, "VmHWM:"));
+    StopWithBreak(run);
+    return kib;
+}
+
+namespace {
+
 // The peak of `peer` once it is up.
 Peak PeakOfPeer(const MemoryPeer& peer) {
     PtyRun pty = StartInPty(peer.argv, peer.directory);

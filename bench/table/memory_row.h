@@ -44,3 +44,8 @@ std::string MakePacedFile();
 // `peer` (none when it has no argv), in turns.
 MemoryFigures MeasureMemory(const std::string& binary, const MemoryPeer& peer,
                             const std::string& path);
+
+// The peak (KiB) of the program started with Q and `words` once it has
+// loaded `path`: read when the rate prompt shows, then ended with Ctrl-C.
+double PeakAtRatePrompt(const std::string& binary, const std::string& path,
+                        const std::vector<std::string>& words = {"Q"});

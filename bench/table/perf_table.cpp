@@ -21,6 +21,7 @@
 #include "bench/pty/pty_run.h"
 #include "bench/table/book_rows.h"
 #include "bench/table/book_structure_rows.h"
+#include "bench/table/document_memory_rows.h"
 #include "bench/table/loading_rows.h"
 #include "bench/table/memory_row.h"
 #include "bench/table/question_row.h"
@@ -135,6 +136,32 @@ void BookStructureRows(const std::string& binary) {
                      NoiseSince(mark));
 }
 
+// Large documents loaded to the rate prompt: their peak memory, beside the
+// 5 MB book's.
+void DocumentMemoryRows(const std::string& binary) {
+    int mark = Progress("peak memory of large documents (about a minute)");
+    DocumentMemoryFigures f = MeasureDocumentMemory(binary);
+    auto mib = [](const RunStats& kib) {
+        return RunStats{kib.median / 1024, kib.least / 1024, kib.most / 1024, kib.runs};
+    };
+    AddRow("peak memory, 100 MB paragraph EPUB, MiB", FormatStats(mib(f.paragraph), 1), "", "<= 32",
+           f.paragraph.median <= 32 * 1024);
+    AddRow("peak memory, 256 MiB stored member, MiB", FormatStats(mib(f.stored), 1), "", "<= 32",
+           f.stored.median <= 32 * 1024);
+    AddRow("peak memory, 7.6 MB p.html.gz, MiB", FormatStats(mib(f.gzipHtml), 1), "", "<= 32",
+           f.gzipHtml.median <= 32 * 1024);
+    gNotes.push_back("large documents: VmHWM when the rate prompt shows, " +
+                     std::to_string(kMemoryRuns) +
+                     " runs each; an EPUB of one chapter, one paragraph of 100 MB of words without "
+                     "markup, deflated (" +
+                     std::to_string(f.paragraphBytes) +
+                     " bytes); the same paragraph in a 256 MiB member stored as it is (" +
+                     std::to_string(f.storedBytes) +
+                     " bytes); <html><body><p> and \"ab c\" repeated to 1500 MB, gzip'd at level "
+                     "1 (" +
+                     std::to_string(f.gzipHtmlBytes) + " bytes)" + NoiseSince(mark));
+}
+
 void BookRows(const std::string& binary, const std::string& hello) {
     int mark = Progress("a book and 1 GiB of compressed text (about a minute)");
     BookFigures f = MeasureBooks(binary, hello);
@@ -146,6 +173,7 @@ void BookRows(const std::string& binary, const std::string& hello) {
            "hello world " + FormatStats(f.memory.peer, 0),
            "<= hello + 8192 = " + FormatNumber(f.memory.peer.median + 8192, 0),
            f.memory.program.median <= f.memory.peer.median + 8192);
+    DocumentMemoryRows(binary);
     AddRow("load 1 GiB of gzip text without a line end, ms", FormatStats(f.gzipText, 1),
            "zcat | wc -l " + FormatStats(f.zcatWc, 1),
            "<= 1.2 x zcat | wc -l = " + FormatNumber(1.2 * f.zcatWc.median, 1),
@@ -469,6 +497,7 @@ int main(int argc, char** argv) {
     if (Chosen(only, "loading")) LoadingRows(binary);
     if (Chosen(only, "memory")) MemoryRow(binary);
     if (Chosen(only, "books")) BookRows(binary, KELVARIN_HELLO);
+    if (!Chosen(only, "books") && Chosen(only, "documents")) DocumentMemoryRows(binary);
     if (Chosen(only, "log")) ReadingLogRows(binary);
     if (Chosen(only, "question")) QuestionRow();
     if (Chosen(only, "startup")) StartupRow(binary, KELVARIN_SOURCE_DIR);
