@@ -112,12 +112,12 @@ void PutGlyph(std::string_view glyph, bool wide) {
     SplitWideCharacter(row, column);
     if (wide) SplitWideCharacter(row, column + 1);
     Cell& cell = CellAt(row, column);
-    SetCellGlyph(cell, glyph);
+    SetCellGlyph(gScreen, cell, glyph);
     cell.attribute = gAttribute;
     cell.wide = wide;
     if (wide) {
         Cell& second = CellAt(row, column + 1);
-        SetCellGlyph(second, "");
+        SetCellGlyph(gScreen, second, "");
         second.attribute = gAttribute;
     }
     gMarkRow = row;
@@ -126,8 +126,8 @@ void PutGlyph(std::string_view glyph, bool wide) {
     gScreenChanged = true;
 }
 
-// A combining mark joins the cell last written, as far as the cell has room;
-// with no such cell it stands on a blank of its own.
+// A combining mark joins the cell last written, as far as the screen has room
+// for its glyph; with no such cell it stands on a blank of its own.
 void PutMark(std::string_view mark) {
     if (gMarkRow == 0) {
         std::string glyph = " ";
@@ -136,9 +136,14 @@ void PutMark(std::string_view mark) {
         return;
     }
     Cell& cell = CellAt(gMarkRow, gMarkColumn);
-    std::string_view glyph = CellGlyph(cell);
-    if (glyph.size() + mark.size() > std::size_t(kCellGlyphBytes)) return;
-    std::memcpy(cell.glyph + glyph.size(), mark.data(), mark.size());
+    std::string_view glyph = CellGlyph(gScreen, cell);
+    if (glyph.size() + mark.size() > std::size_t(kLongGlyphRoom)) return;
+    char joined[kLongGlyphRoom];
+    std::memcpy(joined, glyph.data(), glyph.size());
+    std::memcpy(joined + glyph.size(), mark.data(), mark.size());
+    bool wide = cell.wide;
+    SetCellGlyph(gScreen, cell, std::string_view(joined, glyph.size() + mark.size()));
+    cell.wide = wide;
     gScreenChanged = true;
 }
 
@@ -283,15 +288,16 @@ namespace {
 
 // Writes one grapheme of screen text (host_text.h) of `columns` columns: a
 // code below 128 alone as PutScreenCharacter does, a mark that stands alone
-// on the cell before it, anything else in a cell of its own (two when wide).
-// Bytes that are not UTF-8 are their code page 437 glyphs.
+// on the cell before it, anything else whole in a cell of its own (two when
+// wide), as far as a screen's table of long glyphs has room for it. Bytes
+// that are not UTF-8 are their code page 437 glyphs.
 void PutScreenGrapheme(std::string_view grapheme, int columns, bool asGlyphs) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(grapheme.data());
     if (grapheme.size() == 1 && bytes[0] < 0x80) {
         PutScreenCharacter(bytes[0], asGlyphs);
         return;
     }
-    char glyph[kCellGlyphBytes];
+    char glyph[kLongGlyphRoom];
     std::size_t length = 0;
     CharacterKind first = CharacterKind::kNarrow;
     for (std::size_t at = 0; at < grapheme.size();) {
