@@ -4,6 +4,7 @@
 // changes only the model; the device shows it before every wait and at the end.
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -109,6 +110,9 @@ void PutGlyph(std::string_view glyph, bool wide) {
     }
     int row = gScreen.cursorRow;
     int column = gScreen.cursorColumn;
+    // Left of the window's right edge there is always a column for its second
+    // half; said here so that the compiler sees the cell is on the screen.
+    wide = wide && column < kScreenColumns;
     SplitWideCharacter(row, column);
     if (wide) SplitWideCharacter(row, column + 1);
     Cell& cell = CellAt(row, column);
@@ -138,11 +142,10 @@ void PutMark(std::string_view mark) {
     Cell& cell = CellAt(gMarkRow, gMarkColumn);
     std::string_view glyph = CellGlyph(gScreen, cell);
     if (glyph.size() + mark.size() > std::size_t(kLongGlyphRoom)) return;
-    char joined[kLongGlyphRoom];
-    std::memcpy(joined, glyph.data(), glyph.size());
-    std::memcpy(joined + glyph.size(), mark.data(), mark.size());
+    std::string joined(glyph);
+    joined += mark;
     bool wide = cell.wide;
-    SetCellGlyph(gScreen, cell, std::string_view(joined, glyph.size() + mark.size()));
+    SetCellGlyph(gScreen, cell, joined);
     cell.wide = wide;
     gScreenChanged = true;
 }
@@ -297,7 +300,18 @@ void PutScreenGrapheme(std::string_view grapheme, int columns, bool asGlyphs) {
         PutScreenCharacter(bytes[0], asGlyphs);
         return;
     }
-    char glyph[kLongGlyphRoom];
+    // Each byte becomes at most three (a code page 437 glyph); a grapheme
+    // too long for the buffer on the stack, which is seldom, takes one of
+    // its own.
+    char buffer[4 * kCellGlyphBytes];
+    std::string longGlyph;
+    char* glyph = buffer;
+    std::size_t room = sizeof buffer;
+    if (3 * grapheme.size() > room) {
+        longGlyph.resize(std::min(3 * grapheme.size(), std::size_t(kLongGlyphRoom)));
+        glyph = longGlyph.data();
+        room = longGlyph.size();
+    }
     std::size_t length = 0;
     CharacterKind first = CharacterKind::kNarrow;
     for (std::size_t at = 0; at < grapheme.size();) {
@@ -306,7 +320,7 @@ void PutScreenGrapheme(std::string_view grapheme, int columns, bool asGlyphs) {
         if (length == 0) first = KindOfCharacter(c);
         char utf8[4];
         int size = EncodeUtf8(c, utf8);
-        if (length + std::size_t(size) > sizeof glyph) break; // the rest is dropped
+        if (length + std::size_t(size) > room) break; // the rest is dropped
         std::memcpy(glyph + length, utf8, std::size_t(size));
         length += std::size_t(size);
     }

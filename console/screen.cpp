@@ -1,7 +1,7 @@
 // The cells of the screen, and the table of long glyphs that a cell refers to
 // when its grapheme does not fit it. A cell that refers to one holds
-// kLongGlyphMark (a byte that UTF-8 never has) and then where the glyph
-// stands in the table and its length, two bytes each. A long glyph is never
+// kLongGlyphMark and then where the glyph stands in the table and its
+// length, two bytes each. A long glyph is never
 // changed once written: cells that copy it within the screen (a scroll) share
 // it, and one that no cell refers to any longer is dropped the next time the
 // table needs room.
@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
-
-constexpr char kLongGlyphMark = '\xFF';
 
 struct LongGlyphPlace {
     std::uint16_t offset, length;
@@ -39,14 +39,15 @@ void HoldInCell(Cell& cell, std::string_view utf8) {
 }
 
 // Moves the long glyphs that cells still refer to to the start of the table,
-// in the order they stand, and drops the rest.
+// in the order they stand, and drops the rest. Seldom done, so its list of
+// cells is on the heap, not on the stack of every cell written.
 void DropUnreferredLongGlyphs(Screen& screen) {
-    Cell* holders[kScreenRows * kScreenColumns];
-    int count = 0;
+    std::vector<Cell*> holders;
     for (auto& row : screen.cells)
         for (Cell& cell : row)
-            if (HoldsLongGlyph(cell)) holders[count++] = &cell;
-    std::sort(holders, holders + count,
+            if (HoldsLongGlyph(cell)) holders.push_back(&cell);
+    int count = int(holders.size());
+    std::sort(holders.begin(), holders.end(),
               [](const Cell* a, const Cell* b) { return PlaceOf(*a).offset < PlaceOf(*b).offset; });
     LongGlyphTable& table = screen.longGlyphs;
     int used = 0;
@@ -87,23 +88,11 @@ LongGlyphTable& LongGlyphTable::operator=(const LongGlyphTable& other) {
     return *this;
 }
 
-bool HoldsLongGlyph(const Cell& cell) {
-    return cell.glyph[0] == kLongGlyphMark;
-}
-
 std::string_view CellGlyph(const Screen& screen, const Cell& cell) {
     if (!HoldsLongGlyph(cell))
         return std::string_view(cell.glyph, strnlen(cell.glyph, kCellGlyphBytes));
     LongGlyphPlace place = PlaceOf(cell);
     return std::string_view(screen.longGlyphs.bytes + place.offset, place.length);
-}
-
-bool IsContinuation(const Cell& cell) {
-    return cell.glyph[0] == '\0';
-}
-
-bool IsBlank(const Cell& cell) {
-    return cell.glyph[0] == ' ' && cell.glyph[1] == '\0';
 }
 
 void SetCellGlyph(Screen& screen, Cell& cell, std::string_view utf8) {
@@ -114,10 +103,10 @@ void SetCellGlyph(Screen& screen, Cell& cell, std::string_view utf8) {
     }
     LongGlyphTable& table = screen.longGlyphs;
     // Room is made by moving the table's glyphs: one of them is copied first.
-    char copy[kLongGlyphRoom];
+    std::string copy;
     if (utf8.data() >= table.bytes && utf8.data() < table.bytes + kLongGlyphRoom) {
-        std::memcpy(copy, utf8.data(), utf8.size());
-        utf8 = std::string_view(copy, utf8.size());
+        copy = utf8;
+        utf8 = copy;
     }
     HoldInCell(cell, " "); // its own long glyph, if it had one, goes
     if (table.used + utf8.size() > std::size_t(kLongGlyphRoom)) DropUnreferredLongGlyphs(screen);
@@ -130,18 +119,13 @@ void SetCellGlyph(Screen& screen, Cell& cell, std::string_view utf8) {
     table.used += int(utf8.size());
 }
 
-void CopyCell(Screen& to, Cell& into, const Screen& from, const Cell& cell) {
-    if (!HoldsLongGlyph(cell) || &to == &from) {
-        into = cell;
-        return;
-    }
+void CopyLongGlyphCell(Screen& to, Cell& into, const Screen& from, const Cell& cell) {
     SetCellGlyph(to, into, CellGlyph(from, cell));
     into.attribute = cell.attribute;
     into.wide = cell.wide;
 }
 
-bool SameCell(const Screen& a, const Cell& x, const Screen& b, const Cell& y) {
-    if (!HoldsLongGlyph(x) || !HoldsLongGlyph(y)) return x == y;
+bool SameLongGlyphCell(const Screen& a, const Cell& x, const Screen& b, const Cell& y) {
     return x.attribute == y.attribute && x.wide == y.wide && CellGlyph(a, x) == CellGlyph(b, y);
 }
 

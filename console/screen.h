@@ -76,20 +76,39 @@ struct Screen {
 // of a wide character.
 std::string_view CellGlyph(const Screen& screen, const Cell& cell);
 // The second half of a wide character.
-bool IsContinuation(const Cell& cell);
+inline bool IsContinuation(const Cell& cell) {
+    return cell.glyph[0] == '\0';
+}
 // A blank: one space, of whatever colours.
-bool IsBlank(const Cell& cell);
-// Whether the glyph stands in `screen`'s table of long glyphs.
-bool HoldsLongGlyph(const Cell& cell);
+inline bool IsBlank(const Cell& cell) {
+    return cell.glyph[0] == ' ' && cell.glyph[1] == '\0';
+}
+// Whether the glyph stands in its screen's table of long glyphs: the cell
+// holds a byte that UTF-8 never has, and where the glyph stands.
+constexpr char kLongGlyphMark = '\xFF';
+inline bool HoldsLongGlyph(const Cell& cell) {
+    return cell.glyph[0] == kLongGlyphMark;
+}
 // Makes `cell`, a cell of `screen`, hold `utf8` (whole characters), not wide:
 // whole, in the cell or in the screen's table of long glyphs; when the table
 // has no room left for it, its first whole characters that fit the cell.
 void SetCellGlyph(Screen& screen, Cell& cell, std::string_view utf8);
 // Makes `into`, a cell of `to`, a copy of `cell`, a cell of `from`: glyph,
-// colours and half.
-void CopyCell(Screen& to, Cell& into, const Screen& from, const Cell& cell);
+// colours and half. (The renderer does this for every cell it draws, so the
+// common case is here.)
+void CopyLongGlyphCell(Screen& to, Cell& into, const Screen& from, const Cell& cell);
+inline void CopyCell(Screen& to, Cell& into, const Screen& from, const Cell& cell) {
+    if (HoldsLongGlyph(cell) && &to != &from)
+        CopyLongGlyphCell(to, into, from, cell);
+    else
+        into = cell;
+}
 // Whether `x` of screen `a` and `y` of screen `b` show the same: glyph,
-// colours and half.
-bool SameCell(const Screen& a, const Cell& x, const Screen& b, const Cell& y);
+// colours and half. (The renderer asks this of every cell of every frame.)
+bool SameLongGlyphCell(const Screen& a, const Cell& x, const Screen& b, const Cell& y);
+inline bool SameCell(const Screen& a, const Cell& x, const Screen& b, const Cell& y) {
+    if (HoldsLongGlyph(x) && HoldsLongGlyph(y)) return SameLongGlyphCell(a, x, b, y);
+    return x == y;
+}
 // A blank in `attribute`.
 Cell BlankCell(Attribute attribute);
