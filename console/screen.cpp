@@ -1,10 +1,9 @@
 // The cells of the screen, and the table of long glyphs that a cell refers to
 // when its grapheme does not fit it. A cell that refers to one holds
-// kLongGlyphMark and then where the glyph stands in the table and its
-// length, two bytes each. A long glyph is never
-// changed once written: cells that copy it within the screen (a scroll) share
-// it, and one that no cell refers to any longer is dropped the next time the
-// table needs room.
+// kLongGlyphMark and then where the glyph stands in the table and its length,
+// two bytes each. A long glyph is never changed once written: cells that copy
+// it within the screen (a scroll) share it, and one that no cell refers to
+// any longer is dropped the next time the table needs room.
 #include "console/screen.h"
 
 #include <algorithm>
