@@ -91,7 +91,8 @@ $(FUZZ_RUN_TARGETS): fuzz-%: fuzz-build
 # The benchmarks, in a build of their own: one table of the real program's
 # figures, each beside a peer measured in the same run (about five minutes;
 # it needs 1 GiB of room under TMPDIR for files that it removes at the end).
-# `make bench-reader` runs the text reader's micro-benchmarks.
+# `make bench-reader` runs the micro-benchmarks of the text reader and of
+# drawing the screen.
 .PHONY: bench-build bench-reader bench-break
 
 bench-build: needs-bench

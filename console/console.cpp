@@ -4,6 +4,7 @@
 // changes only the model; the device shows it before every wait and at the end.
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -109,15 +110,18 @@ void PutGlyph(std::string_view glyph, bool wide) {
     }
     int row = gScreen.cursorRow;
     int column = gScreen.cursorColumn;
+    // Left of the window's right edge there is always a column for its second
+    // half; said here so that the compiler sees the cell is on the screen.
+    wide = wide && column < kScreenColumns;
     SplitWideCharacter(row, column);
     if (wide) SplitWideCharacter(row, column + 1);
     Cell& cell = CellAt(row, column);
-    SetCellGlyph(cell, glyph);
+    SetCellGlyph(gScreen, cell, glyph);
     cell.attribute = gAttribute;
     cell.wide = wide;
     if (wide) {
         Cell& second = CellAt(row, column + 1);
-        SetCellGlyph(second, "");
+        SetCellGlyph(gScreen, second, "");
         second.attribute = gAttribute;
     }
     gMarkRow = row;
@@ -126,8 +130,8 @@ void PutGlyph(std::string_view glyph, bool wide) {
     gScreenChanged = true;
 }
 
-// A combining mark joins the cell last written, as far as the cell has room;
-// with no such cell it stands on a blank of its own.
+// A combining mark joins the cell last written, as far as the screen has room
+// for its glyph; with no such cell it stands on a blank of its own.
 void PutMark(std::string_view mark) {
     if (gMarkRow == 0) {
         std::string glyph = " ";
@@ -136,9 +140,13 @@ void PutMark(std::string_view mark) {
         return;
     }
     Cell& cell = CellAt(gMarkRow, gMarkColumn);
-    std::string_view glyph = CellGlyph(cell);
-    if (glyph.size() + mark.size() > std::size_t(kCellGlyphBytes)) return;
-    std::memcpy(cell.glyph + glyph.size(), mark.data(), mark.size());
+    std::string_view glyph = CellGlyph(gScreen, cell);
+    if (glyph.size() + mark.size() > std::size_t(kLongGlyphRoom)) return;
+    std::string joined(glyph);
+    joined += mark;
+    bool wide = cell.wide;
+    SetCellGlyph(gScreen, cell, joined);
+    cell.wide = wide;
     gScreenChanged = true;
 }
 
@@ -283,15 +291,27 @@ namespace {
 
 // Writes one grapheme of screen text (host_text.h) of `columns` columns: a
 // code below 128 alone as PutScreenCharacter does, a mark that stands alone
-// on the cell before it, anything else in a cell of its own (two when wide).
-// Bytes that are not UTF-8 are their code page 437 glyphs.
+// on the cell before it, anything else whole in a cell of its own (two when
+// wide), as far as a screen's table of long glyphs has room for it. Bytes
+// that are not UTF-8 are their code page 437 glyphs.
 void PutScreenGrapheme(std::string_view grapheme, int columns, bool asGlyphs) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(grapheme.data());
     if (grapheme.size() == 1 && bytes[0] < 0x80) {
         PutScreenCharacter(bytes[0], asGlyphs);
         return;
     }
-    char glyph[kCellGlyphBytes];
+    // Each byte becomes at most three (a code page 437 glyph); a grapheme
+    // too long for the buffer on the stack, which is seldom, takes one of
+    // its own.
+    char buffer[4 * kCellGlyphBytes];
+    std::string longGlyph;
+    char* glyph = buffer;
+    std::size_t room = sizeof buffer;
+    if (3 * grapheme.size() > room) {
+        longGlyph.resize(std::min(3 * grapheme.size(), std::size_t(kLongGlyphRoom)));
+        glyph = longGlyph.data();
+        room = longGlyph.size();
+    }
     std::size_t length = 0;
     CharacterKind first = CharacterKind::kNarrow;
     for (std::size_t at = 0; at < grapheme.size();) {
@@ -300,7 +320,7 @@ void PutScreenGrapheme(std::string_view grapheme, int columns, bool asGlyphs) {
         if (length == 0) first = KindOfCharacter(c);
         char utf8[4];
         int size = EncodeUtf8(c, utf8);
-        if (length + std::size_t(size) > sizeof glyph) break; // the rest is dropped
+        if (length + std::size_t(size) > room) break; // the rest is dropped
         std::memcpy(glyph + length, utf8, std::size_t(size));
         length += std::size_t(size);
     }

@@ -18,8 +18,8 @@
 
 #include <utf8proc.h>
 
-#include "text/cp437.h"
 #include "fuzz/fuzz_support.h"
+#include "text/cp437.h"
 #include "text/host_text.h"
 
 namespace {
@@ -129,14 +129,14 @@ DecodedLine DecodeLine(const unsigned char* bytes, std::size_t n, int columns,
 
 // What every decoded line must be: UTF-8 in which every character is shown
 // (no format characters, no C1 controls), composed to NFC, its graphemes
-// each fitting a cell, its columns counted as the console counts them.
+// each kept up to their bound, its columns counted as the console counts them.
 void CheckLine(const DecodedLine& line, int bound) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.text.data());
     int columns = 0;
     for (std::size_t at = 0; at < line.text.size();) {
         int graphemeColumns;
         std::size_t length = NextGrapheme(std::string_view(line.text).substr(at), graphemeColumns);
-        FuzzExpect(length <= std::size_t(kCellGlyphBytes), "a grapheme fits a cell");
+        FuzzExpect(length <= std::size_t(kLongestGrapheme), "a grapheme is kept up to its bound");
         columns += graphemeColumns;
         for (std::size_t start = at, end = at + length; at < end;) {
             char32_t c;

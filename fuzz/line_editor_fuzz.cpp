@@ -49,8 +49,8 @@ struct Origin {
 };
 
 // The cp437 code whose glyph a pattern cell shows.
-int PatternCode(const Cell& cell) {
-    std::string_view glyph = CellGlyph(cell);
+int PatternCode(const Screen& screen, const Cell& cell) {
+    std::string_view glyph = CellGlyph(screen, cell);
     if (glyph.empty()) return -1;
     char32_t c;
     TakeHostCharacter(reinterpret_cast<const unsigned char*>(glyph.data()), glyph.size(), false, c);
@@ -60,9 +60,9 @@ int PatternCode(const Cell& cell) {
     return -1;
 }
 
-Origin OriginOf(const Cell& cell) {
+Origin OriginOf(const Screen& screen, const Cell& cell) {
     if (cell.attribute.foreground == kDefaultForeground) return {false, 0, 0};
-    return {true, PatternCode(cell) - kPatternCharacterBase,
+    return {true, PatternCode(screen, cell) - kPatternCharacterBase,
             cell.attribute.foreground + 16 * cell.attribute.background};
 }
 
@@ -84,11 +84,11 @@ void CheckEdit(const Screen& before, const Screen& after, const WindowBounds& wi
         for (int column = 1; column <= kScreenColumns; column++) {
             const Cell& cell = CellAt(after, column, row);
             if (!Inside(window, column, row)) {
-                FuzzExpect(cell == CellAt(before, column, row),
+                FuzzExpect(SameCell(after, cell, before, CellAt(before, column, row)),
                            "nothing outside the window changes");
                 continue;
             }
-            Origin origin = OriginOf(cell);
+            Origin origin = OriginOf(after, cell);
             if (!origin.known) continue;
             FuzzExpect(origin.column == column && origin.row >= row,
                        "a cell of the window stays in its column and moves only up");

@@ -150,19 +150,21 @@ void SetAttribute(std::string& out, TerminalView& view, const Attribute& wanted)
 // those colours. Only an attribute on the default background, not blinking,
 // erases.
 bool IsErasable(const Cell& cell, const Attribute& erasedAs) {
-    return erasedAs.background == kDefaultBackground && !erasedAs.blink && cell.glyph[0] == ' ' &&
-           cell.glyph[1] == '\0' && cell.attribute == erasedAs;
+    return erasedAs.background == kDefaultBackground && !erasedAs.blink && IsBlank(cell) &&
+           cell.attribute == erasedAs;
 }
 
 // Whether erasing from `from` (0-based) to the row's end beats drawing the
 // changed cells there one by one: more than three of them, or a gap between
 // them that would cost a cursor move.
-bool EraseIsShorter(const Cell* shown, const Cell* next, bool known, int from, int width) {
+bool EraseIsShorter(const TerminalView& view, const Screen& next, int row, int from, int width) {
+    const Cell* shown = view.screen.cells[row];
+    const Cell* wanted = next.cells[row];
     int changed = 0;
     int lastChanged = -1;
     bool gap = false;
     for (int c = from; c < width; c++) {
-        if (known && shown[c] == next[c]) continue;
+        if (view.known && SameCell(view.screen, shown[c], next, wanted[c])) continue;
         if (lastChanged >= 0 && c != lastChanged + 1) gap = true;
         changed++;
         lastChanged = c;
@@ -187,15 +189,15 @@ int CursorMoveLength(int column, int row) {
 
 // A cell's glyph is the UTF-8 that the terminal shows; the second half of a
 // wide character has none (the first half drew both columns).
-void AppendGlyph(std::string& out, const Cell& cell) {
-    out += CellGlyph(cell);
+void AppendGlyph(std::string& out, const Screen& screen, const Cell& cell) {
+    out += CellGlyph(screen, cell);
 }
 
 // Whether terminals disagree on the columns that `cell`'s glyph takes: then
 // where the terminal's cursor stands after it is not known. Only a glyph of
 // more than one character, or a regional indicator, can be such.
-bool WidthIsDisputed(const Cell& cell) {
-    std::string_view glyph = CellGlyph(cell);
+bool WidthIsDisputed(const Screen& screen, const Cell& cell) {
+    std::string_view glyph = CellGlyph(screen, cell);
     if (glyph.size() < 4) return false;
     bool disputed;
     GraphemeColumns(glyph, disputed);
@@ -205,23 +207,29 @@ bool WidthIsDisputed(const Cell& cell) {
 // Whether the pen had better reach cell `c` (0-based) of `row` by drawing the
 // few unchanged cells before it again instead of moving there: only on the
 // same row, only over cells in the colours the terminal writes with now.
-bool RedrawGapIsShorter(const Cell* shown, const Attribute& current, const Pen& pen, int c,
+bool RedrawGapIsShorter(const Screen& shownScreen, const Attribute& current, const Pen& pen, int c,
                         int row) {
     if (!pen.known || pen.row != row + 1 || pen.column > c + 1) return false;
+    const Cell* shown = shownScreen.cells[row];
     int bytes = 0;
     for (int g = pen.column - 1; g < c; g++) {
         if (!(shown[g].attribute == current) || shown[g].wide || IsContinuation(shown[g]) ||
-            WidthIsDisputed(shown[g]))
+            WidthIsDisputed(shownScreen, shown[g]))
             return false;
-        bytes += int(CellGlyph(shown[g]).size());
+        bytes += int(CellGlyph(shownScreen, shown[g]).size());
     }
     return bytes < CursorMoveLength(c + 1, row + 1);
 }
 
 void RenderRow(TerminalView& view, const Screen& next, int row, int width, bool mayErase, Pen& pen,
                std::string& out) {
-    Cell* shown = view.screen.cells[row];
+    Screen& shownScreen = view.screen;
+    Cell* shown = shownScreen.cells[row];
     const Cell* wanted = next.cells[row];
+    // Whether cell `c` of the row shows already what it should.
+    auto unchanged = [&](int c) { return SameCell(shownScreen, shown[c], next, wanted[c]); };
+    // Notes that cell `c` of the row now shows what it should.
+    auto drawn = [&](int c) { CopyCell(shownScreen, shown[c], next, wanted[c]); };
     // The blanks that end the row, all in the attribute of its last cell.
     const Attribute erasedAs = wanted[width - 1].attribute;
     int erasableFrom = width;
@@ -231,37 +239,37 @@ void RenderRow(TerminalView& view, const Screen& next, int row, int width, bool 
         // A wide character is drawn whole from its first half, which counts
         // as changed when either half is.
         bool wide = wanted[c].wide && c + 1 < kScreenColumns;
-        if (view.known && shown[c] == wanted[c] && (!wide || shown[c + 1] == wanted[c + 1]))
-            continue;
-        if (IsContinuation(wanted[c]) && view.known && c > 0 && shown[c - 1] == wanted[c - 1] &&
+        if (view.known && unchanged(c) && (!wide || unchanged(c + 1))) continue;
+        if (IsContinuation(wanted[c]) && view.known && c > 0 && unchanged(c - 1) &&
             shown[c - 1].wide) {
-            shown[c] = wanted[c]; // drawn with its first half
+            drawn(c); // drawn with its first half
             continue;
         }
-        if (mayErase && c >= erasableFrom && EraseIsShorter(shown, wanted, view.known, c, width)) {
+        if (mayErase && c >= erasableFrom && EraseIsShorter(view, next, row, c, width)) {
             MoveTo(out, pen, c + 1, row + 1);
             SetAttribute(out, view, erasedAs);
             out += kEraseToEndOfLine;
-            for (; c < width; c++) shown[c] = wanted[c];
+            for (; c < width; c++) drawn(c);
             return;
         }
-        if (!RedrawGapIsShorter(shown, view.attribute, pen, c, row))
+        if (!RedrawGapIsShorter(shownScreen, view.attribute, pen, c, row))
             MoveTo(out, pen, c + 1, row + 1);
-        for (; pen.column < c + 1; pen.column++) AppendGlyph(out, shown[pen.column - 1]);
+        for (; pen.column < c + 1; pen.column++)
+            AppendGlyph(out, shownScreen, shown[pen.column - 1]);
         SetAttribute(out, view, wanted[c].attribute);
-        bool disputed = WidthIsDisputed(wanted[c]);
+        bool disputed = WidthIsDisputed(next, wanted[c]);
         if (wide && c + 1 >= width) {
             // Only the first half fits the terminal: a blank stands for it.
             out += ' ';
         } else if (IsContinuation(wanted[c])) {
             out += ' '; // a second half without its first: never made by the console
         } else {
-            AppendGlyph(out, wanted[c]);
+            AppendGlyph(out, next, wanted[c]);
         }
-        shown[c] = wanted[c];
+        drawn(c);
         pen.column++;
         if (wide && c + 1 < width) {
-            shown[c + 1] = wanted[c + 1];
+            drawn(c + 1);
             pen.column++;
             c++;
         }

@@ -20,7 +20,7 @@ int Smaller(int a, int b) {
 bool IsBlankRow(const Cell* row) {
     for (int c = 0; c < kScreenColumns; c++) {
         const Cell& cell = row[c];
-        if (CellGlyph(cell) != " ") return false;
+        if (!IsBlank(cell)) return false;
         if (cell.attribute.background != kDefaultBackground) return false;
     }
     return true;
@@ -48,10 +48,9 @@ int LeftOutRow(const Screen& screen) {
 }
 
 void LeaveRowOut(const Screen& screen, int row, Screen& out) {
-    for (int r = 1; r < kScreenRows; r++) {
-        const Cell* from = screen.cells[r < row ? r - 1 : r];
-        std::copy(from, from + kScreenColumns, out.cells[r - 1]);
-    }
+    out = screen; // the long glyphs with the cells
+    for (int r = row; r < kScreenRows; r++)
+        std::copy(out.cells[r], out.cells[r] + kScreenColumns, out.cells[r - 1]);
     for (Cell& cell : out.cells[kScreenRows - 1]) cell = Cell{};
     out.cursorColumn = screen.cursorColumn;
     out.cursorRow = screen.cursorRow > row ? screen.cursorRow - 1 : screen.cursorRow;
@@ -88,7 +87,7 @@ int SizeNotice(int columns, int rows, Screen& out) {
             }
             Cell& cell = out.cells[row - 1][column - 1];
             char c = text[i] == kJoiner ? ' ' : text[i];
-            SetCellGlyph(cell, std::string_view(&c, 1));
+            SetCellGlyph(out, cell, std::string_view(&c, 1));
             column++;
         }
         at = end + 1;
@@ -99,7 +98,7 @@ int SizeNotice(int columns, int rows, Screen& out) {
         out.cursorRow = row + 1;
     } else {
         int last = width;
-        while (last > 0 && CellGlyph(out.cells[row - 1][last - 1]) == " ") last--;
+        while (last > 0 && IsBlank(out.cells[row - 1][last - 1])) last--;
         out.cursorColumn = Smaller(last + 1, width);
         out.cursorRow = row;
     }

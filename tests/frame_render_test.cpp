@@ -195,7 +195,7 @@ void ExpectShows(FakeTerminal& terminal, const Screen& unfitted) {
             const Cell& want = screen.cells[r - 1][c - 1];
             const FakeTerminal::Shown& got = terminal.At(c, r);
             // A wide character that the terminal cuts in half shows a blank.
-            std::string glyph(want.wide && c == width ? " " : CellGlyph(want));
+            std::string glyph(want.wide && c == width ? " " : CellGlyph(screen, want));
             ASSERT_EQ(got.glyph, glyph) << "column " << c << " row " << r;
             ASSERT_EQ(got.background, kBackgroundSgr[want.attribute.background])
                 << "column " << c << " row " << r;
@@ -211,26 +211,26 @@ void ExpectShows(FakeTerminal& terminal, const Screen& unfitted) {
     EXPECT_EQ(terminal.row, std::min(screen.cursorRow, height));
 }
 
-Cell CellOf(std::string_view glyph, Attribute attribute = {}) {
-    Cell cell = BlankCell(attribute);
-    SetCellGlyph(cell, glyph);
-    return cell;
+// Makes `cell`, a cell of `screen`, hold `glyph` in `attribute`.
+void SetCell(Screen& screen, Cell& cell, std::string_view glyph, Attribute attribute = {}) {
+    cell = BlankCell(attribute);
+    SetCellGlyph(screen, cell, glyph);
 }
 
 // Writes ASCII `text` from (column, row).
 void Write(Screen& screen, int column, int row, const char* text, Attribute attribute = {}) {
     for (std::size_t i = 0; text[i] != 0; i++)
-        screen.cells[row - 1][column - 1 + int(i)] =
-            CellOf(std::string_view(text + i, 1), attribute);
+        SetCell(screen, screen.cells[row - 1][column - 1 + int(i)], std::string_view(text + i, 1),
+                attribute);
 }
 
 // Writes a wide character at (column, row) and (column + 1, row).
 void WriteWide(Screen& screen, int column, int row, std::string_view glyph,
                Attribute attribute = {}) {
     Cell& first = screen.cells[row - 1][column - 1];
-    first = CellOf(glyph, attribute);
+    SetCell(screen, first, glyph, attribute);
     first.wide = true;
-    screen.cells[row - 1][column] = CellOf("", attribute);
+    SetCell(screen, screen.cells[row - 1][column], "", attribute);
 }
 
 std::string GlyphOfCode(std::uint8_t code) {
@@ -245,7 +245,9 @@ Screen RandomScreen(unsigned seed) {
     Screen screen;
     const std::uint8_t codes[] = {'A', 'z', '0', ' ', ' ', 0,   7,  24,
                                   25,  27,  176, 219, 130, 255, 127};
-    const char* const unicode[] = {"α", "ж", "ẹ́", "😀", "日"};
+    const char* const unicode[] = {
+        "α", "ж",  "ẹ́",
+        "😀", "日", "x\u0301\u0302\u0303\u0304\u0306\u0307\u0308\u030A"}; // longer than a cell holds
     for (int r = 0; r < kScreenRows; r++) {
         int textEnd = int(random() % (kScreenColumns + 1));
         for (int c = 0; c < textEnd; c++) {
@@ -257,7 +259,7 @@ Screen RandomScreen(unsigned seed) {
             }
             std::size_t pick = random() % (std::size(codes) + std::size(unicode));
             if (pick < std::size(codes)) {
-                screen.cells[r][c] = CellOf(GlyphOfCode(codes[pick]), attribute);
+                SetCell(screen, screen.cells[r][c], GlyphOfCode(codes[pick]), attribute);
             } else {
                 std::string_view glyph = unicode[pick - std::size(codes)];
                 int columns;
@@ -265,7 +267,7 @@ Screen RandomScreen(unsigned seed) {
                 if (columns == 2 && c + 1 < textEnd)
                     WriteWide(screen, 1 + c++, r + 1, glyph, attribute);
                 else if (columns == 1)
-                    screen.cells[r][c] = CellOf(glyph, attribute);
+                    SetCell(screen, screen.cells[r][c], glyph, attribute);
             }
         }
     }
@@ -363,7 +365,7 @@ void ChangeSomeCells(Screen& s) {
             if (row[c + 1].wide) row[c + 2] = Cell{};
             WriteWide(s, c + 1, r + 1, "\u4e2d", attribute);
         } else {
-            row[c] = CellOf(GlyphOfCode(std::uint8_t(random() % 256)), attribute);
+            SetCell(s, row[c], GlyphOfCode(std::uint8_t(random() % 256)), attribute);
         }
     }
 }

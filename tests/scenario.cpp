@@ -141,13 +141,13 @@ std::string RowText(const Screen& screen, int row) {
 std::string TextAt(const Screen& screen, int column, int row, int length) {
     std::string text;
     for (int c = column; c < column + length && c <= kScreenColumns; c++)
-        text += CellGlyph(screen.cells[row - 1][c - 1]);
+        text += CellGlyph(screen, screen.cells[row - 1][c - 1]);
     return text;
 }
 
 std::vector<std::string> RowGlyphs(const Screen& screen, int row) {
     std::vector<std::string> glyphs;
-    for (const Cell& cell : screen.cells[row - 1]) glyphs.emplace_back(CellGlyph(cell));
+    for (const Cell& cell : screen.cells[row - 1]) glyphs.emplace_back(CellGlyph(screen, cell));
     return glyphs;
 }
 
@@ -172,10 +172,10 @@ Screen ScreenOf(const std::vector<std::string>& rows, int cursorColumn, int curs
                 int n = ch < 128 ? Cp437GlyphUtf8(std::uint8_t(ch), utf8) : EncodeUtf8(ch, utf8);
                 cell.append(utf8, std::size_t(n));
             }
-            SetCellGlyph(screen.cells[r][c], cell);
+            SetCellGlyph(screen, screen.cells[r][c], cell);
             if (columns == 2 && c + 1 < kScreenColumns) {
                 screen.cells[r][c].wide = true;
-                SetCellGlyph(screen.cells[r][++c], "");
+                SetCellGlyph(screen, screen.cells[r][++c], "");
             }
         }
     }
@@ -190,7 +190,7 @@ std::string ScreenDifference(const Screen& expected, const Screen& actual) {
         for (int column = 1; column <= kScreenColumns; column++) {
             const Cell& e = expected.cells[row - 1][column - 1];
             const Cell& a = actual.cells[row - 1][column - 1];
-            if (e == a) continue;
+            if (SameCell(expected, e, actual, a)) continue;
             report += "first difference in row " + std::to_string(row) + " at column " +
                       std::to_string(column) + ":\n  expected |" + RowText(expected, row) +
                       "|\n  actual   |" + RowText(actual, row) + "|\n";

@@ -19,7 +19,7 @@ Screen ScreenWith(std::initializer_list<int> textRows, std::initializer_list<int
     }
     for (int row : textRows) {
         char letter = char('A' + row - 1);
-        SetCellGlyph(screen.cells[row - 1][0], std::string_view(&letter, 1));
+        SetCellGlyph(screen, screen.cells[row - 1][0], std::string_view(&letter, 1));
     }
     screen.cursorColumn = 5;
     screen.cursorRow = cursorRow;
@@ -38,7 +38,7 @@ Screen ScreenWithTextOn(const std::vector<int>& textRows, int cursorRow) {
     Screen screen = ScreenWith({}, {}, cursorRow);
     for (int row : textRows) {
         char letter = char('A' + row - 1);
-        SetCellGlyph(screen.cells[row - 1][0], std::string_view(&letter, 1));
+        SetCellGlyph(screen, screen.cells[row - 1][0], std::string_view(&letter, 1));
     }
     return screen;
 }
@@ -96,7 +96,8 @@ TEST(ScreenFit, TheRowsBelowTheOneLeftOutMoveUpWithTheCursor) {
         LeaveRowOut(screen, c.leftOut, shown);
         for (int row = 1; row <= 24; row++) {
             int from = row < c.leftOut ? row : row + 1;
-            EXPECT_EQ(CellGlyph(shown.cells[row - 1][0]), std::string(1, char('A' + from - 1)))
+            EXPECT_EQ(CellGlyph(shown, shown.cells[row - 1][0]),
+                      std::string(1, char('A' + from - 1)))
                 << "row " << row;
         }
         for (const Cell& cell : shown.cells[24]) EXPECT_EQ(cell, Cell{});
@@ -107,7 +108,7 @@ TEST(ScreenFit, TheRowsBelowTheOneLeftOutMoveUpWithTheCursor) {
 
 std::string RowText(const Screen& screen, int row) {
     std::string text;
-    for (const Cell& cell : screen.cells[row - 1]) text += CellGlyph(cell);
+    for (const Cell& cell : screen.cells[row - 1]) text += CellGlyph(screen, cell);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }

@@ -15,7 +15,7 @@ void Put(Screen& screen, int column, int row, std::string_view text, Attribute a
     for (char c : text) {
         Cell& cell = screen.cells[row - 1][column++ - 1];
         char glyph[4];
-        SetCellGlyph(cell,
+        SetCellGlyph(screen, cell,
                      std::string_view(glyph, std::size_t(Cp437GlyphUtf8(std::uint8_t(c), glyph))));
         cell.attribute = attribute;
     }

@@ -78,7 +78,8 @@ ssize_t ReadNotYet(int fd, void* buffer, std::size_t size) {
 bool gShownBeforeRead = false;
 ssize_t ReadAfterLookingAtTheScreen(int fd, void* buffer, std::size_t size) {
     const DeviceRecording& r = ScriptedRecording();
-    gShownBeforeRead = !r.frames.empty() && CellGlyph(r.frames.back().screen.cells[0][0]) == "L";
+    gShownBeforeRead = !r.frames.empty() &&
+                       CellGlyph(r.frames.back().screen, r.frames.back().screen.cells[0][0]) == "L";
     return read(fd, buffer, size);
 }
 
@@ -214,6 +215,30 @@ TEST_F(TextFileTest, LongerLinesKeepTheirFirstCharactersAndSkipTheRest) {
         {std::string(300, 'x') + "\r\ny", 255, {std::string(255, 'x'), "y"}},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadFile(c.bytes, c.bound), c.lines) << c.bytes;
+}
+
+TEST_F(TextFileTest, AGraphemeIsKeptWholeOrEndsTheLineWhenItPassesTheLinesBytes) {
+    const std::string family = "👨🏽\u200D👩🏽\u200D👧🏽\u200D👦🏽"; // 41 bytes
+    struct Case {
+        std::string bytes;
+        std::size_t capacity;
+        std::string line;
+    } cases[] = {
+        {"ab" + family + "c", 64, "ab" + family + "c"},
+        {"ab" + family + "c", 42, "ab"}, // the line ends before it
+        {family + "c", 16,
+         "👨🏽c"}, // longer than any such line: its first emoji, then the rest
+    };
+    for (const Case& c : cases) {
+        TextFile* file = nullptr;
+        ASSERT_EQ(OpenTextForReading(file, Make("t.txt", c.bytes)), 0);
+        char line[64];
+        std::uint16_t length = 0;
+        int columns = 0;
+        ReadTextLine(file, line, 79, c.capacity, length, columns);
+        EXPECT_EQ(std::string(line, length), c.line) << c.capacity;
+        CloseText(file);
+    }
 }
 
 TEST_F(TextFileTest, TabsStandForBlanksToTheNextMultipleOf8Columns) {

@@ -40,6 +40,14 @@ std::vector<std::string> Repeated(const std::string& glyph, int n) {
     return std::vector<std::string>(std::size_t(n), glyph);
 }
 
+// Graphemes far longer than the few bytes of a cell.
+const std::string kLongFamily = "👨🏽\u200D👩🏽\u200D👧🏽\u200D👦🏽";
+const std::string kManyMarks = [] {
+    std::string x = "x";
+    for (int i = 0; i < 20; i++) x += "\u0301";
+    return x;
+}();
+
 const ScriptCase kCases[] = {
     {"Greek",
      "Καλημέρα κόσμε",
@@ -76,10 +84,18 @@ const ScriptCase kCases[] = {
      "\xC9\xCD\xCD\xCD\xBB \xDA\xC4\xC2\xC4\xBF \xC3\xC4\xC5\xC4\xB4",
      {"╔", "═", "═", "═", "╗", " ", "┌", "─", "┬", "─", "┐", " ", "├", "─", "┼", "─", "┤"},
      {}},
-    {"emoji sequences take two columns each; a ZWJ sequence too long for a cell keeps its "
-     "first emoji",
+    {"emoji sequences take two columns each, a ZWJ sequence whole",
      "\u2764\uFE0F 👍🏽 🇩🇪 👨\u200D👩\u200D👧\u200D👦!",
-     {"\u2764\uFE0F", "", " ", "👍🏽", "", " ", "🇩🇪", "", " ", "👨", "", "!"},
+     {"\u2764\uFE0F", "", " ", "👍🏽", "", " ", "🇩🇪", "", " ", "👨\u200D👩\u200D👧\u200D👦", "",
+      "!"},
+     {}},
+    {"a ZWJ family of 41 bytes with skin tones stands whole in two columns",
+     "a " + kLongFamily + " b",
+     {"a", " ", kLongFamily, "", " ", "b"},
+     {}},
+    {"a letter with 20 combining marks stands whole in one column",
+     "a " + kManyMarks + " b",
+     {"a", " ", kManyMarks, " ", "b"},
      {}},
     {"a tab stands for its blanks and takes their time",
      "a\tb",

@@ -136,9 +136,10 @@ namespace {
 constexpr int kTabStop = 8; // tabs stop at every 8th column
 
 // Composes the pending grapheme to NFC in place and gives its columns after.
-// Marks that no longer fit a cell are dropped.
+// Marks beyond kLongestGrapheme after it are dropped; a grapheme whose
+// decomposition is longer than the buffer stays as it is.
 void ComposePending(HostLineDecoder& decoder) {
-    constexpr int kMostCodePoints = 64; // a decomposition is at most 18 long
+    constexpr int kMostCodePoints = kLongestGrapheme;
     utf8proc_int32_t buffer[kMostCodePoints];
     auto options = utf8proc_option_t(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
     utf8proc_ssize_t n = utf8proc_decompose_custom(
@@ -147,12 +148,12 @@ void ComposePending(HostLineDecoder& decoder) {
     if (n < 0 || n > kMostCodePoints) return; // left as it stands
     n = utf8proc_normalize_utf32(buffer, n, options);
     if (n < 0) return;
-    char composed[kCellGlyphBytes];
+    char composed[kLongestGrapheme];
     int length = 0;
     for (utf8proc_ssize_t i = 0; i < n; i++) {
         char utf8[4];
         int size = EncodeUtf8(static_cast<char32_t>(buffer[i]), utf8);
-        if (length + size > kCellGlyphBytes) break;
+        if (length + size > kLongestGrapheme) break;
         std::memcpy(composed + length, utf8, std::size_t(size));
         length += size;
     }
@@ -251,14 +252,18 @@ void ReplayPending(HostLineDecoder& decoder) {
 }
 
 // Joins `c` to the pending grapheme; false, with the line full, when that
-// would make the grapheme too wide for it (the character is then not taken).
-// A character beyond a cell's room is dropped, with the rest of the grapheme.
+// would make the grapheme too wide or too long for the rest of the line (the
+// character is then not taken). A character beyond kLongestGrapheme, or
+// beyond a line that the grapheme alone fills, is dropped, with the rest of
+// the grapheme.
 bool JoinPending(HostLineDecoder& decoder, char32_t c) {
     char utf8[4];
     int size = EncodeUtf8(c, utf8);
     if (decoder.pendingCut) return true;
-    if (decoder.pendingLength + size > kCellGlyphBytes) {
-        // A ZWJ sequence too long for a cell keeps its first emoji alone.
+    std::size_t joinedLength = std::size_t(decoder.pendingLength + size);
+    if (joinedLength > std::size_t(kLongestGrapheme) ||
+        (decoder.length == 0 && joinedLength > decoder.byteBound)) {
+        // A ZWJ sequence too long to keep keeps its first emoji alone.
         std::string_view pending(decoder.pending, std::size_t(decoder.pendingLength));
         std::size_t joiner = pending.find(kJoinerUtf8);
         if (joiner != std::string_view::npos) {
@@ -270,13 +275,13 @@ bool JoinPending(HostLineDecoder& decoder, char32_t c) {
         decoder.pendingCut = true;
         return true;
     }
-    char joined[kCellGlyphBytes];
+    char joined[kLongestGrapheme];
     std::memcpy(joined, decoder.pending, std::size_t(decoder.pendingLength));
     std::memcpy(joined + decoder.pendingLength, utf8, std::size_t(size));
     bool disputed;
-    int columns = GraphemeColumns(
-        std::string_view(joined, std::size_t(decoder.pendingLength + size)), disputed);
-    if (columns > decoder.pendingColumns && decoder.columns + columns > decoder.columnBound) {
+    int columns = GraphemeColumns(std::string_view(joined, joinedLength), disputed);
+    if ((columns > decoder.pendingColumns && decoder.columns + columns > decoder.columnBound) ||
+        decoder.length + joinedLength > decoder.byteBound) {
         // The line ends before the grapheme; read in parts, with what of it
         // came so far, and the rest begins the next part.
         decoder.full = true;

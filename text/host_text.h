@@ -23,8 +23,9 @@
 // A grapheme is a cluster of characters as Unicode's text segmentation (UAX
 // #29, through utf8proc) groups them: a base with its marks, an emoji with its
 // modifier or variation selector, a ZWJ sequence, a flag of two regional
-// indicators. It stands in one cell, or two when it is wide; its UTF-8 fits a
-// cell (kCellGlyphBytes), and what goes beyond that is dropped.
+// indicators. It stands in one cell, or two when it is wide, whole: a line
+// keeps up to kLongestGrapheme bytes of it, and only a grapheme longer than
+// that loses the rest.
 //
 // Its columns: those of its base as utf8proc gives them (one, two for a wide
 // East Asian character), except that an emoji shown as an emoji takes two: a
@@ -37,9 +38,14 @@
 #include <cstdint>
 #include <string_view>
 
-// The bytes a screen cell keeps of one grapheme: its base and marks; marks
-// beyond it are dropped.
+// The bytes of a grapheme that a screen cell holds in itself; a longer one
+// the screen keeps beside its cells.
 constexpr int kCellGlyphBytes = 12;
+
+// The bytes of one grapheme that a line keeps: a whole line of 80 columns at
+// four bytes a column, far beyond any emoji sequence or stack of marks that
+// text holds. Of a longer grapheme the rest is dropped.
+constexpr int kLongestGrapheme = 320;
 
 // How a character stands on the screen.
 enum class CharacterKind : std::uint8_t {
@@ -100,10 +106,11 @@ struct HostLineDecoder {
     bool partsFollow;   // the rest of a full line is read as its next part
     // The last grapheme, kept back until the next character shows that it
     // has ended; then it is composed and written.
-    char pending[kCellGlyphBytes];
+    char pending[kLongestGrapheme];
     int pendingLength; // 0: none
     int pendingColumns;
-    bool pendingCut; // a character of it did not fit a cell: the rest is dropped
+    bool pendingCut; // a character of it went beyond kLongestGrapheme, or
+                     // beyond a line that it alone fills: the rest is dropped
     // Unicode's segmentation over the characters kept (which sets the
     // graphemes), and over all the characters read (which tells where the
     // rest of a cut grapheme ends): the last character and the state after it.
@@ -118,10 +125,10 @@ void StartHostLine(HostLineDecoder& decoder, char* line, int columnBound, std::s
 // Takes bytes from `bytes` (n of them) and gives how many it took: all of
 // them, or fewer when the line became full or a sequence is cut short at n
 // and `moreMayFollow`. A character that would make the last grapheme too wide
-// for the line (an emoji's U+FE0F at its last column) is not taken: the line
-// is full and ends before that grapheme, or, with `partsFollow` set, with what
-// of the grapheme came before that character, the rest being left to the
-// caller for the line's next part.
+// or too long for the line (an emoji's U+FE0F at its last column, a joined
+// emoji beyond its bytes) is not taken: the line is full and ends before that
+// grapheme, or, with `partsFollow` set, with what of the grapheme came before
+// that character, the rest being left to the caller for the line's next part.
 std::size_t FeedHostLine(HostLineDecoder& decoder, const unsigned char* bytes, std::size_t n,
                          bool moreMayFollow);
 

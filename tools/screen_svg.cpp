@@ -30,14 +30,14 @@ void AppendEscaped(std::string& out, std::string_view text) {
     }
 }
 
-void AppendGlyph(std::string& out, const Cell& cell) {
-    AppendEscaped(out, CellGlyph(cell));
+void AppendGlyph(std::string& out, const Screen& screen, const Cell& cell) {
+    AppendEscaped(out, CellGlyph(screen, cell));
 }
 
 // A cell that shows nothing: a blank, a no-break space, the second half of a
 // wide character (its first half draws both).
-bool ShowsNothing(const Cell& cell) {
-    std::string_view glyph = CellGlyph(cell);
+bool ShowsNothing(const Screen& screen, const Cell& cell) {
+    std::string_view glyph = CellGlyph(screen, cell);
     return glyph.empty() || glyph == " " || glyph == "\u00A0";
 }
 
@@ -75,18 +75,18 @@ void AppendTexts(std::string& out, const Screen& screen) {
         int column = 0;
         while (column < kScreenColumns) {
             const Cell& first = screen.cells[row][column];
-            if (ShowsNothing(first)) {
+            if (ShowsNothing(screen, first)) {
                 column++;
                 continue;
             }
             int end = column;
             std::string xs, glyphs;
-            while (end < kScreenColumns && !ShowsNothing(screen.cells[row][end]) &&
+            while (end < kScreenColumns && !ShowsNothing(screen, screen.cells[row][end]) &&
                    screen.cells[row][end].attribute.foreground == first.attribute.foreground &&
                    screen.cells[row][end].attribute.blink == first.attribute.blink) {
                 if (!xs.empty()) xs += ' ';
                 xs += std::to_string(CellLeft(end));
-                AppendGlyph(glyphs, screen.cells[row][end]);
+                AppendGlyph(glyphs, screen, screen.cells[row][end]);
                 end++;
             }
             out += "<text x=\"" + xs + "\" y=\"" +
