@@ -2,10 +2,13 @@
 // (one small record each, for the chart, the weekly line and the calendar),
 // the days with any reading (for the streaks), each book's figures, the
 // totals of this week, this month and all time, the unpaced tests, and how
-// many rows were left out. The sittings table is read twice in its own order
-// (a plain scan, no lookups by book), and each row is folded into a few
-// numbers a book as it goes by, so that neither the time nor the memory
-// needs more than that at a million sittings.
+// many rows were left out. No query reads every sitting: each book's sums
+// are the counts the log keeps (history_counts.h) less those of sittings
+// still to come; the recent sittings and the totals of this week and month
+// are a range of an index by time, the days with reading a search a day on
+// it; a book's place is found by index; the rows out of range are counted on
+// an index of their own. The time and the memory grow with the books and
+// the recent days, not with the log.
 //
 // Rows are untrusted: a sitting whose times or rates lie outside what a
 // sitting can be (SittingFault) is left out of every figure and only counted.

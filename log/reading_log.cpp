@@ -8,10 +8,12 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/console.h"
+#include "log/history_counts.h"
 #include "log/position_import.h"
 #include "log/state_folder.h"
 
@@ -21,8 +23,8 @@ namespace {
 constexpr int kApplicationId = 0x6b656c76;
 
 // The steps from each schema version to the next: step k makes version k + 1
-// of version k (version 0 is an empty database).
-const char* const kSchemaSteps[kReadingLogVersion] = {
+// of version k (version 0 is an empty database); SchemaStep gives them all.
+const char* const kSchemaSteps[] = {
     R"(CREATE TABLE books (
          id INTEGER PRIMARY KEY,
          path TEXT NOT NULL,
@@ -123,6 +125,14 @@ const char* const kSchemaSteps[kReadingLogVersion] = {
          DELETE FROM book_counts WHERE book_id = OLD.id;
        END;)",
 };
+
+// Step k of the schema: a text of kSchemaSteps, or the history's counts
+// (history_counts.h), whose words come from the rule they keep.
+std::string SchemaStep(std::int64_t k) {
+    constexpr std::int64_t kWritten = std::int64_t(std::size(kSchemaSteps));
+    static_assert(kWritten + 1 == kReadingLogVersion);
+    return k < kWritten ? kSchemaSteps[k] : HistoryCountsSchemaStep();
+}
 
 const char* const kEndingWords[] = {"end", "bound", "key", "break", "imported"};
 
@@ -394,7 +404,7 @@ std::string UpgradeLog(ReadingLog& log, const std::vector<ImportedPosition>& pos
     LogHeader header;
     std::string problem = ReadHeader(log, header);
     for (std::int64_t v = header.version; problem.empty() && v < kReadingLogVersion; v++) {
-        std::string failed = RunOnLog(log, kSchemaSteps[v]);
+        std::string failed = RunOnLog(log, SchemaStep(v).c_str());
         if (!failed.empty()) problem = log.path + ": " + failed;
     }
     if (problem.empty() && header.version == 0) {

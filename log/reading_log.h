@@ -23,6 +23,8 @@
 //                --wrap, counted once
 //   book_counts  the words and lines of a book's sittings since its identity
 //                holds, kept by triggers as sittings are added or removed
+//   history_counts  each book's figures for --history over the sittings
+//                within range, kept by triggers (history_counts.h)
 //
 // A sitting and a line count name their book (PRAGMA foreign_keys is on):
 // one of a book the log does not have is refused.
@@ -48,7 +50,7 @@
 #include "log/sitting.h"
 
 // The schema version this program writes.
-constexpr int kReadingLogVersion = 3;
+constexpr int kReadingLogVersion = 4;
 
 // How long a lock held by another run is waited for.
 constexpr int kLogLockWaitMs = 2000;

@@ -394,7 +394,7 @@ TEST(ReadingLog, HostileStatesOfTheLogAreRefusedOrUsedButNeverLedAstray) {
              sqlite3_close(db);
              return ReadingLogPath(folder);
          },
-         "was written by a newer kelvarin (schema 9; this one knows up to 3)", true},
+         "was written by a newer kelvarin (schema 9; this one knows up to 4)", true},
         {"a read-only log",
          [](std::string& folder, const std::string&) {
              RecordOne(folder, Book("/b.txt"), SittingOf(1, 2));

@@ -442,7 +442,8 @@ void ReadingLogRows(const std::string& binary) {
     gNotes.push_back(
         "reading log: a log on disk in WAL mode with synchronous=NORMAL; recording "
         "opens it, records one sitting (a book among 300, 10,000 sittings) and "
-        "closes it; --history opens it, reads the sittings in two scans and makes the "
+        "closes it; --history opens it, reads the kept counts and the recent sittings "
+        "by index and makes the "
         "text, at 10,000 sittings of 300 books and at 100,000; the program's "
         "--history at 1,000,000 (" +
         std::to_string(kHistoryRuns) + " runs, output to /dev/null, peak memory ru_maxrss); " +
