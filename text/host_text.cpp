@@ -218,7 +218,9 @@ bool StartGrapheme(HostLineDecoder& decoder, char32_t c, int width) {
 // segmentation's state after `last`, which it updates: never to or from a
 // control code, which the console acts on or shows alone.
 bool JoinsAfter(char32_t last, char32_t c, std::int32_t& state) {
-    if (last == 0) {
+    // No character, and two ASCII characters, never join (CR LF is two
+    // controls): the common case, answered without the segmentation.
+    if (last == 0 || (last < 0x80 && c < 0x80)) {
         state = 0;
         return false;
     }
