@@ -1,6 +1,7 @@
 #include "bench/table/count_rows.h"
 
 #include <archive.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,9 +22,9 @@ namespace {
 
 constexpr char kTextLine[] =
     "A line of a large plain text that goes on for a while, as lines do.\n";
-constexpr char kChapterWords[] = "The reader turns the page and the words run on across it";
 
-// An EPUB of kCountBookChapters chapter files of twelve paragraphs each.
+// An EPUB of kCountBookChapters chapter files of twelve paragraphs of prose
+// (40 to 160 words each).
 std::string MakeCountBook() {
     std::string path = ScratchPath("count-book.epub");
     archive* writer = archive_write_new();
@@ -38,6 +39,7 @@ std::string MakeCountBook() {
               "full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
               "</rootfiles></container>\n");
     std::string manifest, spine;
+    Words words;
     for (int c = 1; c <= kCountBookChapters; c++) {
         std::string id = "c";
         id += std::to_string(c);
@@ -45,9 +47,13 @@ std::string MakeCountBook() {
                            "<head><title>" +
                            id + "</title></head><body><h1>Chapter " + std::to_string(c) + "</h1>\n";
         for (int p = 0; p < 12; p++) {
-            body += "<p>";
-            for (int w = 0; w < 4 + (c + p) % 9; w++) body += std::string(kChapterWords) + " ";
-            body += std::to_string(p) + "</p>\n";
+            body += c == 1 && p == 0 ? "<p>The first line of the book" : "<p>";
+            int count = 40 + int(words.state % 120);
+            for (int w = 0; w < count; w++) {
+                body += ' ';
+                body += words.Next();
+            }
+            body += ".</p>\n";
         }
         AddMember(writer, path, "OEBPS/" + id + ".xhtml", body + "</body></html>\n");
         manifest += "<item id=\"" + id + "\" href=\"" + id +
@@ -97,9 +103,10 @@ double TimeSittingEnd(const std::string& binary, const std::string& book,
     return run.pty.endMs - stopAt;
 }
 
-// Sittings of `book` in turns with the log (each in a fresh state folder,
-// its count then waited for, so that no count runs beside the next run) and
-// with --no-state.
+// Sittings of `book` in turns with the log and with --no-state. Before each
+// run with the log the book's time of change moves on, so that the log takes
+// it for a changed book whose count it has forgotten; after it the count made
+// apart is waited for, so that no count runs beside the next run.
 SittingEndFigures MeasureSittingEnds(const std::string& binary, const std::string& book,
                                      const std::string& firstText) {
     SittingEndFigures f;
@@ -110,16 +117,18 @@ SittingEndFigures MeasureSittingEnds(const std::string& binary, const std::strin
     std::string pattern =
         (std::filesystem::temp_directory_path() / "kelvarin-bench-count-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return f;
-    for (int i = 0; i < kSittingEndRuns; i++) {
-        std::string folder = pattern + "/state-" + std::to_string(i);
-        setenv("XDG_STATE_HOME", folder.c_str(), 1);
-        withLog.push_back(TimeSittingEnd(binary, book, firstText, true));
+    setenv("XDG_STATE_HOME", pattern.c_str(), 1);
+    // Run -1, untimed, makes the log.
+    for (int i = -1; i < kSittingEndRuns; i++) {
+        struct timespec changed[2] = {{0, UTIME_OMIT}, {1700000001 + i, 0}};
+        utimensat(AT_FDCWD, book.c_str(), changed, 0);
+        double ms = TimeSittingEnd(binary, book, firstText, true);
+        if (i >= 0) withLog.push_back(ms);
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!LogHasCount(folder) && std::chrono::steady_clock::now() < until)
+        while (!LogHasCount(pattern) && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        counted = counted && LogHasCount(folder);
-        std::filesystem::remove_all(folder);
-        noState.push_back(TimeSittingEnd(binary, book, firstText, false));
+        counted = counted && LogHasCount(pattern);
+        if (i >= 0) noState.push_back(TimeSittingEnd(binary, book, firstText, false));
     }
     std::filesystem::remove_all(pattern);
     if (before != nullptr) {
@@ -144,7 +153,7 @@ CountFigures MeasureCounting(const std::string& binary) {
     WarmPageCache(text);
     WarmPageCache(book);
     f.text = MeasureSittingEnds(binary, text, "A line of a large plain text");
-    f.book = MeasureSittingEnds(binary, book, "The reader turns the page");
+    f.book = MeasureSittingEnds(binary, book, "The first line of the book");
     std::string unzip = FindInPath("unzip");
     std::vector<double> toc, unzipped;
     for (int i = 0; i < kCountRuns; i++) {

@@ -25,6 +25,6 @@ struct CountFigures {
     long long bookBytes = 0;
 };
 
-// Books in the bench's scratch folder; each run with the log keeps it in a
-// fresh folder of its own, so that the book's count is never known before.
+// Books in the bench's scratch folder, and a log of the bench's own (under
+// TMPDIR) that knows the book but not its count before each run.
 CountFigures MeasureCounting(const std::string& binary);

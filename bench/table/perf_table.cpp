@@ -443,12 +443,13 @@ void CountRows(const std::string& binary) {
         "count: a first sitting of the book (no count in the log), --keys at 2000 words a "
         "minute, stopped with q once its first line shows, timed from q to the exit, " +
         std::to_string(kSittingEndRuns) +
-        " runs each in turns with a fresh log and with --no-state; after each run with the log "
-        "the bench waits until the count made apart reaches the log (every count reached it: " +
+        " runs each in turns with the log and with --no-state; before each run with the log the "
+        "book's time of change moves on, so that the log forgets its count, and after it the "
+        "bench waits until the count made apart reaches the log (every count reached it: " +
         (f.text.counted && f.book.counted ? "yes" : "NO") + "); the text is " +
         std::to_string(kLargeTextBytes) + " bytes of lines of 68 columns, the EPUB " +
-        std::to_string(kCountBookChapters) + " chapter files of 12 paragraphs, " +
-        std::to_string(f.bookBytes) +
+        std::to_string(kCountBookChapters) +
+        " chapter files of 12 paragraphs of 40 to 160 words, " + std::to_string(f.bookBytes) +
         " bytes; counting: kelvarin --toc (which counts every "
         "line) beside unzip -p to /dev/null, " +
         std::to_string(kCountRuns) + " runs each in turns, the book in the page cache" +
