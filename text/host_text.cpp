@@ -110,7 +110,13 @@ std::size_t FittingPrefix(std::string_view text, int columns, std::size_t bytes,
     int used = 0;
     while (at < text.size()) {
         int width;
-        std::size_t length = NextGrapheme(text.substr(at), width);
+        // An ASCII character before another or the end is a grapheme of one
+        // byte and one column (as NextGrapheme finds): the common case.
+        std::size_t length = 1;
+        width = 1;
+        if (static_cast<unsigned char>(text[at]) >= 0x80 ||
+            (at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0x80))
+            length = NextGrapheme(text.substr(at), width);
         if (used + width > columns || at + length > bytes) break;
         used += width;
         at += length;
