@@ -298,6 +298,29 @@ bool JoinPending(HostLineDecoder& decoder, char32_t c) {
     return true;
 }
 
+// Takes a run of printable ASCII from `bytes` (n of them) while the last
+// character kept and read were ASCII too, and gives how many it took: each
+// such character is a grapheme of its own, taken as the general path of
+// FeedHostLine would take it (the pending one written, this one pending),
+// without its segmentation and composition, which it cannot need.
+std::size_t TakeAsciiRun(HostLineDecoder& decoder, const unsigned char* bytes, std::size_t n) {
+    if (decoder.cp437 || decoder.pendingCut || decoder.lastCharacter >= 0x80 ||
+        decoder.lastRead >= 0x80 ||
+        (decoder.pendingLength > 0 &&
+         (decoder.pendingLength > 1 || static_cast<unsigned char>(decoder.pending[0]) >= 0x80)))
+        return 0;
+    std::size_t taken = 0;
+    while (taken < n && !decoder.full) {
+        unsigned char c = bytes[taken];
+        if (c < 0x20 || c >= 0x7F) break;
+        decoder.lastRead = c;
+        decoder.readState = 0;
+        if (!StartGrapheme(decoder, c, 1)) break;
+        taken++;
+    }
+    return taken;
+}
+
 } // namespace
 
 void StartHostLine(HostLineDecoder& decoder, char* line, int columnBound, std::size_t byteBound) {
@@ -323,6 +346,8 @@ std::size_t FeedHostLine(HostLineDecoder& decoder, const unsigned char* bytes, s
                          bool moreMayFollow) {
     std::size_t taken = 0;
     while (taken < n && !decoder.full) {
+        taken += TakeAsciiRun(decoder, bytes + taken, n - taken);
+        if (taken == n || decoder.full) break;
         char32_t c;
         int length = 1;
         if (decoder.cp437)
