@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,14 +51,28 @@ int ChildOf(int pid) {
     return 0;
 }
 
-// What the descriptors of process `pid` name.
-std::vector<std::string> DescriptorsOf(int pid) {
-    std::vector<std::string> names;
+// What the descriptors of process `pid` name, by number.
+std::map<int, std::string> DescriptorsOf(int pid) {
+    std::map<int, std::string> names;
     std::error_code error;
     for (const auto& entry :
          std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
-        names.push_back(std::filesystem::read_symlink(entry.path(), error).string());
+        names[std::atoi(entry.path().filename().c_str())] =
+            std::filesystem::read_symlink(entry.path(), error).string();
     return names;
+}
+
+// Whether the counting child holds nothing of the terminal's or of the
+// program's: its standard descriptors on /dev/null (so that a pipe the
+// program writes to ends with the program), and beside them only pipes (its
+// own, to the program) and the book it reads.
+bool HoldsNothingOfTheProgram(int child) {
+    std::map<int, std::string> names = DescriptorsOf(child);
+    for (int fd = 0; fd <= 2; fd++)
+        if (names[fd] != "/dev/null") return false;
+    for (const auto& [fd, name] : names)
+        if (fd > 2 && !name.starts_with("pipe:") && !name.ends_with("book.txt.gz")) return false;
+    return true;
 }
 
 // The count the log at `path` keeps for its one book without --wrap; -1 none.
@@ -116,12 +131,7 @@ TEST(BackgroundCountE2e, TheEndSaysAboutAndTheChildKeepsTheCountForTheNextSittin
             // Soon out of the terminal's foreground group, holding nothing of
             // the terminal's or of the program's standard descriptors.
             EXPECT_TRUE(first.WaitFor([&] {
-                if (getpgid(child) == getpgid(pid)) return false;
-                for (const std::string& name : DescriptorsOf(child))
-                    if (name != "/dev/null" && !name.starts_with("pipe:") &&
-                        !name.ends_with("book.txt.gz"))
-                        return false;
-                return true;
+                return getpgid(child) != getpgid(pid) && HoldsNothingOfTheProgram(child);
             })) << ::testing::PrintToString(DescriptorsOf(child));
             // Held still, it stands for a count that takes longer than the
             // sitting, however fast the machine.
