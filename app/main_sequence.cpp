@@ -141,6 +141,26 @@ void ApplyResumePoint(RunRecord& run) {
     StopProgram(1);
 }
 
+// With LineCounting::kInChild: a book that the loading did not read whole,
+// and whose count the log does not keep, is counted by a child meanwhile, so
+// that the sitting's end need not wait for it (background_count.h).
+// `counted` is the count the log kept as read at the start, when `logRead`.
+void CountApartWhenNeeded(RunRecord& run, std::int32_t counted, bool logRead) {
+    const ReadingRecord& reading = run.reading;
+    ReadingEnd& end = run.end;
+    if (end.counting != LineCounting::kInChild || !reading.loaded.textLeftUnread ||
+        !end.identified || !reading.options.rememberPositions || counted >= 0)
+        return;
+    CountRequest request;
+    request.path = end.book.file.path;
+    request.wrap = reading.loadSettings.wrap;
+    request.keptWrap = reading.loadSettings.wrap || reading.loaded.document;
+    request.book = end.book;
+    request.stateFolder = StateFolderPath();
+    if (!logRead && LineCountInLog(request.stateFolder, end.book, request.keptWrap) >= 0) return;
+    end.countFd = StartCountInChild(request);
+}
+
 void RunMainSequence(RunRecord& run) {
     ReadingRecord& reading = run.reading;
     const ProgramOptions& options = reading.options;
@@ -169,7 +189,8 @@ void RunMainSequence(RunRecord& run) {
     // The book's lines as the log counted them before, with and without the
     // wrap rule (a document is wrapped whatever was asked), for the progress.
     std::int32_t countedLines[2] = {-1, -1};
-    if (options.progress && end.identified && run.log.db != nullptr)
+    bool logRead = end.identified && run.log.db != nullptr;
+    if (logRead)
         for (int wrap = 0; wrap < 2; wrap++)
             countedLines[wrap] = CachedLineCount(run.log, end.book, wrap == 1);
     CloseReadingLog(run.log);
@@ -186,6 +207,7 @@ void RunMainSequence(RunRecord& run) {
     std::int32_t counted = countedLines[reading.loadSettings.wrap || reading.loaded.document];
     if (reading.displaySettings.bookLines == 0 && counted > 0)
         reading.displaySettings.bookLines = counted;
+    CountApartWhenNeeded(run, counted, logRead);
     if (ChaptersNamed(reading.loaded.chapters, reading.loaded.document))
         reading.displaySettings.chapters = &reading.loaded.chapters;
     reading.displaySettings.firstLine = reading.loadSettings.firstLine;
@@ -244,16 +266,17 @@ void ApplyOptions(RunRecord& run, const char* programName) {
 
 int RunKelvarin(int argc, const char* const* argv) {
     ReadingRecord reading;
-    return RunKelvarin(argc, argv, reading);
+    return RunKelvarin(argc, argv, reading, LineCounting::kInChild);
 }
 
-int RunKelvarin(int argc, const char* const* argv, ReadingRecord& reading) {
+int RunKelvarin(int argc, const char* const* argv, ReadingRecord& reading, LineCounting counting) {
     TypedPath.length = 0;
     ResetPacedLoader(ThePacedText);
     WordsPerMinute = 0;
     PaceUnit = 0;
     reading = ReadingRecord{};
     RunRecord run(reading);
+    run.end.counting = counting;
     switch (ReadCommandLine(argc, argv, reading.options)) {
     case CommandLineVerdict::Answered: return AnswerHelpOrVersion(reading.options.ask);
     case CommandLineVerdict::Refused: return kUsageExitCode;

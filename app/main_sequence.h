@@ -16,6 +16,7 @@
 // the console (history_command.h).
 #pragma once
 
+#include "app/background_count.h"
 #include "app/options.h"
 #include "pacing/paced_display.h"
 #include "pacing/paced_loader.h"
@@ -48,5 +49,9 @@ struct ReadingRecord {
 // Puts the six program-wide variables back as they were at start-up, so it may
 // run more than once in a process. The second form also gives back the
 // reading's record, as far as the run came.
+// The first form counts a book's lines apart in a child process when the
+// loading did not read it whole (background_count.h); the second, for tests
+// that run the program in their own process, counts as `counting` says.
 int RunKelvarin(int argc, const char* const* argv);
-int RunKelvarin(int argc, const char* const* argv, ReadingRecord& reading);
+int RunKelvarin(int argc, const char* const* argv, ReadingRecord& reading,
+                LineCounting counting = LineCounting::kAtTheEnd);

@@ -93,12 +93,14 @@ Sitting SittingOf(const ReadingRecord& reading, const PacedText& text,
 }
 
 // The book's lines worth pacing, with the sitting's --wrap: known from the
-// loading when it read the whole text, else counted by reading it again;
-// -1 when that cannot be done, or when a stop (Ctrl-C) ends it, which is
-// then kept in `recorded`.
+// loading when it read the whole text, else the count of the child that
+// counts it when that has come (never waited for), or with
+// LineCounting::kAtTheEnd counted by reading it again; -1 when not known, or
+// when a stop (Ctrl-C) ends the count, which is then kept in `recorded`.
 std::int64_t TextLinesOf(const ReadingRecord& reading, const PacedText& text, const ReadingEnd& end,
                          RecordedReading& recorded) {
     if (!reading.loaded.textLeftUnread) return reading.loaded.passedOver + text.LineCount;
+    if (end.counting == LineCounting::kInChild) return CountIfArrived(end.countFd);
     try {
         return CountPacedLines(end.book.file.path, reading.loadSettings.wrap);
     } catch (const ProgramStop& stop) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/background_count.h"
 #include "app/main_sequence.h"
 #include "console/program_stop.h"
 #include "log/reading_log.h"
@@ -23,6 +24,11 @@ struct ReadingEnd {
     std::string commandFile; // the go-on command's FILE
     std::string note;        // a line about --resume; may be empty
     std::string program;     // the go-on command's program (go_on_words.h)
+    // How the book's lines are counted when the loading did not read it
+    // whole, and with kInChild the descriptor its count arrives on (-1: no
+    // child counts).
+    LineCounting counting = LineCounting::kAtTheEnd;
+    int countFd = -1;
 };
 
 // What recording a display's sitting found, for what is written after it.

@@ -95,3 +95,13 @@ void DeviceLineInput(bool on);
 // Gives the terminal back as it was found: modes, colours, cursor shown and
 // left at the last presented cursor position. Safe to call more than once.
 void DeviceClose();
+
+// For a child process forked to go on alone (a count made apart from the
+// reading): leaves the terminal's foreground process group for a group of its
+// own, so that Ctrl-C and a suspend reach only the program; points the
+// standard input, output and error at /dev/null, so that it holds no pipe or
+// terminal the program's caller waits on; and lets go of the device without
+// giving the terminal back (the parent still holds it): from here on this
+// process presents, reads and restores nothing. False when /dev/null cannot
+// be opened; the process should then end at once.
+bool DeviceLeaveTerminal();

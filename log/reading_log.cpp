@@ -693,6 +693,18 @@ std::int32_t CachedLineCount(ReadingLog& log, const BookIdentity& book, bool wra
     return count.Row() ? std::int32_t(count.Number(0)) : -1;
 }
 
+bool KeepFirstLineCount(ReadingLog& log, const BookIdentity& book, bool wrap, std::int32_t lines) {
+    if (log.db == nullptr || lines < 0) return false;
+    BookMatch match = FindBook(log, book);
+    if (match.id == 0 || match.changed) return false;
+    Statement keep(log, "INSERT OR IGNORE INTO line_counts (book_id, wrap, lines) "
+                        "VALUES (?1, ?2, ?3)");
+    keep.Bind(1, match.id);
+    keep.Bind(2, wrap ? 1 : 0);
+    keep.Bind(3, lines);
+    return keep.Done() && sqlite3_changes(log.db) == 1;
+}
+
 bool RecordSitting(ReadingLog& log, const BookIdentity& book, const Sitting& sitting,
                    std::int32_t textLines, std::string& warning) {
     std::string cannot = "kelvarin: warning: this sitting was not recorded in " + log.path + ": ";

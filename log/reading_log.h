@@ -114,6 +114,11 @@ BookStanding StandingOfBook(ReadingLog& log, std::int64_t id, std::int64_t since
 // counted before; -1 when not.
 std::int32_t CachedLineCount(ReadingLog& log, const BookIdentity& book, bool wrap);
 
+// Keeps `lines` as the count of `book`'s lines for --wrap `wrap` when the log
+// has the book, unchanged since, and no count for it yet: for a count made
+// apart from the sitting that recorded the book. False when it kept nothing.
+bool KeepFirstLineCount(ReadingLog& log, const BookIdentity& book, bool wrap, std::int32_t lines);
+
 // Records `sitting` of `book` in one transaction: the book found by its
 // identity (its path and time brought up to date when it moved; its identity
 // renewed when it changed) or added, and the sitting added. `textLines`, when

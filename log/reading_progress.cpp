@@ -1,20 +1,22 @@
 #include "log/reading_progress.h"
 
+#include <algorithm>
+
 #include "pacing/progress.h"
 #include "text/time_text.h"
 
 namespace {
 
-// The progress at `place` (its line read set here), as the log tells it.
-Progress ProgressAtPlace(bool finished, const ResumePoint& point, std::int32_t totalLines,
-                         BookPlace place) {
+// The progress at `place` (its line read set here, its book's lines set by
+// the caller), as the log tells it.
+Progress ProgressAtPlace(bool finished, const ResumePoint& point, BookPlace place) {
     Progress progress;
     progress.rate = place.rate;
     progress.finished = finished;
-    if (totalLines <= 0) return progress;
+    if (place.bookLines <= 0) return progress;
     progress.known = true;
-    place.lineRead = finished ? totalLines : point.nextLine - 1;
-    place.bookLines = totalLines;
+    progress.estimated = !place.counted;
+    place.lineRead = finished ? place.bookLines : point.nextLine - 1;
     ReadingProgress found = ProgressOfBook(place);
     progress.percent = found.percent;
     if (found.timeKnown) progress.msLeft = found.msLeft;
@@ -45,7 +47,8 @@ Progress ProgressOfCounts(bool finished, const ResumePoint& point, std::int32_t 
     place.sampleTwentieths = words * 20;
     place.sampleLines = lines;
     place.rate = rate;
-    return ProgressAtPlace(finished, point, totalLines, place);
+    place.bookLines = totalLines;
+    return ProgressAtPlace(finished, point, place);
 }
 
 Progress ProgressInText(bool finished, const ResumePoint& point, std::int32_t totalLines,
@@ -54,14 +57,16 @@ Progress ProgressInText(bool finished, const ResumePoint& point, std::int32_t to
     std::int64_t shown = std::int64_t(point.nextLine) - firstLine;
     if (finished || text.LineCount == 0 || shown < 0 || shown > text.LineCount)
         return ProgressOfCounts(finished, point, totalLines, rate, words, lines);
-    return ProgressAtPlace(finished, point, totalLines,
-                           PlaceInText(text, firstLine, int(shown), totalLines, rate));
+    // Lines not counted yet: the lines up to the text's end stand for them.
+    return ProgressAtPlace(finished, point,
+                           PlaceInText(text, firstLine, int(shown), std::max(totalLines, 0), rate));
 }
 
 std::string ProgressLine(const Progress& p) {
     if (p.finished) return "the text is read to its end";
     if (!p.known) return "";
-    std::string line = std::to_string(p.percent) + " % of the text read";
+    std::string line =
+        (p.estimated ? "about " : "") + std::to_string(p.percent) + " % of the text read";
     if (p.msLeft > 0)
         line += "; about " + RoughDurationText(p.msLeft) + " left at " + std::to_string(p.rate) +
                 " words a minute";

@@ -14,6 +14,7 @@
 struct Progress {
     bool known = false;      // the book's lines are counted
     bool finished = false;   // the last sitting read it to its end
+    bool estimated = false;  // the book's lines are not counted yet: those known stand for them
     int percent = 0;         // of its lines, read; rounded down
     std::int64_t msLeft = 0; // the rest at `rate`; 0 when not known
     std::int32_t rate = 0;
@@ -33,10 +34,12 @@ Progress ProgressOfCounts(bool finished, const ResumePoint& point, std::int32_t 
 // The same at the end of a sitting that loaded `text` (its entry 1 the book's
 // line `firstLine`): when the point lies in it, the words of its lines are
 // known and the rest go at its words a line, as the progress row counts them.
+// When the book's lines are not counted yet (`totalLines` -1), the lines up to
+// the text's end stand for them, and the figures are `estimated`.
 Progress ProgressInText(bool finished, const ResumePoint& point, std::int32_t totalLines,
                         std::int32_t rate, std::int64_t words, std::int64_t lines,
                         const PacedText& text, std::int32_t firstLine);
 
-// "42 % of the text read; about 3 h 10 min left at 450 words a minute", or
-// "the text is read to its end"; "" when not known.
+// "42 % of the text read; about 3 h 10 min left at 450 words a minute" ("about
+// 42 %" when estimated), or "the text is read to its end"; "" when not known.
 std::string ProgressLine(const Progress& progress);

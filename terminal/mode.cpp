@@ -169,6 +169,20 @@ void DeviceLineInput(bool on) {
     if (!on) ForgetShownScreen();
 }
 
+bool DeviceLeaveTerminal() {
+    // No restore: the terminal stays the parent's, in the parent's modes.
+    gRestoreDue = 0;
+    if (gTerminal >= 0) close(gTerminal);
+    gTerminal = -1;
+    setpgid(0, 0);
+    int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nothing < 0) return false;
+    for (int fd = 0; fd <= 2; fd++)
+        if (dup2(nothing, fd) < 0) return false;
+    if (nothing > 2) close(nothing);
+    return true;
+}
+
 void DeviceClose() {
     if (gTerminal < 0) return;
     RestoreTerminal();

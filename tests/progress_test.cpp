@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "log/reading_progress.h"
 #include "pacing/line_blocks.h"
 #include "pacing/progress.h"
 
@@ -127,6 +128,24 @@ TEST_F(LoadedPart, ThePlaceInTheTextCountsOverTheWholeBook) {
     EXPECT_TRUE(progress.estimated);
     // The lines not counted: the text's end stands for the book's.
     EXPECT_EQ(PlaceInText(*text, 3001, 10, 0, 450).bookLines, 4999);
+}
+
+// The summary at a sitting's end: over the book's count when it is known,
+// else over the lines known, said to be "about", rather than nothing.
+TEST_F(LoadedPart, TheSummaryTellsAboutWhileTheBookIsNotCounted) {
+    ResumePoint point;
+    point.known = true;
+    point.nextLine = 3011;
+    point.rate = 450;
+    Progress counted = ProgressInText(false, point, 9000, 450, 0, 0, *text, 3001);
+    EXPECT_FALSE(counted.estimated);
+    EXPECT_TRUE(ProgressLine(counted).starts_with("33 % of the text read; about "))
+        << ProgressLine(counted);
+    Progress uncounted = ProgressInText(false, point, -1, 450, 0, 0, *text, 3001);
+    EXPECT_TRUE(uncounted.estimated);
+    // 3010 of the 4999 lines up to the text's end.
+    EXPECT_TRUE(ProgressLine(uncounted).starts_with("about 60 % of the text read; about "))
+        << ProgressLine(uncounted);
 }
 
 } // namespace

@@ -534,6 +534,36 @@ TEST(ReadingLog, ASittingOrALineCountOfAnUnknownBookIsRefused) {
     CloseReadingLog(log);
 }
 
+// A count made apart from the sitting is kept only for a book the log has,
+// unchanged, and only where it has no count yet: a count from an earlier
+// identity of a changed file, or one the sitting kept meanwhile, stays out.
+TEST(ReadingLog, ACountMadeApartIsKeptOnlyWhereNoneIs) {
+    std::string folder = MakeTemporaryDirectory() + "/kelvarin";
+    ASSERT_EQ(RecordOne(folder, Book("/a.txt"), SittingOf(1, 2)), "");
+    ReadingLog log;
+    std::string warning;
+    ASSERT_EQ(OpenReadingLog(log, folder, false, warning), LogOpening::kOpened) << warning;
+    struct Case {
+        const char* what;
+        BookIdentity book;
+        bool wrap;
+        std::int32_t lines;
+        bool kept;
+    } cases[] = {
+        {"a book the log does not have", Book("/b.txt", "00000000000000bb"), false, 10, false},
+        {"the book changed since", Book("/a.txt", "00000000000000cc", 2000), false, 20, false},
+        {"the book, no count yet", Book("/a.txt"), false, 30, true},
+        {"the book, a count there", Book("/a.txt"), false, 40, false},
+        {"the book, none with --wrap yet", Book("/a.txt"), true, 50, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeepFirstLineCount(log, c.book, c.wrap, c.lines), c.kept) << c.what;
+    EXPECT_EQ(CachedLineCount(log, Book("/a.txt"), false), 30);
+    EXPECT_EQ(CachedLineCount(log, Book("/a.txt"), true), 50);
+    EXPECT_EQ(FindBook(log, Book("/b.txt", "00000000000000bb")).id, 0);
+    CloseReadingLog(log);
+}
+
 // Where a book stands, read by index with its counts kept by the log, is
 // what the resume rule and the progress make of every one of its sittings:
 // over read-throughs ended and begun again, ties of the furthest line, a
@@ -558,8 +588,8 @@ TEST(ReadingLog, TheStandingOfABookIsWhatAllItsSittingsSay) {
         EXPECT_EQ(found.rate, expected.rate) << what;
         EXPECT_EQ(found.wrap, expected.wrap) << what;
         Progress p = ProgressOf(all, expected, 100, 300);
-        Progress q = ProgressOfCounts(found.finished, found, 100, 300, standing.words,
-                                      standing.lines);
+        Progress q =
+            ProgressOfCounts(found.finished, found, 100, 300, standing.words, standing.lines);
         EXPECT_EQ(q.finished, p.finished) << what;
         EXPECT_EQ(q.percent, p.percent) << what;
         EXPECT_EQ(q.msLeft, p.msLeft) << what;

@@ -157,3 +157,8 @@ int DeviceStandardOutputColumns() {
 void DeviceClose() {
     gRecording.closed = true;
 }
+
+// The script stands for no terminal: there is nothing to leave.
+bool DeviceLeaveTerminal() {
+    return true;
+}

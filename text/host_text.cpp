@@ -110,7 +110,13 @@ std::size_t FittingPrefix(std::string_view text, int columns, std::size_t bytes,
     int used = 0;
     while (at < text.size()) {
         int width;
-        std::size_t length = NextGrapheme(text.substr(at), width);
+        // An ASCII character before another or the end is a grapheme of one
+        // byte and one column (as NextGrapheme finds): the common case.
+        std::size_t length = 1;
+        width = 1;
+        if (static_cast<unsigned char>(text[at]) >= 0x80 ||
+            (at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0x80))
+            length = NextGrapheme(text.substr(at), width);
         if (used + width > columns || at + length > bytes) break;
         used += width;
         at += length;
@@ -219,7 +225,9 @@ bool StartGrapheme(HostLineDecoder& decoder, char32_t c, int width) {
 // segmentation's state after `last`, which it updates: never to or from a
 // control code, which the console acts on or shows alone.
 bool JoinsAfter(char32_t last, char32_t c, std::int32_t& state) {
-    if (last == 0) {
+    // No character, and two ASCII characters, never join (CR LF is two
+    // controls): the common case, answered without the segmentation.
+    if (last == 0 || (last < 0x80 && c < 0x80)) {
         state = 0;
         return false;
     }
@@ -295,6 +303,29 @@ bool JoinPending(HostLineDecoder& decoder, char32_t c) {
     return true;
 }
 
+// Takes a run of printable ASCII from `bytes` (n of them) while the last
+// character kept and read were ASCII too, and gives how many it took: each
+// such character is a grapheme of its own, taken as the general path of
+// FeedHostLine would take it (the pending one written, this one pending),
+// without its segmentation and composition, which it cannot need.
+std::size_t TakeAsciiRun(HostLineDecoder& decoder, const unsigned char* bytes, std::size_t n) {
+    if (decoder.cp437 || decoder.pendingCut || decoder.lastCharacter >= 0x80 ||
+        decoder.lastRead >= 0x80 ||
+        (decoder.pendingLength > 0 &&
+         (decoder.pendingLength > 1 || static_cast<unsigned char>(decoder.pending[0]) >= 0x80)))
+        return 0;
+    std::size_t taken = 0;
+    while (taken < n && !decoder.full) {
+        unsigned char c = bytes[taken];
+        if (c < 0x20 || c >= 0x7F) break;
+        decoder.lastRead = c;
+        decoder.readState = 0;
+        if (!StartGrapheme(decoder, c, 1)) break;
+        taken++;
+    }
+    return taken;
+}
+
 } // namespace
 
 void StartHostLine(HostLineDecoder& decoder, char* line, int columnBound, std::size_t byteBound) {
@@ -320,6 +351,8 @@ std::size_t FeedHostLine(HostLineDecoder& decoder, const unsigned char* bytes, s
                          bool moreMayFollow) {
     std::size_t taken = 0;
     while (taken < n && !decoder.full) {
+        taken += TakeAsciiRun(decoder, bytes + taken, n - taken);
+        if (taken == n || decoder.full) break;
         char32_t c;
         int length = 1;
         if (decoder.cp437)

@@ -9,8 +9,8 @@
 
 #include "bench/table/program_run.h"
 #include "bench/table/scratch_files.h"
-#include "bench/table/zip_writing.h"
 #include "bench/table/timed_command.h"
+#include "bench/table/zip_writing.h"
 
 namespace {
 
@@ -21,24 +21,6 @@ long long FileSize(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0 ? (long long)status.st_size : 0;
 }
-
-// Words drawn from a small vocabulary by a fixed generator, so that the
-// chapters compress about as prose does and every run makes the same book.
-struct Words {
-    unsigned state = 12345;
-    std::string Next() {
-        static const char* const kVocabulary[] = {
-            "the",    "reader",  "eyes",   "move",     "along",   "a",       "line",
-            "of",     "text",    "and",    "take",     "in",      "words",   "at",
-            "glance", "page",    "after",  "faster",   "slowly",  "river",   "mountain",
-            "quiet",  "evening", "letter", "garden",   "window",  "morning", "found",
-            "never",  "always",  "story",  "chapter",  "between", "without", "under",
-            "bright", "harbour", "winter", "remember", "silver",  "through", "another",
-        };
-        state = state * 1103515245u + 12345u;
-        return kVocabulary[(state >> 16) % (sizeof kVocabulary / sizeof *kVocabulary)];
-    }
-};
 
 // A chapter: on the first, three short lines that the memory figure waits
 // for; then a heading and paragraphs of 40 to 160 words.

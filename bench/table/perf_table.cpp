@@ -21,6 +21,7 @@
 #include "bench/pty/pty_run.h"
 #include "bench/table/book_rows.h"
 #include "bench/table/book_structure_rows.h"
+#include "bench/table/count_rows.h"
 #include "bench/table/document_memory_rows.h"
 #include "bench/table/loading_rows.h"
 #include "bench/table/memory_row.h"
@@ -451,6 +452,39 @@ void ReadingLogRows(const std::string& binary) {
         ") is the same at 100,000: " + (f.samePlan ? "yes" : "NO") + NoiseSince(mark));
 }
 
+void CountRows(const std::string& binary) {
+    int mark = Progress("the count of a book's lines");
+    CountFigures f = MeasureCounting(binary);
+    struct {
+        const char* figure;
+        const SittingEndFigures& end;
+    } ends[] = {{"a first sitting's end, 53 MB text, ms", f.text},
+                {"a first sitting's end, 2,000-file EPUB, ms", f.book}};
+    for (const auto& e : ends)
+        AddRow(e.figure, FormatStats(e.end.withLog, 1),
+               "--no-state " + FormatStats(e.end.noState, 1), "<= 100",
+               e.end.counted && e.end.withLog.median <= 100);
+    bool unzipped = f.unzip.runs > 0;
+    AddRow("counting every line of that EPUB, ms", FormatStats(f.toc, 0),
+           unzipped ? "unzip -p " + FormatStats(f.unzip, 0) : "unzip not found", "<= 4 x unzip -p",
+           unzipped && f.toc.median <= 4 * f.unzip.median);
+    gNotes.push_back(
+        "count: a first sitting of the book (no count in the log), --keys at 2000 words a "
+        "minute, stopped with q once its first line shows, timed from q to the exit, " +
+        std::to_string(kSittingEndRuns) +
+        " runs each in turns with the log and with --no-state; before each run with the log the "
+        "book's time of change moves on, so that the log forgets its count, and after it the "
+        "bench waits until the count made apart reaches the log (every count reached it: " +
+        (f.text.counted && f.book.counted ? "yes" : "NO") + "); the text is " +
+        std::to_string(kLargeTextBytes) + " bytes of lines of 68 columns, the EPUB " +
+        std::to_string(kCountBookChapters) +
+        " chapter files of 12 paragraphs of 40 to 160 words, " + std::to_string(f.bookBytes) +
+        " bytes; counting: kelvarin --toc (which counts every "
+        "line) beside unzip -p to /dev/null, " +
+        std::to_string(kCountRuns) + " runs each in turns, the book in the page cache" +
+        NoiseSince(mark));
+}
+
 bool PrintTable(const std::string& loadBefore, const std::string& loadAfter,
                 const std::string& wakeups, bool realTime, double seconds) {
     const char* format = "%-42s %-22s %-32s %-28s %s\n";
@@ -500,6 +534,7 @@ int main(int argc, char** argv) {
     if (Chosen(only, "books")) BookRows(binary, KELVARIN_HELLO);
     if (!Chosen(only, "books") && Chosen(only, "documents")) DocumentMemoryRows(binary);
     if (Chosen(only, "log")) ReadingLogRows(binary);
+    if (Chosen(only, "count")) CountRows(binary);
     if (Chosen(only, "question")) QuestionRow();
     if (Chosen(only, "startup")) StartupRow(binary, KELVARIN_SOURCE_DIR);
     if (Chosen(only, "viewer")) ViewerRows(binary, KELVARIN_SOURCE_DIR);

@@ -1,5 +1,6 @@
-// Writing the bench's books with libarchive: a failed write ends the bench
-// with the reason, since a table measured on a half-written book would lie.
+// Writing the bench's books with libarchive (a failed write ends the bench
+// with the reason, since a table measured on a half-written book would lie),
+// and words for their prose.
 #pragma once
 
 #include <archive.h>
@@ -25,3 +26,20 @@ void AddRepeatedMember(archive* writer, const std::string& path, const std::stri
 // META-INF/container.xml (deflated) that names OEBPS/content.opf. Later
 // members are deflated until the caller says otherwise.
 archive* StartEpub(const std::string& path);
+// Words drawn from a small vocabulary by a fixed generator, so that the
+// chapters compress about as prose does and every run makes the same book.
+struct Words {
+    unsigned state = 12345;
+    std::string Next() {
+        static const char* const kVocabulary[] = {
+            "the",    "reader",  "eyes",   "move",     "along",   "a",       "line",
+            "of",     "text",    "and",    "take",     "in",      "words",   "at",
+            "glance", "page",    "after",  "faster",   "slowly",  "river",   "mountain",
+            "quiet",  "evening", "letter", "garden",   "window",  "morning", "found",
+            "never",  "always",  "story",  "chapter",  "between", "without", "under",
+            "bright", "harbour", "winter", "remember", "silver",  "through", "another",
+        };
+        state = state * 1103515245u + 12345u;
+        return kVocabulary[(state >> 16) % (sizeof kVocabulary / sizeof *kVocabulary)];
+    }
+};
