@@ -207,6 +207,7 @@ void RunMainSequence(RunRecord& run) {
     std::int32_t counted = countedLines[reading.loadSettings.wrap || reading.loaded.document];
     if (reading.displaySettings.bookLines == 0 && counted > 0)
         reading.displaySettings.bookLines = counted;
+    reading.displaySettings.estimatedLines = reading.loaded.estimatedLines;
     CountApartWhenNeeded(run, counted, logRead);
     if (ChaptersNamed(reading.loaded.chapters, reading.loaded.document))
         reading.displaySettings.chapters = &reading.loaded.chapters;

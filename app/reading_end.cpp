@@ -177,7 +177,8 @@ void EndOfReading(const ReadingRecord& reading, const PacedText& text, const Rea
     if (wasRecorded)
         summary.progressLine = ProgressLine(
             ProgressInText(point.finished, point, recorded.lines, point.rate, recorded.wordsSoFar,
-                           recorded.linesSoFar, text, reading.loadSettings.firstLine));
+                           recorded.linesSoFar, text, reading.loadSettings.firstLine,
+                           reading.loaded.estimatedLines));
     WriteToStandardOutput(broken ? BreakLine(summary) : SummaryText(summary));
 }
 

@@ -53,13 +53,16 @@ Progress ProgressOfCounts(bool finished, const ResumePoint& point, std::int32_t 
 
 Progress ProgressInText(bool finished, const ResumePoint& point, std::int32_t totalLines,
                         std::int32_t rate, std::int64_t words, std::int64_t lines,
-                        const PacedText& text, std::int32_t firstLine) {
+                        const PacedText& text, std::int32_t firstLine,
+                        std::int64_t estimatedLines) {
     std::int64_t shown = std::int64_t(point.nextLine) - firstLine;
     if (finished || text.LineCount == 0 || shown < 0 || shown > text.LineCount)
         return ProgressOfCounts(finished, point, totalLines, rate, words, lines);
-    // Lines not counted yet: the lines up to the text's end stand for them.
-    return ProgressAtPlace(finished, point,
-                           PlaceInText(text, firstLine, int(shown), std::max(totalLines, 0), rate));
+    // Lines not counted yet: the estimate, or the lines up to the text's end,
+    // stand for them.
+    return ProgressAtPlace(
+        finished, point,
+        PlaceInText(text, firstLine, int(shown), std::max(totalLines, 0), rate, estimatedLines));
 }
 
 std::string ProgressLine(const Progress& p) {

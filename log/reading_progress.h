@@ -34,11 +34,13 @@ Progress ProgressOfCounts(bool finished, const ResumePoint& point, std::int32_t 
 // The same at the end of a sitting that loaded `text` (its entry 1 the book's
 // line `firstLine`): when the point lies in it, the words of its lines are
 // known and the rest go at its words a line, as the progress row counts them.
-// When the book's lines are not counted yet (`totalLines` -1), the lines up to
-// the text's end stand for them, and the figures are `estimated`.
+// When the book's lines are not counted yet (`totalLines` -1),
+// `estimatedLines` (when more) or the lines up to the text's end stand for
+// them, and the figures are `estimated`.
 Progress ProgressInText(bool finished, const ResumePoint& point, std::int32_t totalLines,
                         std::int32_t rate, std::int64_t words, std::int64_t lines,
-                        const PacedText& text, std::int32_t firstLine);
+                        const PacedText& text, std::int32_t firstLine,
+                        std::int64_t estimatedLines = 0);
 
 // "42 % of the text read; about 3 h 10 min left at 450 words a minute" ("about
 // 42 %" when estimated), or "the text is read to its end"; "" when not known.

@@ -47,6 +47,9 @@ struct DisplaySettings {
     // and counted over by the progress row.
     std::int32_t resumeLine = 0;
     std::int32_t bookLines = 0;
+    // When the book's lines are not known: an estimate of them, told with
+    // "about" (paced_loader.h, LoadReport::estimatedLines); 0 for none.
+    std::int64_t estimatedLines = 0;
     const std::vector<Chapter>* chapters = nullptr; // none when null
     std::int32_t firstLine = 1;
 };

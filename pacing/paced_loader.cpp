@@ -2,7 +2,9 @@
 // stores each line worth pacing in a block of its own.
 #include "pacing/paced_loader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -113,6 +115,17 @@ void StartChapter(Storing& storing) {
     storing.wantedChapter.clear();
     storing.toSkip = 0;
     storing.report.chapterFound = true;
+}
+
+// The lines of a text of which `linesSoFar` were read, at the lines a byte
+// of the share of its file taken so far; more than `linesSoFar`, since text
+// is left; 0 when the share cannot be told.
+std::int64_t EstimatedLines(const TextFile* file, std::int64_t linesSoFar) {
+    std::int64_t taken = 0, size = 0;
+    if (linesSoFar <= 0 || !TextFileShareTaken(file, taken, size)) return 0;
+    long double lines = (long double)linesSoFar * (long double)size / (long double)taken;
+    if (lines > (long double)INT32_MAX) return INT32_MAX;
+    return std::max(linesSoFar + 1, std::int64_t(lines));
 }
 
 // True when one more line can be stored (or passed over, or counted): the
@@ -284,6 +297,8 @@ void ReadPacedLines(PacedText& text, const LoadSettings& settings, LoadReport& r
         ReadCutLines(storing);
     }
     text.LineCount = std::int16_t(storing.k - 1);
+    if (report.textLeftUnread)
+        report.estimatedLines = EstimatedLines(PacedFile, report.passedOver + text.LineCount);
     if (!source) return;
     report.warningCount = TextSourceWarningCount(*source);
     for (int i = 0; i < report.warningCount && i < kMostEpubWarnings; i++)

@@ -48,6 +48,9 @@ struct LoadReport {
     std::int32_t cutLines = 0;
     std::bitset<kPacedTableSize + 1> cutEntries; // [1..2000]
     bool textLeftUnread = false;
+    // When text was left unread: the text's lines estimated from the share
+    // of its file taken (runtime.h, TextFileShareTaken); 0 when not told.
+    std::int64_t estimatedLines = 0;
     std::int32_t passedOver = 0;
     bool document = false;             // HTML or a book: long lines were wrapped
     std::string title;                 // a book's or a page's title; empty for other texts

@@ -41,6 +41,7 @@ struct Pages {
     const std::vector<Chapter>* chapters; // for the progress row; none when null
     std::int32_t firstLine;               // the text's line that entry 1 is
     std::int32_t bookLines;               // the book's lines for the progress row; 0 not known
+    std::int64_t estimatedLines;          // when not known, an estimate of them; 0 none
     long long deadline = -1;  // pace clock: when the item on the screen ends; -1 before the first
     long long cutShortBy = 0; // µs of its time an item ended early by
     long long rateShownUntil = 0;   // pace clock: when the rate message goes; 0 when none shows
@@ -100,8 +101,9 @@ void DrawBottomRow(Pages& s, bool paused) {
         message = kPageEndMessage;
     std::string progress;
     if (s.progress && (paused || s.atPageEnd)) {
-        ReadingProgress now = ProgressOfBook(PlaceInText(
-            s.text, s.firstLine, s.lineShown, s.bookLines, RateOfPaceUnit(UnitToCome(s))));
+        ReadingProgress now =
+            ProgressOfBook(PlaceInText(s.text, s.firstLine, s.lineShown, s.bookLines,
+                                       RateOfPaceUnit(UnitToCome(s)), s.estimatedLines));
         int messageColumns = ColumnsOfText(message);
         progress = WithChapterName(s, ProgressTextWithin(now, RoomBesideMessage(messageColumns)),
                                    messageColumns);
@@ -339,6 +341,7 @@ void ShowPacedPages(const PacedText& text, const DisplaySettings& settings, KeyP
             .chapters = settings.chapters,
             .firstLine = settings.firstLine,
             .bookLines = settings.bookLines,
+            .estimatedLines = settings.estimatedLines,
             .report = report};
     // Classic: a key already waiting ends the display before its first line.
     bool stopped = policy == KeyPolicy::kClassic && text.LineCount > 0 && KeyWaiting();

@@ -63,14 +63,14 @@ std::int64_t PacedTwentiethsOfLine(int length) {
 }
 
 BookPlace PlaceInText(const PacedText& text, std::int32_t firstLine, int lineShown,
-                      std::int64_t bookLines, std::int32_t rate) {
+                      std::int64_t bookLines, std::int32_t rate, std::int64_t estimatedLines) {
     BookPlace place;
     int count = text.LineCount;
     lineShown = std::clamp(lineShown, 0, count);
     place.lineRead = std::int64_t(firstLine) - 1 + lineShown;
     place.bookLines = bookLines;
     if (bookLines <= 0) {
-        place.bookLines = std::int64_t(firstLine) - 1 + count;
+        place.bookLines = std::max(std::int64_t(firstLine) - 1 + count, estimatedLines);
         place.counted = false;
     }
     place.knownLines = count - lineShown;

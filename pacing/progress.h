@@ -50,11 +50,12 @@ std::int64_t PacedTwentiethsOfLine(int length);
 
 // The place after entry `lineShown` (0 before the first) of `text`, whose
 // entry 1 is the book's line `firstLine`, in a book of `bookLines` lines (0
-// when not known: the lines up to the text's end stand for them), at `rate`.
-// The words of the text's lines are known; the other lines' are estimated at
-// the words a line of the whole text.
+// when not known: `estimatedLines` stand for them when more than the lines up
+// to the text's end, else those lines do), at `rate`. The words of the text's
+// lines are known; the other lines' are estimated at the words a line of the
+// whole text.
 BookPlace PlaceInText(const PacedText& text, std::int32_t firstLine, int lineShown,
-                      std::int64_t bookLines, std::int32_t rate);
+                      std::int64_t bookLines, std::int32_t rate, std::int64_t estimatedLines = 0);
 
 // "page P of N · 42 % · 1:02 left" as screen text; the time left in minutes
 // and seconds, with hours in front from an hour on ("1:02:03"), rounded up to

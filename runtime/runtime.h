@@ -123,6 +123,13 @@ void StopOnTextSourceFailure(const TextSource& source,
 // The file descriptor of a text opened by name, or -1 for the standard input.
 int TextFileDescriptor(const TextFile* file);
 
+// How much of a text opened by name has been taken, as a share of its file:
+// `taken` bytes of `size`, for a plain or compressed text or HTML read from a
+// regular file front to back (of a compressed one, the compressed bytes
+// consumed). False for the standard input, a book (read by its directory,
+// not front to back), a manual page, or when it cannot be told.
+bool TextFileShareTaken(const TextFile* file, std::int64_t& taken, std::int64_t& size);
+
 // Reads the next line into `line` as screen text of at most `columns` columns
 // and `capacity` bytes (host_text.h: composed to NFC, cut before the first
 // grapheme that does not fit) and skips the rest of the line and its end.

@@ -20,6 +20,7 @@
 // of a longer line is passed over unseen, or, read in parts, decoded the same
 // way as its start. Tabs stand for blanks up to the next multiple of 8
 // columns, counted from the line's start.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -272,6 +273,25 @@ const TextSource* TextFileSource(const TextFile* file) {
 
 int TextFileDescriptor(const TextFile* file) {
     return file->closeAtEnd ? file->fd : -1;
+}
+
+bool TextFileShareTaken(const TextFile* file, std::int64_t& taken, std::int64_t& size) {
+    if (!file->closeAtEnd || file->source == nullptr) return false;
+    TextKind kind = TextSourceKind(*file->source);
+    if (kind != TextKind::kPlain && kind != TextKind::kCompressed && kind != TextKind::kHtml &&
+        kind != TextKind::kCompressedHtml)
+        return false;
+    struct stat status;
+    if (fstat(file->fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
+        return false;
+    off_t offset = lseek(file->fd, 0, SEEK_CUR);
+    if (offset <= 0) return false;
+    // A plain text's bytes come as they are: those still in the buffer are
+    // not taken yet.
+    std::int64_t unread = kind == TextKind::kPlain ? std::int64_t(file->end - file->start) : 0;
+    taken = std::max<std::int64_t>(std::int64_t(offset) - unread, 1);
+    size = status.st_size;
+    return true;
 }
 
 namespace {

@@ -148,6 +148,35 @@ TEST(PacedLoader, StoresAtMost1999LinesAndReadsNoFurther) {
     }
 }
 
+// A text left unread past the bound is told in lines estimated from the share
+// of its file taken, so that a summary before the count says "about" near the
+// truth, not the loaded lines as if they were all.
+TEST(PacedLoader, ATextLeftUnreadIsEstimatedByTheShareOfItsFileTaken) {
+    struct Case {
+        const char* name;
+        int lines;
+        std::int64_t lowest, highest; // 0, 0: no estimate
+    } cases[] = {
+        {"read whole", 1999, 0, 0},
+        {"twice the bound", 4000, 3600, 4400},
+        {"a hundred thousand lines", 100000, 90000, 110000},
+    };
+    for (const Case& c : cases) {
+        // Lines of one length, so that the lines read stand for the rest.
+        std::string bytes;
+        char line[32];
+        for (int i = 1; i <= c.lines; i++) {
+            std::snprintf(line, sizeof line, "line %06d\r\n", i);
+            bytes += line;
+        }
+        ScenarioResult r = LoadFileOf(bytes);
+        EXPECT_EQ(r.exitCode, 0) << c.name;
+        std::int64_t estimate = r.reading.loaded.estimatedLines;
+        EXPECT_GE(estimate, c.lowest) << c.name;
+        EXPECT_LE(estimate, c.highest) << c.name;
+    }
+}
+
 TEST(PacedLoader, EachStoredLineHasABlockOfItsOwn) {
     LoadFileOf("same\r\nsame\r\nsame\r\n");
     ASSERT_EQ(ThePacedText.LineCount, 3);
