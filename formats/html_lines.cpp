@@ -12,6 +12,7 @@
 
 #include "formats/doctype_subset.h"
 #include "formats/text_libraries.h"
+#include "formats/unread_content.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ bool IsHtmlSpace(unsigned char c) {
 struct HtmlLines {
     htmlParserCtxtPtr parser = nullptr;
     DoctypeScan doctype;         // the prolog, until it is behind
+    ContentScan content;         // script, style and comments, dropped
+    std::size_t mostHeld = 0;    // the most bytes the parser held unparsed after a piece
     std::string output;          // converted lines not yet taken
     std::size_t outputStart = 0; // where the untaken output begins
     std::string title;
@@ -363,6 +366,10 @@ std::size_t BytesBeforeCut(HtmlLines& html, const unsigned char* bytes, std::siz
 
 void ParseChunk(HtmlLines& html, const char* bytes, std::size_t n) {
     TextLibs().htmlParseChunk(html.parser, bytes, int(n), 0);
+    const xmlParserInputPtr input = html.parser->input;
+    if (input && input->cur && input->end > input->cur &&
+        std::size_t(input->end - input->cur) > html.mostHeld)
+        html.mostHeld = std::size_t(input->end - input->cur);
     NoteStop(html);
 }
 
@@ -381,18 +388,47 @@ void FeedParser(HtmlLines& html, const char* bytes, std::size_t n) {
     }
 }
 
+// Tells the scan of unread content what the parser stands in: inside script
+// or style holding nothing (the parser's current element is what it reads as
+// raw text), or holding nothing but a comment's "<!--" after blanks.
+void TellParserState(HtmlLines& html) {
+    const htmlParserCtxtPtr parser = html.parser;
+    const xmlChar* name = parser->name;
+    bool raw = name && (Named(name, "script") || Named(name, "style"));
+    const xmlParserInputPtr input = parser->input;
+    const xmlChar* held = input && input->cur ? input->cur : nullptr;
+    std::size_t heldBytes = held && input->end > held ? std::size_t(input->end - held) : 0;
+    bool atComment = !raw && heldBytes >= 4 && std::memcmp(input->end - 4, "<!--", 4) == 0;
+    for (std::size_t i = 0; atComment && i + 4 < heldBytes; i++) atComment = IsHtmlSpace(held[i]);
+    TellContentScan(html.content, raw && heldBytes == 0, atComment);
+}
+
+// Gives the parser the next `n` bytes but what stands in script, style and
+// comments.
+void FeedContent(HtmlLines& html, const char* bytes, std::size_t n) {
+    while (n > 0 && html.failure.empty()) {
+        ContentSpan span = NextContentSpan(html.content, bytes, n);
+        if (span.insert) FeedParser(html, span.insert, std::strlen(span.insert));
+        if (span.kept) FeedParser(html, bytes, span.length);
+        if (span.ask) TellParserState(html);
+        bytes += span.length;
+        n -= span.length;
+    }
+}
+
 } // namespace
 
 void FeedHtmlLines(HtmlLines& html, const char* bytes, std::size_t n) {
     if (html.ended || !html.failure.empty()) return;
-    // An internal DTD subset is no text: it never reaches the parser.
+    // An internal DTD subset is no text: it never reaches the parser, nor does
+    // what stands in script, style and comments.
     while (n > 0 && !DoctypeScanEnded(html.doctype)) {
         DoctypeSpan span = NextDoctypeSpan(html.doctype, bytes, n);
-        if (span.kept) FeedParser(html, bytes, span.length);
+        if (span.kept) FeedContent(html, bytes, span.length);
         bytes += span.length;
         n -= span.length;
     }
-    FeedParser(html, bytes, n);
+    FeedContent(html, bytes, n);
 }
 
 void EndHtmlLines(HtmlLines& html) {
@@ -444,6 +480,10 @@ std::string_view HtmlTitle(const HtmlLines& html) {
 
 std::string_view HtmlFailure(const HtmlLines& html) {
     return html.failure;
+}
+
+std::size_t HtmlMostBytesHeld(const HtmlLines& html) {
+    return html.mostHeld;
 }
 
 bool HtmlOutOfMemory(const HtmlLines& html) {

@@ -6,7 +6,8 @@
 // and so is navigation: <nav>, page-break markers and footnotes' links back
 // (epub:type "pagebreak" or "backlink", role "doc-pagebreak" or
 // "doc-backlink"); an internal DTD subset in the doctype is not read
-// (doctype_subset.h);
+// (doctype_subset.h), nor is what stands in script, style and comments: it
+// never reaches the parser (unread_content.h);
 // inside pre every line stays as it is (a CR LF or CR is a line end). A
 // paragraph is one line, however long: the reader's wrap rule splits it.
 //
@@ -57,6 +58,10 @@ std::string_view HtmlFailure(const HtmlLines& html);
 
 // True when the space-separated tokens of an attribute's value hold `token`.
 bool AttributeHoldsToken(std::string_view tokens, std::string_view token);
+
+// The most bytes the parser held given and not yet parsed (waiting for the
+// end of a text run, a tag, a script, a comment) at the end of a piece.
+std::size_t HtmlMostBytesHeld(const HtmlLines& html);
 
 // Whether the parser gave up because memory ran out (its own or the events').
 bool HtmlOutOfMemory(const HtmlLines& html);

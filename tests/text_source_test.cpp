@@ -131,6 +131,103 @@ TEST(HtmlLines, InternalDtdSubsetIsNotText) {
     }
 }
 
+// What stands in script and style, and in comments, is no text: it is dropped
+// before the parser, wherever the pieces end, and the text around it reads as
+// it did. Tags split across pieces, names in any case, a '>' inside a quoted
+// attribute, an end tag of another element inside a script, the parser's own
+// view of which element is open, and comments closed in every way or not at
+// all.
+TEST(HtmlLines, ScriptStyleAndCommentsAreNotText) {
+    struct Case {
+        const char* html;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"<p>a</p><script>var x = \"<p>no</p>\";</script><p>b</p>", "a\nb\n"},
+        {"<p>a</p><SCRIPT type='text/javascript'>if (a<b) x();</Script ><p>b</p>", "a\nb\n"},
+        {"<p>a</p><script data-x=\"a>b\" src='<!--'>if (a > b) x();</script><p>b</p>", "a\nb\n"},
+        {"<p>one<script>s = \"</b>\"; t</script>two</p>", "onetwo\n"},
+        {"<p>one<script>s = '</p>'; t</script>two</p>", "one\n'; ttwo\n"},
+        {"<div>one<script>s = '</div>'; t</script>two</div>", "one\n'; ttwo\n"},
+        {"<p>a</p><script>x</scriptx>y</script><p>z</p>", "a\nz\n"},
+        {"<p>a</p><script>x < y && y </ 2</script><p>z</p>", "a\nz\n"},
+        {"<style>p > a { content: \"</a>\" }</style><p>d</p>", "d\n"},
+        {"<head><title>T</title><style type=text/css>\n<!-- p {} -->\n</STYLE></head><p>d</p>",
+         "d\n"},
+        {"<head><script><!-- document.write(\"<p>x</p>\") //--></script></head><p>g</p>", "g\n"},
+        {"<script type='text/javascript'>//<![CDATA[\nif (a < b && c) {}\n//]]></script><p>e</p>",
+         "e\n"},
+        {"<p>a<script/>b</p><p>c</p>", "ab\nc\n"},
+        {"<p>a<scripts>b</scripts></p>", "ab\n"},
+        {"<noscript><p>Turn scripts on</p></noscript><p>b</p>", "Turn scripts on\nb\n"},
+        {"<p>a</p><script>var x = 1;", "a\n"},
+        {"<p>a</p><style>p {", "a\n"},
+        {"<p>a<!-- <p>hidden</p> <script> -->b</p>", "ab\n"},
+        // A comment's end comes after its "<!--": these are not closed. (The
+        // parser alone read them so only when given the document at once.)
+        {"<p>a<!-->b</p>", "a\n"},
+        {"<p>a<!--->b</p>", "a\n"},
+        {"<p>a<!---->b</p>", "ab\n"},
+        {"<p>a<!-- x --!>b</p>", "ab\n"},
+        {"<p>a<!-- x -- y --->b</p>", "ab\n"},
+        {"<p>a<!-- x - -> <!-- -- >b --></p><p>c</p>", "a\nc\n"},
+        {"<p>a < b <!-- c --> d</p>", "a < b d\n"},
+        {"<p title='<!--'>a</p><p>b <!-- c</p>", "a\nb\n"},
+        {"<p>a</p><!-- unclosed <p>x</p>", "a\n"},
+        {"<!-- first --><html><body><p>a</p></body></html><!-- last -->", "a\n"},
+    };
+    for (const Case& c : cases) {
+        std::string html = c.html;
+        EXPECT_EQ(HtmlText(html, 1 << 20), c.lines) << html << " (in one piece)";
+        EXPECT_EQ(HtmlText(html, 1), c.lines) << html << " (byte by byte)";
+        for (std::size_t at = 1; at < html.size(); at++) {
+            HtmlLines* lines = NewHtmlLines(true);
+            FeedHtmlLines(*lines, html.data(), at);
+            FeedHtmlLines(*lines, html.data() + at, html.size() - at);
+            EndHtmlLines(*lines);
+            std::string text(HtmlOutputSize(*lines), '\0');
+            TakeHtmlOutput(*lines, reinterpret_cast<unsigned char*>(text.data()), text.size());
+            FreeHtmlLines(lines);
+            EXPECT_EQ(text, c.lines) << html << " (split at " << at << ")";
+        }
+    }
+}
+
+// A script, a style or a comment of many megabytes never reaches the parser,
+// whatever the pieces: what the parser holds does not grow with it, and the
+// text after it reads.
+TEST(HtmlLines, LongScriptStyleOrCommentIsNotHeld) {
+    struct Case {
+        const char* start;
+        std::string run; // repeated up to 8 MiB
+        const char* end;
+    };
+    const Case cases[] = {
+        {"<html><body><p>a</p><script type='text/javascript'>", "if (a < b) s = '<p>' + t;\n",
+         "</script><p>b</p>"},
+        {"<p>a</p><style>", "p > a { x: 1 } ", "</STYLE ><p>b</p>"},
+        {"<p>a</p><!--", "<p>no</p> -- -> ", "--><p>b</p>"},
+    };
+    for (const Case& c : cases) {
+        std::string run;
+        while (run.size() < (8u << 20)) run += c.run;
+        for (std::size_t piece : {std::size_t(3), std::size_t(64 * 1024)}) {
+            HtmlLines* lines = NewHtmlLines(true);
+            FeedHtmlLines(*lines, c.start, std::strlen(c.start));
+            for (std::size_t at = 0; at < run.size(); at += piece)
+                FeedHtmlLines(*lines, run.data() + at, std::min(piece, run.size() - at));
+            FeedHtmlLines(*lines, c.end, std::strlen(c.end));
+            EndHtmlLines(*lines);
+            EXPECT_LT(HtmlMostBytesHeld(*lines), 64 * 1024u)
+                << c.start << " in pieces of " << piece;
+            std::string text(HtmlOutputSize(*lines), '\0');
+            TakeHtmlOutput(*lines, reinterpret_cast<unsigned char*>(text.data()), text.size());
+            FreeHtmlLines(lines);
+            EXPECT_EQ(text, "a\nb\n") << c.start << " in pieces of " << piece;
+        }
+    }
+}
+
 // A paragraph without markup is handed on as it comes, not held until its
 // end, and reads the same: with blanks, without, in pre, in characters of
 // several bytes.

@@ -95,7 +95,8 @@ RunStats TimeLoads(const std::string& binary, const std::string& path,
     return StatsOf(runs);
 }
 
-// Ctrl-C `kBreakAfterMs` after Enter; the ms from the key to the exit.
+} // namespace
+
 double TimeBreakWhileLoading(const std::string& binary, const std::string& path,
                              const std::vector<std::string>& words) {
     ProgramRun run;
@@ -123,6 +124,8 @@ double TimeBreakWhileLoading(const std::string& binary, const std::string& path,
         }
     }
 }
+
+namespace {
 
 // --- The real books: the program's count and the bench's own ----------------------
 

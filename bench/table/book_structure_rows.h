@@ -31,3 +31,8 @@ struct BookStructureFigures {
 };
 
 BookStructureFigures MeasureBookStructure(const std::string& binary);
+
+// The program started with `words`: Ctrl-C 1 s after Enter at the file-name
+// prompt with `path`, and the ms from the key to the exit.
+double TimeBreakWhileLoading(const std::string& binary, const std::string& path,
+                             const std::vector<std::string>& words);

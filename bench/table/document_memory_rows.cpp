@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/table/book_structure_rows.h"
 #include "bench/table/memory_row.h"
 #include "bench/table/scratch_files.h"
 #include "bench/table/zip_writing.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr long long kParagraphBytes = 100'000'000;
 constexpr long long kStoredBytes = 256LL << 20;
 constexpr long long kGzipHtmlBytes = 1500LL << 20;
+constexpr long long kScriptBytes = 100'000'000;
+constexpr long long kScriptBreakBytes = 600'000'000;
+constexpr int kScriptBreakRuns = 3;
 
 const std::string kChapterHead =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
@@ -81,6 +85,24 @@ std::string MakeGzipHtml() {
     return path;
 }
 
+// An HTML file of one <script> of `bytes` bytes of code (a line repeated, no
+// end tag inside), then a paragraph.
+std::string MakeScriptHtml(const std::string& name, long long bytes) {
+    std::string path = ScratchPath(name);
+    archive* writer = archive_write_new();
+    archive_write_set_format_raw(writer);
+    if (archive_write_open_filename(writer, path.c_str()) != ARCHIVE_OK) FailWriting(writer, path);
+    std::string code;
+    while (code.size() < (1u << 20)) code += "if (a < b) { s = '<p>' + t + '&amp;'; a++; }\n";
+    AddRepeatedMember(
+        writer, path, name,
+        "<!DOCTYPE html>\n<html><head><title>One script</title></head><body><script>\n", code,
+        bytes, "</script><p>After the script.</p></body></html>\n");
+    if (archive_write_close(writer) != ARCHIVE_OK) FailWriting(writer, path);
+    archive_write_free(writer);
+    return path;
+}
+
 RunStats PeaksOf(const std::string& binary, const std::string& path) {
     WarmPageCache(path);
     std::vector<double> runs;
@@ -103,6 +125,18 @@ DocumentMemoryFigures MeasureDocumentMemory(const std::string& binary) {
     std::string html = MakeGzipHtml();
     f.gzipHtmlBytes = FileSize(html);
     f.gzipHtml = PeaksOf(binary, html);
+    RemoveScratchFiles();
+    std::string script = MakeScriptHtml("script.html", kScriptBytes);
+    f.scriptBytes = FileSize(script);
+    f.script = PeaksOf(binary, script);
+    RemoveScratchFiles();
+    std::string longScript = MakeScriptHtml("long-script.html", kScriptBreakBytes);
+    f.scriptBreakBytes = FileSize(longScript);
+    WarmPageCache(longScript);
+    std::vector<double> breaks;
+    for (int i = 0; i < kScriptBreakRuns; i++)
+        breaks.push_back(TimeBreakWhileLoading(binary, longScript, {"Q", "--no-state"}));
+    f.scriptBreak = StatsOf(breaks);
     RemoveScratchFiles();
     return f;
 }

@@ -3,7 +3,9 @@
 // paragraph of 100 MB without markup (deflated), an EPUB whose one chapter is
 // a member of 256 MiB stored as it is, and an HTML file of one paragraph of
 // 1500 MB gzip'd at the quickest level (about 7.6 MB), as `p.html.gz` was
-// made by hand: `<html><body><p>` and "ab c" repeated.
+// made by hand: `<html><body><p>` and "ab c" repeated; and an HTML file of
+// one <script> of 100 MB followed by a paragraph, whose loading is also
+// broken with Ctrl-C 1 s in (a script of 600 MB, still loading then).
 #pragma once
 
 #include <string>
@@ -13,6 +15,9 @@
 struct DocumentMemoryFigures {
     RunStats paragraph, stored, gzipHtml;                             // KiB
     long long paragraphBytes = 0, storedBytes = 0, gzipHtmlBytes = 0; // the files' sizes
+    RunStats script;                                                  // KiB
+    long long scriptBytes = 0, scriptBreakBytes = 0;
+    RunStats scriptBreak; // ms, Ctrl-C 1 s into loading to the exit
 };
 
 DocumentMemoryFigures MeasureDocumentMemory(const std::string& binary);

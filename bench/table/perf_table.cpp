@@ -161,6 +161,15 @@ void DocumentMemoryRows(const std::string& binary) {
                      " bytes); <html><body><p> and \"ab c\" repeated to 1500 MB, gzip'd at level "
                      "1 (" +
                      std::to_string(f.gzipHtmlBytes) + " bytes)" + NoiseSince(mark));
+    AddRow("peak memory, 100 MB <script> HTML, MiB", FormatStats(mib(f.script), 1), "", "<= 32",
+           f.script.median <= 32 * 1024);
+    AddRow("Ctrl-C 1 s into a long <script>, ms", FormatStats(f.scriptBreak, 1), "", "<= 50",
+           f.scriptBreak.most <= 50);
+    gNotes.push_back("scripts: an HTML file of one <script> of a line of code repeated (" +
+                     std::to_string(f.scriptBytes) +
+                     " bytes), then a paragraph; Ctrl-C 1 s after Enter while the same "
+                     "with a longer script loads (" +
+                     std::to_string(f.scriptBreakBytes) + " bytes), timed to the exit");
 }
 
 void BookRows(const std::string& binary, const std::string& hello) {
