@@ -49,17 +49,7 @@ std::string Chapter(int number, Words& words) {
 // until the zip written so far is that large, then the package that lists them.
 std::string MakeBook() {
     std::string path = ScratchPath("book.epub");
-    archive* writer = archive_write_new();
-    archive_write_set_format_zip(writer);
-    if (archive_write_open_filename(writer, path.c_str()) != ARCHIVE_OK) FailWriting(writer, path);
-    archive_write_zip_set_compression_store(writer);
-    AddMember(writer, path, "mimetype", "application/epub+zip");
-    archive_write_zip_set_compression_deflate(writer);
-    AddMember(writer, path, "META-INF/container.xml",
-              "<?xml version=\"1.0\"?><container version=\"1.0\" "
-              "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles><rootfile "
-              "full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
-              "</rootfiles></container>\n");
+    archive* writer = StartEpub(path);
     Words words;
     int chapters = 0;
     while (archive_filter_bytes(writer, -1) < kBookSize) {

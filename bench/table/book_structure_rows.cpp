@@ -39,17 +39,7 @@ const char* const kRealBooks[] = {
 // worth pacing a chapter.
 std::string MakeChapterBook(int chapters) {
     std::string path = ScratchPath("chapters-" + std::to_string(chapters) + ".epub");
-    archive* writer = archive_write_new();
-    archive_write_set_format_zip(writer);
-    if (archive_write_open_filename(writer, path.c_str()) != ARCHIVE_OK) FailWriting(writer, path);
-    archive_write_zip_set_compression_store(writer);
-    AddMember(writer, path, "mimetype", "application/epub+zip");
-    archive_write_zip_set_compression_deflate(writer);
-    AddMember(writer, path, "META-INF/container.xml",
-              "<?xml version=\"1.0\"?><container version=\"1.0\" "
-              "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles><rootfile "
-              "full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
-              "</rootfiles></container>\n");
+    archive* writer = StartEpub(path);
     std::string manifest, spine;
     for (int c = 1; c <= chapters; c++) {
         std::string id = "c"; // appended, not "c" + ...: GCC 12 warns of that falsely

@@ -27,17 +27,7 @@ constexpr char kTextLine[] =
 // (40 to 160 words each).
 std::string MakeCountBook() {
     std::string path = ScratchPath("count-book.epub");
-    archive* writer = archive_write_new();
-    archive_write_set_format_zip(writer);
-    if (archive_write_open_filename(writer, path.c_str()) != ARCHIVE_OK) FailWriting(writer, path);
-    archive_write_zip_set_compression_store(writer);
-    AddMember(writer, path, "mimetype", "application/epub+zip");
-    archive_write_zip_set_compression_deflate(writer);
-    AddMember(writer, path, "META-INF/container.xml",
-              "<?xml version=\"1.0\"?><container version=\"1.0\" "
-              "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles><rootfile "
-              "full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
-              "</rootfiles></container>\n");
+    archive* writer = StartEpub(path);
     std::string manifest, spine;
     Words words;
     for (int c = 1; c <= kCountBookChapters; c++) {
