@@ -4,6 +4,8 @@
 // quote opens one (a quote elsewhere in a tag is no literal to the parser).
 #include "formats/unread_content.h"
 
+#include <cstring>
+
 namespace {
 
 enum State : std::uint8_t {
@@ -216,6 +218,13 @@ ContentSpan NextContentSpan(ContentScan& scan, const char* bytes, std::size_t n)
     ByteFate first = Step(scan, static_cast<unsigned char>(bytes[0]));
     ContentSpan span = {1, first.kept, first.ask, first.insert};
     while (!span.ask && span.length < n) {
+        // In text, or in raw text being dropped, every byte up to the next
+        // '<' fares as the span does and leaves the scan as it is.
+        if ((scan.state == kText && span.kept) || (scan.state == kRaw && !span.kept)) {
+            const void* open = std::memchr(bytes + span.length, '<', n - span.length);
+            span.length = open ? std::size_t(static_cast<const char*>(open) - bytes) : n;
+            if (span.length == n) break;
+        }
         // The next byte joins the span only when it is kept or dropped alike
         // and nothing goes before it.
         ContentScan before = scan;
