@@ -4,6 +4,7 @@
 // line costs no allocation; a grapheme of plain ASCII never reaches utf8proc.
 #include "text/host_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utf8proc.h>
 
@@ -309,20 +310,37 @@ bool JoinPending(HostLineDecoder& decoder, char32_t c) {
 // FeedHostLine would take it (the pending one written, this one pending),
 // without its segmentation and composition, which it cannot need.
 std::size_t TakeAsciiRun(HostLineDecoder& decoder, const unsigned char* bytes, std::size_t n) {
-    if (decoder.cp437 || decoder.pendingCut || decoder.lastCharacter >= 0x80 ||
+    if (decoder.full || decoder.cp437 || decoder.pendingCut || decoder.lastCharacter >= 0x80 ||
         decoder.lastRead >= 0x80 ||
         (decoder.pendingLength > 0 &&
          (decoder.pendingLength > 1 || static_cast<unsigned char>(decoder.pending[0]) >= 0x80)))
         return 0;
-    std::size_t taken = 0;
-    while (taken < n && !decoder.full) {
-        unsigned char c = bytes[taken];
-        if (c < 0x20 || c >= 0x7F) break;
-        decoder.lastRead = c;
-        decoder.readState = 0;
-        if (!StartGrapheme(decoder, c, 1)) break;
-        taken++;
+    std::size_t run = 0;
+    while (run < n && bytes[run] >= 0x20 && bytes[run] < 0x7F) run++;
+    if (run == 0) return 0;
+    FlushPending(decoder);
+    // The j-th character of the run fits while the line has room for j more
+    // columns and bytes; all but the last taken are written, the last pends.
+    std::size_t columnsLeft = decoder.full || decoder.columns >= decoder.columnBound
+                                  ? 0
+                                  : std::size_t(decoder.columnBound - decoder.columns);
+    std::size_t bytesLeft =
+        decoder.length >= decoder.byteBound ? 0 : decoder.byteBound - decoder.length;
+    std::size_t taken = std::min({run, columnsLeft, bytesLeft});
+    if (taken > 0) {
+        std::memcpy(decoder.line + decoder.length, bytes, taken - 1);
+        decoder.length += taken - 1;
+        decoder.columns += int(taken - 1);
+        decoder.pending[0] = static_cast<char>(bytes[taken - 1]);
+        decoder.pendingLength = 1;
+        decoder.pendingColumns = 1;
+        decoder.lastCharacter = bytes[taken - 1];
+        decoder.breakState = 0;
     }
+    // The character that did not fit was read all the same.
+    decoder.lastRead = bytes[taken < run ? taken : taken - 1];
+    decoder.readState = 0;
+    if (taken < run) decoder.full = true;
     return taken;
 }
 
