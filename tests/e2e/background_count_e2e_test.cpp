@@ -128,14 +128,20 @@ TEST(BackgroundCountE2e, TheEndSaysAboutAndTheChildKeepsTheCountForTheNextSittin
         std::string text = StopAtOnce(first, [&] {
             int pid = first.ProgramPid();
             ASSERT_TRUE(first.WaitFor([&] { return (child = ChildOf(pid)) != 0; }));
-            // Soon out of the terminal's foreground group, holding nothing of
-            // the terminal's or of the program's standard descriptors.
-            EXPECT_TRUE(first.WaitFor([&] {
-                return getpgid(child) != getpgid(pid) && HoldsNothingOfTheProgram(child);
-            })) << ::testing::PrintToString(DescriptorsOf(child));
-            // Held still, it stands for a count that takes longer than the
-            // sitting, however fast the machine.
+            // Held still at once, it stands for a count that takes longer
+            // than the sitting, however fast the machine (a count of the
+            // whole book can end while a busy machine's tmux still shows the
+            // first lines). It runs a millisecond at a time only until it is
+            // out of the terminal's foreground group, holding nothing of the
+            // terminal's or of the program's standard descriptors.
             kill(child, SIGSTOP);
+            EXPECT_TRUE(first.WaitFor([&] {
+                if (getpgid(child) != getpgid(pid) && HoldsNothingOfTheProgram(child)) return true;
+                kill(child, SIGCONT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                kill(child, SIGSTOP);
+                return false;
+            })) << ::testing::PrintToString(DescriptorsOf(child));
         });
         EXPECT_NE(text.find("kelvarin: about 0 % of the text read; about "), std::string::npos)
             << text;
