@@ -19,12 +19,13 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "console/console.h"
 #include "formats/epub_toc.h"
 #include "formats/html_lines.h"
+#include "formats/name_index.h"
+#include "formats/string_arena.h"
 #include "formats/text_libraries.h"
 #include "formats/zip_directory.h"
 #include "formats/zip_member.h"
@@ -44,10 +45,19 @@ constexpr const char* kFontObfuscation[] = {
     "http://ns.adobe.com/pdf/enc#RC",
 };
 
+// The package's lists hold views of strings that stay put: a member's name in
+// the zip's directory, else a copy in one of the book's arenas; a media type
+// is the number of one of the book's few distinct types.
 struct ManifestItem {
-    std::string path; // in the zip, resolved from the package's folder
-    std::string mediaType;
+    std::string_view id;
+    std::string_view path; // in the zip, resolved from the package's folder
+    std::uint32_t mediaType;
     bool navigation; // the nav document or the NCX: never paced
+};
+
+struct Chapter {
+    std::string_view path;
+    std::uint32_t mediaType;
 };
 
 } // namespace
@@ -64,18 +74,25 @@ struct EpubBook {
     std::size_t xmlPieceAt = 0; // the bytes of `piece` not yet given to libxml2
     std::size_t xmlPieceEnd = 0;
     HtmlLines* html = nullptr;
-    std::vector<std::string> chapters; // paths of the spine's linear chapters, each once
-    std::vector<std::string> chapterTypes;
-    // The package's lists and the table of contents, kept until the book is
-    // closed: they grow with the book, and freeing them is work that neither
-    // the rest of the loading nor a break should wait for.
-    std::unordered_map<std::string, ManifestItem> manifest; // by id, the first of each
-    std::vector<std::string> spine;                         // idrefs of the linear itemrefs
-    std::unordered_map<std::string, std::size_t> chapterAt; // chapter index by path
+    std::vector<Chapter> chapters;            // the spine's linear chapters, each file once
+    NameIndex chapterAt;                      // chapter by path
+    StringArena names;                        // paths missing from the zip, media types
+    std::vector<std::string_view> mediaTypes; // the distinct ones, each once
+    NameIndex mediaTypeAt;
+    // The manifest and the spine, needed until the chapters are taken from
+    // them; their ids stand in an arena of their own that is freed with them.
+    std::vector<ManifestItem> manifest;  // in the package's order
+    NameIndex manifestAt;                // by id, the first of each
+    std::vector<std::string_view> spine; // idrefs of the linear itemrefs
+    StringArena packageIds;
+    // The table of contents, kept until the book is closed: it grows with the
+    // book, and freeing it is work that neither the rest of the loading nor a
+    // break should wait for.
     std::vector<TocEntry> tocEntries;
-    std::string navPath, ncxPath;          // the table of contents: EPUB 3's, EPUB 2's
-    bool hasToc = false;                   // it names chapters: headings do not
-    std::vector<std::string> chapterNames; // by chapter: its name there, or ""
+    std::string navPath, ncxPath; // the table of contents: EPUB 3's, EPUB 2's
+    bool hasToc = false;          // it names chapters: headings do not
+    // By chapter: 1 + the table's entry that names it, 0 when none does.
+    std::vector<std::uint32_t> chapterNames;
     std::size_t nextChapter = 0;
     bool chapterOpen = false;
     bool gaveText = false; // a chapter gave a line
@@ -143,7 +160,7 @@ void CloseMember(EpubBook& book) {
 }
 
 // Opens the member at `path` for reading; false when the zip has none.
-bool OpenMember(EpubBook& book, const std::string& path) {
+bool OpenMember(EpubBook& book, std::string_view path) {
     CloseMember(book);
     LookForBreak(book);
     const ZipEntry* entry = FindZipEntry(book.directory, path);
@@ -334,30 +351,66 @@ std::string ReadContainer(EpubBook& book) {
     return packagePath;
 }
 
+// The manifest item with the id `id`, or null.
+ManifestItem* FindManifestItem(EpubBook& book, std::string_view id) {
+    std::uint32_t k =
+        book.manifestAt.Find(id, [&](std::uint32_t i) { return book.manifest[i].id; });
+    return k == NameIndex::kNone ? nullptr : &book.manifest[k];
+}
+
+// The chapter whose file is `path`, or NameIndex::kNone.
+std::uint32_t FindChapter(const EpubBook& book, std::string_view path) {
+    return book.chapterAt.Find(path, [&](std::uint32_t i) { return book.chapters[i].path; });
+}
+
 // The spine's chapters, in its order: each item resolved to its file (a
 // fragment in an href or an idref names no file of its own), each file once,
 // at its first place; the navigation document and the NCX are left out.
 void TakeSpine(EpubBook& book) {
-    for (const std::string& itemref : book.spine) {
+    auto pathOf = [&](std::uint32_t i) { return book.chapters[i].path; };
+    for (std::string_view itemref : book.spine) {
         LookForBreak(book);
-        auto found = book.manifest.find(itemref.substr(0, itemref.find('#')));
-        if (found == book.manifest.end()) continue;
-        const ManifestItem& item = found->second;
-        if (item.path.empty() || item.navigation ||
-            !book.chapterAt.emplace(item.path, book.chapters.size()).second)
-            continue;
-        book.chapters.push_back(item.path);
-        book.chapterTypes.push_back(item.mediaType);
+        const ManifestItem* item = FindManifestItem(book, itemref.substr(0, itemref.find('#')));
+        if (!item || item->path.empty() || item->navigation) continue;
+        auto k = std::uint32_t(book.chapters.size());
+        if (book.chapterAt.Add(item->path, k, pathOf) != k) continue;
+        book.chapters.push_back({item->path, item->mediaType});
     }
+}
+
+// The manifest and the spine once the chapters are taken: a few blocks.
+void FreePackageLists(EpubBook& book) {
+    book.manifest = {};
+    book.manifestAt.Clear();
+    book.spine = {};
+    book.packageIds.Clear();
+}
+
+// The number of the media type `mediaType` among the book's distinct types.
+std::uint32_t MediaTypeNumber(EpubBook& book, std::string_view mediaType) {
+    auto typeOf = [&](std::uint32_t i) { return book.mediaTypes[i]; };
+    std::uint32_t k = book.mediaTypeAt.Find(mediaType, typeOf);
+    if (k != NameIndex::kNone) return k;
+    k = std::uint32_t(book.mediaTypes.size());
+    book.mediaTypes.push_back(book.names.Keep(mediaType));
+    book.mediaTypeAt.Add(mediaType, k, typeOf);
+    return k;
+}
+
+// A view of the member `path` that stays put: the name in the zip's
+// directory when the zip has it, else a copy in the book's arena.
+std::string_view KeptPath(EpubBook& book, std::string_view path) {
+    const ZipEntry* entry = FindZipEntry(book.directory, path);
+    return entry ? entry->name : book.names.Keep(path);
 }
 
 // Keeps the path of a manifest item that is the book's table of contents:
 // the navigation document (properties="nav"), the NCX (its media type).
-void NoteTableOfContents(EpubBook& book, const std::string& properties, const ManifestItem& item) {
+void NoteTableOfContents(EpubBook& book, const std::string& properties, std::string_view path,
+                         std::string_view mediaType) {
     bool nav = (" " + properties + " ").find(" nav ") != std::string::npos;
-    if (nav && book.navPath.empty()) book.navPath = item.path;
-    if (item.mediaType == "application/x-dtbncx+xml" && book.ncxPath.empty())
-        book.ncxPath = item.path;
+    if (nav && book.navPath.empty()) book.navPath = path;
+    if (mediaType == "application/x-dtbncx+xml" && book.ncxPath.empty()) book.ncxPath = path;
 }
 
 // The title, the manifest and the spine's chapters, from the package.
@@ -367,7 +420,6 @@ void ReadPackage(EpubBook& book, const std::string& packagePath) {
                    "the package " + packagePath + " named in " + kContainerPath + " is missing");
     std::string folder = packagePath.substr(0, packagePath.rfind('/') + 1);
     StartXml(book);
-    std::unordered_map<std::string, ManifestItem>& manifest = book.manifest;
     std::string ncxId; // the spine's toc
     bool spineSeen = false;
     bool titleSeen = false;
@@ -382,21 +434,28 @@ void ReadPackage(EpubBook& book, const std::string& packagePath) {
             std::string mediaType = Attribute(book, "media-type");
             std::string properties = Attribute(book, "properties");
             bool navigation = AttributeHoldsToken(properties, "nav") || mediaType == kNcxType;
-            ManifestItem item{ResolvedPath(folder, Attribute(book, "href")), mediaType, navigation};
-            NoteTableOfContents(book, properties, item);
-            manifest.emplace(Attribute(book, "id"), item);
+            std::string path = ResolvedPath(folder, Attribute(book, "href"));
+            NoteTableOfContents(book, properties, path, mediaType);
+            std::string id = Attribute(book, "id");
+            auto k = std::uint32_t(book.manifest.size());
+            auto idOf = [&](std::uint32_t i) { return book.manifest[i].id; };
+            if (FindManifestItem(book, id)) continue;
+            book.manifest.push_back({book.packageIds.Keep(id), KeptPath(book, path),
+                                     MediaTypeNumber(book, mediaType), navigation});
+            book.manifestAt.Add(id, k, idOf);
         } else if (IsElement(book, "spine")) {
             spineSeen = true;
             ncxId = Attribute(book, "toc");
         } else if (IsElement(book, "itemref")) {
-            if (Attribute(book, "linear") != "no") book.spine.push_back(Attribute(book, "idref"));
+            if (Attribute(book, "linear") != "no")
+                book.spine.push_back(book.packageIds.Keep(Attribute(book, "idref")));
         }
     }
     CloseXml(book);
     if (!spineSeen) StopOnBook(book, "the package " + packagePath + " has no spine");
-    auto ncx = manifest.find(ncxId);
-    if (ncx != manifest.end()) ncx->second.navigation = true;
+    if (ManifestItem* ncx = FindManifestItem(book, ncxId)) ncx->navigation = true;
     TakeSpine(book);
+    FreePackageLists(book);
     if (book.chapters.empty())
         StopOnBook(book, "the spine of " + packagePath + " names no chapter of its manifest");
 }
@@ -417,7 +476,7 @@ void CheckEncryption(EpubBook& book) {
         if (IsElement(book, "EncryptionMethod")) algorithm = Attribute(book, "Algorithm");
         if (!IsElement(book, "CipherReference") || IsFontObfuscation(algorithm)) continue;
         std::string path = ResolvedPath("", Attribute(book, "URI"));
-        if (!book.chapterAt.contains(path)) continue;
+        if (FindChapter(book, path) == NameIndex::kNone) continue;
         CloseXml(book);
         StopOnBook(book,
                    "the book is encrypted (DRM): " + path + " is named in " + kEncryptionPath);
@@ -429,7 +488,7 @@ void CheckEncryption(EpubBook& book) {
 // else the NCX): a chapter file is called by the first entry that points
 // into it. A table that cannot be read names fewer chapters, or none.
 void ReadChapterNames(EpubBook& book) {
-    book.chapterNames.assign(book.chapters.size(), "");
+    book.chapterNames.assign(book.chapters.size(), 0);
     bool ncx = book.navPath.empty();
     const std::string& path = ncx ? book.ncxPath : book.navPath;
     if (path.empty() || !OpenMember(book, path)) return;
@@ -437,13 +496,13 @@ void ReadChapterNames(EpubBook& book) {
     book.tocEntries = ReadTocEntries(book.xml, ncx);
     CloseXml(book);
     std::string folder = path.substr(0, path.rfind('/') + 1);
-    for (const TocEntry& entry : book.tocEntries) {
+    for (std::size_t i = 0; i < book.tocEntries.size(); i++) {
         LookForBreak(book);
-        auto found = book.chapterAt.find(ResolvedPath(folder, entry.href));
-        if (found == book.chapterAt.end()) continue;
+        std::uint32_t k = FindChapter(book, ResolvedPath(folder, book.tocEntries[i].href));
+        if (k == NameIndex::kNone) continue;
         book.hasToc = true;
-        std::string& name = book.chapterNames[found->second];
-        if (name.empty()) name = entry.name;
+        std::uint32_t& named = book.chapterNames[k];
+        if (named == 0 || book.tocEntries[named - 1].name.empty()) named = std::uint32_t(i + 1);
     }
 }
 
@@ -454,7 +513,7 @@ void Warn(EpubBook& book, std::string warning) {
 
 // --- Chapters ------------------------------------------------------------------
 
-bool IsHtmlType(const std::string& mediaType) {
+bool IsHtmlType(std::string_view mediaType) {
     return mediaType.empty() || mediaType == "application/xhtml+xml" || mediaType == "text/html";
 }
 
@@ -464,14 +523,15 @@ bool OpenNextChapter(EpubBook& book) {
     while (book.nextChapter < book.chapters.size()) {
         LookForBreak(book);
         std::size_t k = book.nextChapter++;
-        const std::string& path = book.chapters[k];
-        if (!IsHtmlType(book.chapterTypes[k])) {
-            Warn(book,
-                 path + ": skipped: a chapter of type " + book.chapterTypes[k] + " is not read");
+        std::string_view path = book.chapters[k].path;
+        std::string_view mediaType = book.mediaTypes[book.chapters[k].mediaType];
+        if (!IsHtmlType(mediaType)) {
+            Warn(book, std::string(path) + ": skipped: a chapter of type " +
+                           std::string(mediaType) + " is not read");
             continue;
         }
         if (!OpenMember(book, path)) {
-            Warn(book, path + ": skipped: it is missing from the zip");
+            Warn(book, std::string(path) + ": skipped: it is missing from the zip");
             continue;
         }
         book.html = NewHtmlLines(true);
@@ -479,7 +539,9 @@ bool OpenNextChapter(EpubBook& book) {
         // A table of contents names the chapters; without one, headings do.
         if (book.hasToc) {
             MarkHtmlHeadings(*book.html, false);
-            if (!book.chapterNames[k].empty()) AddHtmlChapterMark(*book.html, book.chapterNames[k]);
+            std::uint32_t named = book.chapterNames[k];
+            if (named != 0 && !book.tocEntries[named - 1].name.empty())
+                AddHtmlChapterMark(*book.html, book.tocEntries[named - 1].name);
         }
         book.chapterOpen = true;
         return true;

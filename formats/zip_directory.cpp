@@ -153,12 +153,14 @@ bool TakeEntry(const unsigned char* fixed, const unsigned char* variable, ZipDir
     std::size_t nameBytes = Le16(fixed + 28);
     std::size_t extraBytes = Le16(fixed + 30);
     entry.headerOffset = Le32(fixed + 42);
-    entry.name.assign(reinterpret_cast<const char*>(variable), nameBytes);
+    if (directory.entries.size() >= NameIndex::kNone) return false;
+    entry.name = directory.names.Keep({reinterpret_cast<const char*>(variable), nameBytes});
     if (!ApplyZip64Extra(entry, variable + nameBytes, extraBytes, Le32(fixed + 24) == 0xffffffff,
                          Le32(fixed + 20) == 0xffffffff, Le32(fixed + 42) == 0xffffffff))
         return false;
-    directory.named.emplace(entry.name, directory.entries.size());
-    directory.entries.push_back(std::move(entry));
+    directory.named.Add(entry.name, std::uint32_t(directory.entries.size()),
+                        [&](std::uint32_t k) { return directory.entries[k].name; });
+    directory.entries.push_back(entry);
     return true;
 }
 
@@ -167,6 +169,10 @@ bool ReadEntries(int fd, const DirectorySpan& span, ZipDirectory& directory,
                  ZipDirectoryRead& read) {
     if (span.offset > directory.fileBytes || span.bytes > directory.fileBytes - span.offset)
         return Damaged(read, "its directory lies beyond its end");
+    // As many entries as the directory's bytes can hold, at most: a claim of
+    // more takes no memory.
+    directory.entries.reserve(std::size_t(
+        std::min<std::uint64_t>(span.entries, std::uint64_t(span.bytes) / kEntryBytes)));
     std::vector<unsigned char> piece;
     std::int64_t at = span.offset;
     std::int64_t end = span.offset + span.bytes;
@@ -204,7 +210,8 @@ ZipDirectoryRead ReadZipDirectory(int fd, ZipDirectory& directory) {
     return read;
 }
 
-const ZipEntry* FindZipEntry(const ZipDirectory& directory, const std::string& name) {
-    auto found = directory.named.find(name);
-    return found == directory.named.end() ? nullptr : &directory.entries[found->second];
+const ZipEntry* FindZipEntry(const ZipDirectory& directory, std::string_view name) {
+    std::uint32_t k =
+        directory.named.Find(name, [&](std::uint32_t i) { return directory.entries[i].name; });
+    return k == NameIndex::kNone ? nullptr : &directory.entries[k];
 }

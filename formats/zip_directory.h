@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "formats/name_index.h"
+#include "formats/string_arena.h"
+
 struct ZipEntry {
-    std::string name;
+    std::string_view name;          // kept in the directory's `names`
     std::int64_t headerOffset = 0;  // its local header, from the file's start
     std::int64_t storedBytes = 0;   // its data as kept in the zip
     std::int64_t expandedBytes = 0; // its data expanded, as the directory says
@@ -23,8 +25,9 @@ struct ZipEntry {
 
 struct ZipDirectory {
     std::int64_t fileBytes = 0;
-    std::vector<ZipEntry> entries;                      // in the directory's order
-    std::unordered_map<std::string, std::size_t> named; // the first entry of each name
+    std::vector<ZipEntry> entries; // in the directory's order
+    StringArena names;             // the entries' names, each once
+    NameIndex named;               // the first entry of each name
 };
 
 // What reading the directory came to: read, or a break noted while it was
@@ -41,4 +44,4 @@ struct ZipDirectoryRead {
 ZipDirectoryRead ReadZipDirectory(int fd, ZipDirectory& directory);
 
 // The entry named `name`, or null.
-const ZipEntry* FindZipEntry(const ZipDirectory& directory, const std::string& name);
+const ZipEntry* FindZipEntry(const ZipDirectory& directory, std::string_view name);

@@ -89,7 +89,7 @@ bool Fail(ZipMember& member, std::string reason) {
 bool FailAsBomb(ZipMember& member, std::int64_t expanded) {
     member.failure.bomb = true;
     return Fail(member,
-                member.entry->name + " expands beyond " +
+                std::string(member.entry->name) + " expands beyond " +
                     (expanded > kMostMemberBytes ? "256 MiB" : "1000 times its stored size"));
 }
 
@@ -108,10 +108,13 @@ bool FindData(ZipMember& member) {
     auto le16 = [&](int at) { return std::int64_t(local[at] | local[at + 1] << 8); };
     bool found = read.bytes == long(sizeof local) && local[0] == 'P' && local[1] == 'K' &&
                  local[2] == 3 && local[3] == 4;
-    if (!found) return Fail(member, "the zip is damaged: " + entry.name + " is not where it says");
+    if (!found)
+        return Fail(member,
+                    "the zip is damaged: " + std::string(entry.name) + " is not where it says");
     member.dataAt = entry.headerOffset + std::int64_t(kLocalHeaderBytes) + le16(26) + le16(28);
     if (entry.storedBytes > member.fileBytes - member.dataAt)
-        return Fail(member, "the zip is damaged: " + entry.name + " runs past its end");
+        return Fail(member,
+                    "the zip is damaged: " + std::string(entry.name) + " runs past its end");
     member.dataEnd = member.dataAt + entry.storedBytes;
     return true;
 }
@@ -147,7 +150,8 @@ la_ssize_t GiveMemberBytes(archive* reader, void* context, const void** block) {
 bool FailFromReader(ZipMember& member) {
     if (member.failure.breakNoted || member.failure.readError != 0) return false;
     const char* why = TextLibs().archive_error_string(member.reader);
-    return Fail(member, member.entry->name + " is damaged: " + (why ? why : "unreadable"));
+    return Fail(member,
+                std::string(member.entry->name) + " is damaged: " + (why ? why : "unreadable"));
 }
 
 // Reads the made header through libarchive, once.
@@ -206,7 +210,7 @@ long ReadZipMember(ZipMember& member, void* into, std::size_t room) {
     la_ssize_t n = TextLibs().archive_read_data(member.reader, into, room);
     if (n < 0) {
         FailFromReader(member);
-        if (!Failed(member)) Fail(member, member.entry->name + " is damaged");
+        if (!Failed(member)) Fail(member, std::string(member.entry->name) + " is damaged");
         return -1;
     }
     member.expanded += n;

@@ -35,8 +35,30 @@ const char* const kRealBooks[] = {
     "/usr/share/doc/ubuntu-packaging-guide-epub-ru/ubuntu-packaging-guide.epub",
 };
 
-// An EPUB 3 of `chapters` chapters of one short paragraph each: one line
-// worth pacing a chapter.
+// Ms from Enter to the rate prompt, the program started with `words`.
+double TimeToRatePromptWith(const std::string& binary, const std::string& path,
+                            const std::vector<std::string>& words) {
+    ProgramRun run;
+    StartProgram(run, binary, words);
+    WaitForText(run.pty, run.screen, kPathPrompt, kPromptTimeoutMs);
+    double enterAt = EnterPath(run, path);
+    double promptAt = WaitForText(run.pty, run.screen, kRatePrompt, kPromptTimeoutMs);
+    StopWithBreak(run);
+    return promptAt - enterAt;
+}
+
+RunStats TimeLoads(const std::string& binary, const std::string& path,
+                   const std::vector<std::string>& words) {
+    WarmPageCache(path);
+    TimeToRatePromptWith(binary, path, words);
+    std::vector<double> runs;
+    for (int i = 0; i < kStructureRuns; i++)
+        runs.push_back(TimeToRatePromptWith(binary, path, words));
+    return StatsOf(runs);
+}
+
+} // namespace
+
 std::string MakeChapterBook(int chapters) {
     std::string path = ScratchPath("chapters-" + std::to_string(chapters) + ".epub");
     archive* writer = StartEpub(path);
@@ -62,30 +84,6 @@ std::string MakeChapterBook(int chapters) {
     archive_write_free(writer);
     return path;
 }
-
-// Ms from Enter to the rate prompt, the program started with `words`.
-double TimeToRatePromptWith(const std::string& binary, const std::string& path,
-                            const std::vector<std::string>& words) {
-    ProgramRun run;
-    StartProgram(run, binary, words);
-    WaitForText(run.pty, run.screen, kPathPrompt, kPromptTimeoutMs);
-    double enterAt = EnterPath(run, path);
-    double promptAt = WaitForText(run.pty, run.screen, kRatePrompt, kPromptTimeoutMs);
-    StopWithBreak(run);
-    return promptAt - enterAt;
-}
-
-RunStats TimeLoads(const std::string& binary, const std::string& path,
-                   const std::vector<std::string>& words) {
-    WarmPageCache(path);
-    TimeToRatePromptWith(binary, path, words);
-    std::vector<double> runs;
-    for (int i = 0; i < kStructureRuns; i++)
-        runs.push_back(TimeToRatePromptWith(binary, path, words));
-    return StatsOf(runs);
-}
-
-} // namespace
 
 double TimeBreakWhileLoading(const std::string& binary, const std::string& path,
                              const std::vector<std::string>& words) {

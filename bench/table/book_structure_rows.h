@@ -32,6 +32,10 @@ struct BookStructureFigures {
 
 BookStructureFigures MeasureBookStructure(const std::string& binary);
 
+// An EPUB 3 of `chapters` chapters of one short paragraph each (one line
+// worth pacing a chapter), in the scratch folder; gives its path.
+std::string MakeChapterBook(int chapters);
+
 // The program started with `words`: Ctrl-C 1 s after Enter at the file-name
 // prompt with `path`, and the ms from the key to the exit.
 double TimeBreakWhileLoading(const std::string& binary, const std::string& path,

@@ -19,6 +19,7 @@ constexpr long long kGzipHtmlBytes = 1500LL << 20;
 constexpr long long kScriptBytes = 100'000'000;
 constexpr long long kScriptBreakBytes = 600'000'000;
 constexpr int kScriptBreakRuns = 3;
+constexpr int kManyChapters = 100000;
 
 const std::string kChapterHead =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
@@ -137,6 +138,11 @@ DocumentMemoryFigures MeasureDocumentMemory(const std::string& binary) {
     for (int i = 0; i < kScriptBreakRuns; i++)
         breaks.push_back(TimeBreakWhileLoading(binary, longScript, {"Q", "--no-state"}));
     f.scriptBreak = StatsOf(breaks);
+    RemoveScratchFiles();
+    std::string chapters = MakeChapterBook(kManyChapters);
+    f.chapterCount = kManyChapters;
+    f.chaptersBytes = FileSize(chapters);
+    f.chapters = PeaksOf(binary, chapters);
     RemoveScratchFiles();
     return f;
 }

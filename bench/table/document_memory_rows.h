@@ -5,7 +5,8 @@
 // 1500 MB gzip'd at the quickest level (about 7.6 MB), as `p.html.gz` was
 // made by hand: `<html><body><p>` and "ab c" repeated; and an HTML file of
 // one <script> of 100 MB followed by a paragraph, whose loading is also
-// broken with Ctrl-C 1 s in (a script of 600 MB, still loading then).
+// broken with Ctrl-C 1 s in (a script of 600 MB, still loading then); and an
+// EPUB of 100,000 one-paragraph chapters, whose names and lists grow with it.
 #pragma once
 
 #include <string>
@@ -18,6 +19,9 @@ struct DocumentMemoryFigures {
     RunStats script;                                                  // KiB
     long long scriptBytes = 0, scriptBreakBytes = 0;
     RunStats scriptBreak; // ms, Ctrl-C 1 s into loading to the exit
+    RunStats chapters;    // KiB, the book of many one-paragraph chapters
+    int chapterCount = 0;
+    long long chaptersBytes = 0;
 };
 
 DocumentMemoryFigures MeasureDocumentMemory(const std::string& binary);

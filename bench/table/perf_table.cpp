@@ -170,6 +170,11 @@ void DocumentMemoryRows(const std::string& binary) {
                      " bytes), then a paragraph; Ctrl-C 1 s after Enter while the same "
                      "with a longer script loads (" +
                      std::to_string(f.scriptBreakBytes) + " bytes), timed to the exit");
+    AddRow("peak memory, " + std::to_string(f.chapterCount) + "-chapter EPUB, MiB",
+           FormatStats(mib(f.chapters), 1), "", "<= 32", f.chapters.median <= 32 * 1024);
+    gNotes.push_back("many chapters: an EPUB of " + std::to_string(f.chapterCount) +
+                     " one-paragraph chapters (" + std::to_string(f.chaptersBytes) +
+                     " bytes), VmHWM when the rate prompt shows");
 }
 
 void BookRows(const std::string& binary, const std::string& hello) {
