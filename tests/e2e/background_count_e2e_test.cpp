@@ -146,7 +146,10 @@ TEST(BackgroundCountE2e, TheEndSaysAboutAndTheChildKeepsTheCountForTheNextSittin
         EXPECT_NE(text.find("kelvarin: about 0 % of the text read; about "), std::string::npos)
             << text;
         ExpectEndsWith(first, 0);
-        EXPECT_EQ(KeptCount(log), -1);
+        // Once the program has ended, the kernel itself continues the held
+        // child (its process group is then orphaned), so the log may get the
+        // count at any time from here on: the summary's "about" above is what
+        // shows that the end did not wait for it.
         kill(child, SIGCONT);
     }
     // The count comes when the child has read the whole book: waited for
