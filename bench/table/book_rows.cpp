@@ -57,21 +57,7 @@ std::string MakeBook() {
         AddMember(writer, path, "OEBPS/c" + std::to_string(chapters) + ".xhtml",
                   Chapter(chapters, words));
     }
-    std::string manifest, spine;
-    for (int c = 1; c <= chapters; c++) {
-        std::string id = "c";
-        id += std::to_string(c);
-        manifest += "<item id=\"" + id + "\" href=\"" + id +
-                    ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
-        spine += "<itemref idref=\"" + id + "\"/>\n";
-    }
-    AddMember(writer, path, "OEBPS/content.opf",
-              "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" "
-              "version=\"3.0\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-              "<dc:title>The Bench Book</dc:title></metadata><manifest>\n" +
-                  manifest + "</manifest><spine>\n" + spine + "</spine></package>\n");
-    if (archive_write_close(writer) != ARCHIVE_OK) FailWriting(writer, path);
-    archive_write_free(writer);
+    FinishEpub(writer, path, "The Bench Book", chapters);
     return path;
 }
 

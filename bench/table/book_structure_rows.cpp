@@ -62,7 +62,6 @@ RunStats TimeLoads(const std::string& binary, const std::string& path,
 std::string MakeChapterBook(int chapters) {
     std::string path = ScratchPath("chapters-" + std::to_string(chapters) + ".epub");
     archive* writer = StartEpub(path);
-    std::string manifest, spine;
     for (int c = 1; c <= chapters; c++) {
         std::string id = "c"; // appended, not "c" + ...: GCC 12 warns of that falsely
         id += std::to_string(c);
@@ -71,17 +70,8 @@ std::string MakeChapterBook(int chapters) {
                   "xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" +
                       id + "</title></head><body><p>The paragraph of chapter " + std::to_string(c) +
                       ".</p></body></html>\n");
-        manifest += "<item id=\"" + id + "\" href=\"" + id +
-                    ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
-        spine += "<itemref idref=\"" + id + "\"/>\n";
     }
-    AddMember(writer, path, "OEBPS/content.opf",
-              "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" "
-              "version=\"3.0\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-              "<dc:title>Chapters</dc:title></metadata><manifest>\n" +
-                  manifest + "</manifest><spine>\n" + spine + "</spine></package>\n");
-    if (archive_write_close(writer) != ARCHIVE_OK) FailWriting(writer, path);
-    archive_write_free(writer);
+    FinishEpub(writer, path, "Chapters", chapters);
     return path;
 }
 

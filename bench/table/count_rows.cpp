@@ -28,7 +28,6 @@ constexpr char kTextLine[] =
 std::string MakeCountBook() {
     std::string path = ScratchPath("count-book.epub");
     archive* writer = StartEpub(path);
-    std::string manifest, spine;
     Words words;
     for (int c = 1; c <= kCountBookChapters; c++) {
         std::string id = "c";
@@ -46,17 +45,8 @@ std::string MakeCountBook() {
             body += ".</p>\n";
         }
         AddMember(writer, path, "OEBPS/" + id + ".xhtml", body + "</body></html>\n");
-        manifest += "<item id=\"" + id + "\" href=\"" + id +
-                    ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
-        spine += "<itemref idref=\"" + id + "\"/>\n";
     }
-    AddMember(writer, path, "OEBPS/content.opf",
-              "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" "
-              "version=\"3.0\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-              "<dc:title>The Counted Book</dc:title></metadata><manifest>\n" +
-                  manifest + "</manifest><spine>\n" + spine + "</spine></package>\n");
-    if (archive_write_close(writer) != ARCHIVE_OK) FailWriting(writer, path);
-    archive_write_free(writer);
+    FinishEpub(writer, path, "The Counted Book", kCountBookChapters);
     return path;
 }
 

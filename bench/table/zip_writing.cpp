@@ -61,3 +61,22 @@ archive* StartEpub(const std::string& path) {
               "</rootfiles></container>\n");
     return writer;
 }
+
+void FinishEpub(archive* writer, const std::string& path, const std::string& title, int chapters) {
+    std::string manifest, spine;
+    for (int c = 1; c <= chapters; c++) {
+        std::string id = "c"; // appended, not "c" + ...: GCC 12 warns of that falsely
+        id += std::to_string(c);
+        manifest += "<item id=\"" + id + "\" href=\"" + id +
+                    ".xhtml\" media-type=\"application/xhtml+xml\"/>\n";
+        spine += "<itemref idref=\"" + id + "\"/>\n";
+    }
+    AddMember(writer, path, "OEBPS/content.opf",
+              "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" "
+              "version=\"3.0\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+              "<dc:title>" +
+                  title + "</dc:title></metadata><manifest>\n" + manifest + "</manifest><spine>\n" +
+                  spine + "</spine></package>\n");
+    if (archive_write_close(writer) != ARCHIVE_OK) FailWriting(writer, path);
+    archive_write_free(writer);
+}

@@ -26,6 +26,11 @@ void AddRepeatedMember(archive* writer, const std::string& path, const std::stri
 // META-INF/container.xml (deflated) that names OEBPS/content.opf. Later
 // members are deflated until the caller says otherwise.
 archive* StartEpub(const std::string& path);
+
+// Ends the EPUB that StartEpub began: an OEBPS/content.opf titled `title`
+// whose manifest and spine list chapters OEBPS/c1.xhtml to c`chapters`.xhtml
+// (ids c1 to c`chapters`), in that order; then closes the zip.
+void FinishEpub(archive* writer, const std::string& path, const std::string& title, int chapters);
 // Words drawn from a small vocabulary by a fixed generator, so that the
 // chapters compress about as prose does and every run makes the same book.
 struct Words {
