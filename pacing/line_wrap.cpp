@@ -1,5 +1,8 @@
 #include "pacing/line_wrap.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "text/host_text.h"
 
 WrapPiece NextWrapPiece(std::string_view text, bool lineGoesOn) {
@@ -9,6 +12,17 @@ WrapPiece NextWrapPiece(std::string_view text, bool lineGoesOn) {
     int fit = 0;     // bytes of the graphemes that fit kWrapWidth columns
     int blank = -1;  // the last blank that starts within kWrapWidth + 1 columns
     while (at < size && columns <= kWrapWidth) {
+        // A run of one-column graphemes: taken up to kWrapWidth + 1 columns.
+        int run = int(SingleColumnGraphemes(text.substr(std::size_t(at))));
+        if (run > 0) {
+            int taken = std::min(run, kWrapWidth + 1 - columns);
+            const void* space = memrchr(text.data() + at, ' ', std::size_t(taken));
+            if (space) blank = int(static_cast<const char*>(space) - text.data());
+            columns += taken;
+            at += taken;
+            fit = columns <= kWrapWidth ? at : at - (columns - kWrapWidth);
+            continue;
+        }
         int width;
         int length = int(NextGrapheme(text.substr(std::size_t(at)), width));
         if (length == 1 && text[std::size_t(at)] == ' ') blank = at;

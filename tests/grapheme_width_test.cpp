@@ -49,13 +49,37 @@ TEST(GraphemeWidth, EachGraphemeIsOneAndTakesItsColumns) {
     }
 }
 
+// The longest start within the columns and bytes given, of whole graphemes:
+// runs of ASCII are taken as far as they fit, but for a letter that a mark
+// after it joins.
 TEST(GraphemeWidth, FittingTextNeverSplitsAGrapheme) {
-    int columns = 0;
-    // The flag would reach column 3: only "a" fits 2 columns.
-    EXPECT_EQ(FittingPrefix("a🇩🇪", 2, 100, columns), 1u);
-    EXPECT_EQ(columns, 1);
-    EXPECT_EQ(FittingPrefix("a🇩🇪", 3, 100, columns), std::string("a🇩🇪").size());
-    EXPECT_EQ(columns, 3);
+    const std::string accented = "abcdefghije\u0301x"; // é in column 11
+    struct Case {
+        std::string text;
+        int columns;
+        std::size_t bytes;
+        std::size_t fitting;
+        int columnsTaken;
+    } cases[] = {
+        // The flag would reach column 3: only "a" fits 2 columns.
+        {"a🇩🇪", 2, 100, 1, 1},
+        {"a🇩🇪", 3, 100, std::string("a🇩🇪").size(), 3},
+        {"abcdefghijkl", 5, 100, 5, 5},
+        {"abcdefghijkl", 100, 9, 9, 9},
+        {"abcdefghijkl", 0, 100, 0, 0},
+        {accented, 10, 100, 10, 10},
+        {accented, 11, 100, 13, 11},
+        {accented, 11, 12, 10, 10}, // the mark's bytes do not fit
+        {accented, 12, 100, accented.size(), 12},
+        {"abcdefghijkl日", 13, 100, 12, 12},
+        {"abcdefghijkl日", 14, 100, std::string("abcdefghijkl日").size(), 14},
+    };
+    for (const Case& c : cases) {
+        int columns = -1;
+        EXPECT_EQ(FittingPrefix(c.text, c.columns, c.bytes, columns), c.fitting)
+            << c.text << " in " << c.columns << " columns, " << c.bytes << " bytes";
+        EXPECT_EQ(columns, c.columnsTaken) << c.text << " in " << c.columns << " columns";
+    }
 }
 
 } // namespace

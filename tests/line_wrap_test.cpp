@@ -82,6 +82,12 @@ TEST(LineWrap, SplitsAtTheLastBlankBeforeTheCut) {
         {"wide characters fill 78 columns, the 40th goes on",
          Repeated("日", 40),
          {Repeated("日", 39), "日"}},
+        // A mark joins the character before it, a blank too: the blank is
+        // then no place to split.
+        {"a letter with a mark in column 79", Word(78) + "e\u0301x", {Word(78) + "e\u0301", "x"}},
+        {"a blank with a mark is no blank",
+         Word(40) + " \u0301" + Word(39),
+         {Word(40) + " \u0301" + Word(38), "w"}},
         {"a blank after wide characters in column 80 still splits",
          Repeated("日", 39) + "a x",
          {Repeated("日", 39) + "a", "x"}},

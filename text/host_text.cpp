@@ -105,19 +105,37 @@ int GraphemeColumns(std::string_view grapheme, bool& disputed) {
     return ClusterColumns(characters, n, disputed);
 }
 
+std::size_t SingleColumnGraphemes(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t n = text.size();
+    std::size_t at = 0;
+    for (; at + 8 <= n; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, 8);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+    }
+    while (at < n && bytes[at] < 0x80) at++;
+    if (at == n) return n;
+    return at > 0 ? at - 1 : 0;
+}
+
 std::size_t FittingPrefix(std::string_view text, int columns, std::size_t bytes,
                           int& columnsTaken) {
     std::size_t at = 0;
     int used = 0;
     while (at < text.size()) {
+        // A run of one-column graphemes is taken whole, as far as it fits.
+        std::size_t run = SingleColumnGraphemes(text.substr(at));
+        if (run > 0) {
+            std::size_t room = std::min({run, columns > used ? std::size_t(columns - used) : 0,
+                                         bytes > at ? bytes - at : 0});
+            used += int(room);
+            at += room;
+            if (room < run) break;
+            continue;
+        }
         int width;
-        // An ASCII character before another or the end is a grapheme of one
-        // byte and one column (as NextGrapheme finds): the common case.
-        std::size_t length = 1;
-        width = 1;
-        if (static_cast<unsigned char>(text[at]) >= 0x80 ||
-            (at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0x80))
-            length = NextGrapheme(text.substr(at), width);
+        std::size_t length = NextGrapheme(text.substr(at), width);
         if (used + width > columns || at + length > bytes) break;
         used += width;
         at += length;

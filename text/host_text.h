@@ -140,3 +140,8 @@ void FinishHostLine(HostLineDecoder& decoder);
 // Sets `columns` to its columns (0 for a mark or an ignored character that
 // stands alone).
 std::size_t NextGrapheme(std::string_view text, int& columns);
+
+// How many of the first bytes of `text` (screen text) are graphemes of one
+// byte and one column each: ASCII bytes, but for the last ASCII byte before
+// one that is not, which may take a mark. Scans a word at a time.
+std::size_t SingleColumnGraphemes(std::string_view text);
