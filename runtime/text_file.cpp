@@ -41,6 +41,9 @@ namespace {
 // A typed path holds at most 255 columns of screen text.
 constexpr int kPathBound = 255;
 constexpr unsigned char kEndOfText = 26;
+// The bytes of a line looked at a step at a time, so that a line read in
+// parts is not scanned to its end for each part.
+constexpr std::size_t kDecodingWindow = 512;
 constexpr char kStandardInputName[] = "the standard input";
 
 } // namespace
@@ -335,8 +338,11 @@ bool ReadLineCharacters(TextFile* file, char* line, int columns, std::size_t cap
     while (NextByteReady(file, place)) {
         const unsigned char* from = file->buffer + file->start;
         std::size_t available = file->end - file->start;
-        const unsigned char* stop = FindLineStop(from, available);
-        std::size_t span = stop ? std::size_t(stop - from) : available;
+        // The bytes are looked at a window at a time: a line is often read
+        // in parts far shorter than the rest of it held in the buffer.
+        std::size_t looked = std::min(available, kDecodingWindow);
+        const unsigned char* stop = FindLineStop(from, looked);
+        std::size_t span = stop ? std::size_t(stop - from) : looked;
         if (span > 0) {
             if (decoder.full) {
                 if (keepRest) {
@@ -348,12 +354,13 @@ bool ReadLineCharacters(TextFile* file, char* line, int columns, std::size_t cap
             }
             // A sequence cut by the end of the bytes read so far may be
             // completed by the next read.
-            bool moreMayFollow = !stop && !file->inputEnded;
+            bool moreMayFollow = !stop && (looked < available || !file->inputEnded);
             std::size_t taken = FeedHostLine(decoder, from, span, moreMayFollow);
             file->start += taken;
             if (decoder.full) continue;
             if (taken < span) {
-                ReadMore(file, place);
+                // A sequence cut by the window is whole in the next one.
+                if (looked == available) ReadMore(file, place);
                 continue;
             }
         }

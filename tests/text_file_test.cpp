@@ -293,6 +293,19 @@ TEST_F(TextFileTest, LineEndsAndCharactersSplitByTheBufferEdgeReadTheSame) {
     }
 }
 
+// Characters never shown take no room, however many stand before the text;
+// their bytes are looked at in steps, which end inside a character.
+TEST_F(TextFileTest, AnyRunOfCharactersNeverShownIsPassedOver) {
+    const std::string zeroWidthSpace = "\xE2\x80\x8B";
+    for (int count : {169, 170, 171, 172, 1000}) {
+        std::string text;
+        for (int i = 0; i < count; i++) text += zeroWidthSpace;
+        EXPECT_EQ(ReadFile(text + "日é x\r\nnext"), (Lines{"日é x", "next"})) << count;
+        // Last, with no line end, the line is decoded after the text's end.
+        EXPECT_EQ(ReadFile("first\r\n" + text + "日é x"), (Lines{"first", "日é x"})) << count;
+    }
+}
+
 TEST_F(TextFileTest, AtEndOfTextConsumesNothing) {
     TextFile* file = nullptr;
     ASSERT_EQ(OpenTextForReading(file, Make("t", "AB\r\nC\x1A")), 0);

@@ -333,9 +333,8 @@ std::size_t TakeAsciiRun(HostLineDecoder& decoder, const unsigned char* bytes, s
         (decoder.pendingLength > 0 &&
          (decoder.pendingLength > 1 || static_cast<unsigned char>(decoder.pending[0]) >= 0x80)))
         return 0;
-    std::size_t run = 0;
-    while (run < n && bytes[run] >= 0x20 && bytes[run] < 0x7F) run++;
-    if (run == 0) return 0;
+    auto printable = [](unsigned char b) { return b >= 0x20 && b < 0x7F; };
+    if (n == 0 || !printable(bytes[0])) return 0;
     FlushPending(decoder);
     // The j-th character of the run fits while the line has room for j more
     // columns and bytes; all but the last taken are written, the last pends.
@@ -344,7 +343,12 @@ std::size_t TakeAsciiRun(HostLineDecoder& decoder, const unsigned char* bytes, s
                                   : std::size_t(decoder.columnBound - decoder.columns);
     std::size_t bytesLeft =
         decoder.length >= decoder.byteBound ? 0 : decoder.byteBound - decoder.length;
-    std::size_t taken = std::min({run, columnsLeft, bytesLeft});
+    // The run is looked at only as far as the line has room, and one more.
+    std::size_t room = std::min(columnsLeft, bytesLeft);
+    std::size_t looked = std::min(n, room + 1);
+    std::size_t run = 1;
+    while (run < looked && printable(bytes[run])) run++;
+    std::size_t taken = std::min(run, room);
     if (taken > 0) {
         std::memcpy(decoder.line + decoder.length, bytes, taken - 1);
         decoder.length += taken - 1;
