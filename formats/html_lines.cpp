@@ -159,19 +159,29 @@ void AddPreText(HtmlLines& html, const unsigned char* text, std::size_t n) {
 }
 
 // Text anywhere else: runs of white space become one blank between words.
+// Written straight into the output, which grows by at most one byte more than
+// the text (a blank pending from before).
 void AddFlowingText(HtmlLines& html, const unsigned char* text, std::size_t n) {
+    std::size_t start = html.output.size();
+    html.output.resize(start + n + 1);
+    char* out = html.output.data() + start;
+    bool blankPending = html.blankPending;
+    bool lineHasText = html.lineHasText;
     for (std::size_t i = 0; i < n; i++) {
         unsigned char c = text[i];
         if (IsHtmlSpace(c)) {
-            html.blankPending = html.lineHasText;
+            blankPending = lineHasText;
             continue;
         }
         if (c < 32 || c == 127) continue;
-        if (html.blankPending) html.output += ' ';
-        html.blankPending = false;
-        html.output += char(c);
-        html.lineHasText = true;
+        if (blankPending) *out++ = ' ';
+        blankPending = false;
+        *out++ = char(c);
+        lineHasText = true;
     }
+    html.output.resize(std::size_t(out - html.output.data()));
+    html.blankPending = blankPending;
+    html.lineHasText = lineHasText;
 }
 
 // Stops the parser for a lack of memory; called inside its events.
@@ -336,30 +346,63 @@ bool IsContinuationByte(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
+// Takes the byte `c` (followed by `next`, 0 at the end of the bytes) into
+// the feeder's view of the bytes; true when a cut goes after it.
+bool TakeFedByte(HtmlLines& html, unsigned char c, unsigned char next, bool atEnd) {
+    if (html.inMarkup) {
+        html.inMarkup = c != '>';
+        return false;
+    }
+    if (c == '<' || c == '&') {
+        html.inMarkup = c == '<';
+        html.textRun = 0;
+        return false;
+    }
+    html.textRun++;
+    bool atBlank = IsHtmlSpace(c) && html.textRun >= kLongestTextRun;
+    bool atCharacter = html.textRun >= 2 * kLongestTextRun && !atEnd && !IsContinuationByte(next);
+    if (!atBlank && !atCharacter) return false;
+    html.textRun = 0;
+    return true;
+}
+
 // How many of the `n` bytes go to the parser before the next cut (all of
-// them when none is due); sets `cut` when one goes after them.
+// them when none is due); sets `cut` when one goes after them. Markup and
+// text too short for a cut are passed over with memchr.
 std::size_t BytesBeforeCut(HtmlLines& html, const unsigned char* bytes, std::size_t n, bool& cut) {
     cut = false;
-    for (std::size_t i = 0; i < n; i++) {
-        unsigned char c = bytes[i];
+    std::size_t i = 0;
+    while (i < n) {
         if (html.inMarkup) {
-            html.inMarkup = c != '>';
+            const void* end = std::memchr(bytes + i, '>', n - i);
+            if (!end) return n;
+            i = std::size_t(static_cast<const unsigned char*>(end) - bytes) + 1;
+            html.inMarkup = false;
             continue;
         }
-        if (c == '<' || c == '&') {
-            html.inMarkup = c == '<';
-            html.textRun = 0;
-            continue;
+        // Text bytes that leave the run short of kLongestTextRun cannot cut.
+        std::size_t quiet =
+            html.textRun + 1 < kLongestTextRun ? kLongestTextRun - 1 - html.textRun : 0;
+        if (quiet > n - i) quiet = n - i;
+        if (quiet > 0) {
+            const void* tag = std::memchr(bytes + i, '<', quiet);
+            std::size_t before =
+                tag ? std::size_t(static_cast<const unsigned char*>(tag) - bytes) - i : quiet;
+            const void* entity = std::memchr(bytes + i, '&', before);
+            const void* stop = entity ? entity : tag;
+            if (!stop) {
+                html.textRun += quiet;
+                i += quiet;
+                continue;
+            }
+            i = std::size_t(static_cast<const unsigned char*>(stop) - bytes);
         }
-        html.textRun++;
-        bool atBlank = IsHtmlSpace(c) && html.textRun >= kLongestTextRun;
-        bool atCharacter =
-            html.textRun >= 2 * kLongestTextRun && i + 1 < n && !IsContinuationByte(bytes[i + 1]);
-        if (atBlank || atCharacter) {
-            html.textRun = 0;
+        bool atEnd = i + 1 >= n;
+        if (TakeFedByte(html, bytes[i], atEnd ? 0 : bytes[i + 1], atEnd)) {
             cut = true;
             return i + 1;
         }
+        i++;
     }
     return n;
 }
