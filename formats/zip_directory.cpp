@@ -164,6 +164,32 @@ bool TakeEntry(const unsigned char* fixed, const unsigned char* variable, ZipDir
     return true;
 }
 
+// The directory's bytes as they are read: a piece of it at a time.
+struct DirectoryPieces {
+    int fd = -1;
+    std::int64_t end = 0;             // where the directory ends in the file
+    std::vector<unsigned char> bytes; // the piece held
+    std::int64_t start = 0;           // where in the file the piece starts
+};
+
+// The `n` bytes at `offset`, which lie within the directory: from the piece
+// held, or else from the piece read from there on (kPieceBytes, or as many
+// as the entry needs); nullptr when they could not be read.
+const unsigned char* DirectoryBytes(DirectoryPieces& pieces, std::int64_t offset, std::size_t n,
+                                    ZipDirectoryRead& read) {
+    if (offset >= pieces.start &&
+        offset + std::int64_t(n) <= pieces.start + std::int64_t(pieces.bytes.size()))
+        return pieces.bytes.data() + (offset - pieces.start);
+    std::size_t want =
+        std::size_t(std::min<std::int64_t>(std::int64_t(kPieceBytes), pieces.end - offset));
+    if (want < n) want = n;
+    pieces.bytes.resize(want);
+    pieces.start = offset;
+    if (ReadExactly(pieces.fd, offset, pieces.bytes.data(), want, read)) return pieces.bytes.data();
+    pieces.bytes.clear();
+    return nullptr;
+}
+
 // Reads the entries of the directory at `span`, piece by piece.
 bool ReadEntries(int fd, const DirectorySpan& span, ZipDirectory& directory,
                  ZipDirectoryRead& read) {
@@ -173,20 +199,22 @@ bool ReadEntries(int fd, const DirectorySpan& span, ZipDirectory& directory,
     // more takes no memory.
     directory.entries.reserve(std::size_t(
         std::min<std::uint64_t>(span.entries, std::uint64_t(span.bytes) / kEntryBytes)));
-    std::vector<unsigned char> piece;
+    DirectoryPieces pieces;
+    pieces.fd = fd;
+    pieces.end = span.offset + span.bytes;
     std::int64_t at = span.offset;
-    std::int64_t end = span.offset + span.bytes;
     for (std::uint64_t k = 0; k < span.entries; k++) {
-        unsigned char fixed[kEntryBytes];
-        if (end - at < std::int64_t(kEntryBytes) ||
-            !ReadExactly(fd, at, fixed, kEntryBytes, read) || Le32(fixed) != kEntrySignature)
+        const unsigned char* fixed = nullptr;
+        if (pieces.end - at < std::int64_t(kEntryBytes) ||
+            !(fixed = DirectoryBytes(pieces, at, kEntryBytes, read)) ||
+            Le32(fixed) != kEntrySignature)
             return Damaged(read, "an entry of its directory is damaged");
         std::size_t variable = std::size_t(Le16(fixed + 28)) + Le16(fixed + 30);
         std::int64_t entryBytes = std::int64_t(kEntryBytes + variable) + Le16(fixed + 32);
-        piece.resize(variable);
-        if (end - at < entryBytes ||
-            !ReadExactly(fd, at + std::int64_t(kEntryBytes), piece.data(), variable, read) ||
-            !TakeEntry(fixed, piece.data(), directory))
+        const unsigned char* entry = nullptr;
+        if (pieces.end - at < entryBytes ||
+            !(entry = DirectoryBytes(pieces, at, kEntryBytes + variable, read)) ||
+            !TakeEntry(entry, entry + kEntryBytes, directory))
             return Damaged(read, "an entry of its directory is damaged");
         at += entryBytes;
     }

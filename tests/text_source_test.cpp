@@ -640,8 +640,9 @@ TEST(EpubBook, SpineIsReadAsFilesEachOnceWithoutNavigation) {
 }
 
 // However the zip keeps its members, the book reads the same: deflated or
-// stored, in Zip64's form; a stored member is read as it is however large its
-// expansion would look, while the same bytes deflated are a bomb.
+// stored, in Zip64's form, behind a directory too large to be read at once; a
+// stored member is read as it is however large its expansion would look,
+// while the same bytes deflated are a bomb.
 TEST(EpubBook, AnyZipOfTheBookReads) {
     std::string blanks(10 << 20, ' ');
     struct Case {
@@ -650,6 +651,7 @@ TEST(EpubBook, AnyZipOfTheBookReads) {
         std::string padding; // before the third chapter's text
         int exitCode;
         std::string text;
+        int otherMembers = 0; // of long names, before the book's own
     };
     const Case cases[] = {
         {"deflated", false, false, "", 0, kBookText},
@@ -658,12 +660,19 @@ TEST(EpubBook, AnyZipOfTheBookReads) {
         {"Zip64, stored", true, true, "", 0, kBookText},
         {"stored, 10 MiB of blanks", true, false, blanks, 0, kBookText},
         {"deflated, 10 MiB of blanks", false, false, blanks, 1, ""},
+        {"a directory of 150 KB", false, false, "", 0, kBookText, 601},
+        {"a Zip64 directory of 150 KB", false, true, "", 0, kBookText, 601},
     };
     for (const Case& c : cases) {
         std::vector<BookChapter> chapters = kChapters;
         chapters[2].body.insert(0, c.padding);
         std::vector<ZipMember> members = BookMembers("T", chapters);
         for (ZipMember& member : members) member.stored = c.stored || member.name == "mimetype";
+        // Entries of about 255 bytes: some stand across the pieces read.
+        for (int i = 0; i < c.otherMembers; i++)
+            members.insert(
+                members.begin() + 1,
+                {"extra/" + std::string(std::size_t(200 + i % 3), 'x') + std::to_string(i), "x"});
         std::string path = MakeTemporaryDirectory() + "/book.epub";
         WriteZip(path, members, c.zip64);
         Read read = ReadPath(path);
