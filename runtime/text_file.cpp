@@ -43,7 +43,7 @@ constexpr int kPathBound = 255;
 constexpr unsigned char kEndOfText = 26;
 // The bytes of a line looked at a step at a time, so that a line read in
 // parts is not scanned to its end for each part.
-constexpr std::size_t kDecodingWindow = 512;
+constexpr std::size_t kDecodingWindow = 128;
 constexpr char kStandardInputName[] = "the standard input";
 
 } // namespace
