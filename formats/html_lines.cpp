@@ -287,6 +287,7 @@ bool AttributeHoldsToken(std::string_view tokens, std::string_view token) {
 
 namespace {
 
+// Sets the parser's options: no network, no messages, and `more`.
 void SetParserOptions(HtmlLines& html, int more) {
     TextLibs().htmlCtxtUseOptions(html.parser, HTML_PARSE_NONET | HTML_PARSE_NOERROR |
                                                    HTML_PARSE_NOWARNING | more);
