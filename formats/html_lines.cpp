@@ -7,12 +7,14 @@
 // memory themselves and stop the parser.
 #include "formats/html_lines.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
 #include "formats/doctype_subset.h"
 #include "formats/text_libraries.h"
 #include "formats/unread_content.h"
+#include "formats/wide_text.h"
 
 namespace {
 
@@ -99,6 +101,11 @@ struct HtmlLines {
     bool inMarkup = false;
     std::size_t textRun = 0;
     bool markHeadings = true; // <h1> and <h2> start chapters
+    // UTF-16 or UTF-32 is converted before the scans, through `converted`,
+    // and the parser is told once to read UTF-8.
+    WideText wide;
+    bool parserReadsUtf8 = false;
+    char converted[16 * 1024];
 };
 
 namespace {
@@ -288,6 +295,20 @@ bool AttributeHoldsToken(std::string_view tokens, std::string_view token) {
     return false;
 }
 
+namespace {
+
+// Sets the parser's options: no network, no messages, and `more`.
+void SetParserOptions(HtmlLines& html, int more) {
+    TextLibs().htmlCtxtUseOptions(html.parser, HTML_PARSE_NONET | HTML_PARSE_NOERROR |
+                                                   HTML_PARSE_NOWARNING | more);
+    // The options' quiet mode takes the handlers away; an error with no
+    // handler would go to the standard error.
+    html.parser->sax->warning = IgnoreMessage;
+    html.parser->sax->error = IgnoreMessage;
+}
+
+} // namespace
+
 HtmlLines* NewHtmlLines(bool utf8) {
     std::string_view why;
     if (!LoadTextLibraries(why)) return nullptr;
@@ -309,12 +330,7 @@ HtmlLines* NewHtmlLines(bool utf8) {
         delete html;
         return nullptr;
     }
-    TextLibs().htmlCtxtUseOptions(html->parser,
-                                  HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
-    // The options' quiet mode takes the handlers away; an error with no
-    // handler would go to the standard error.
-    html->parser->sax->warning = IgnoreMessage;
-    html->parser->sax->error = IgnoreMessage;
+    SetParserOptions(*html, 0);
     return html;
 }
 
@@ -459,10 +475,8 @@ void FeedContent(HtmlLines& html, const char* bytes, std::size_t n) {
     }
 }
 
-} // namespace
-
-void FeedHtmlLines(HtmlLines& html, const char* bytes, std::size_t n) {
-    if (html.ended || !html.failure.empty()) return;
+// Gives the parser the next `n` bytes of UTF-8 or of a byte-oriented charset.
+void FeedBytes(HtmlLines& html, const char* bytes, std::size_t n) {
     // An internal DTD subset is no text: it never reaches the parser, nor does
     // what stands in script, style and comments.
     while (n > 0 && !DoctypeScanEnded(html.doctype)) {
@@ -474,8 +488,40 @@ void FeedHtmlLines(HtmlLines& html, const char* bytes, std::size_t n) {
     FeedContent(html, bytes, n);
 }
 
+// Feeds a piece of the document as UTF-8 once it is told to be UTF-16 or
+// UTF-32; the parser then reads it as UTF-8, whatever charset the page
+// names, so that it does not convert it a second time.
+void FeedConverted(HtmlLines& html, WideSpan span) {
+    if (span.error != 0) {
+        html.outOfMemory = span.error == ENOMEM;
+        html.failure.assign(span.error == ENOMEM ? "out of memory"
+                                                 : "its charset (UTF-16 or UTF-32) cannot be read");
+        return;
+    }
+    if (IsWideText(html.wide) && !html.parserReadsUtf8) {
+        html.parserReadsUtf8 = true;
+        SetParserOptions(html, HTML_PARSE_IGNORE_ENC);
+        TextLibs().xmlSwitchEncoding(html.parser, XML_CHAR_ENCODING_UTF8);
+    }
+    if (span.length > 0) FeedBytes(html, span.bytes, span.length);
+}
+
+} // namespace
+
+void FeedHtmlLines(HtmlLines& html, const char* bytes, std::size_t n) {
+    if (html.ended || !html.failure.empty()) return;
+    while (n > 0 && html.failure.empty()) {
+        WideSpan span = NextWideSpan(html.wide, bytes, n, html.converted, sizeof html.converted);
+        FeedConverted(html, span);
+        bytes += span.taken;
+        n -= span.taken;
+    }
+}
+
 void EndHtmlLines(HtmlLines& html) {
     if (html.ended) return;
+    if (html.failure.empty())
+        FeedConverted(html, EndWideText(html.wide, html.converted, sizeof html.converted));
     html.ended = true;
     if (html.failure.empty()) {
         TextLibs().htmlParseChunk(html.parser, nullptr, 0, 1);
@@ -547,6 +593,7 @@ void AddHtmlChapterMark(HtmlLines& html, std::string_view name) {
 
 void FreeHtmlLines(HtmlLines*& html) {
     if (!html) return;
+    FreeWideText(html->wide);
     if (html->parser) {
         if (html->parser->myDoc) TextLibs().xmlFreeDoc(html->parser->myDoc);
         TextLibs().htmlFreeParserCtxt(html->parser);

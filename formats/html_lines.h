@@ -29,7 +29,9 @@ struct HtmlLines;
 
 // A new conversion. `utf8` says that the bytes are UTF-8 (as a book's
 // chapters are); otherwise a charset named in the document is followed, and
-// bytes are UTF-8 until one is not. Gives null when memory runs out or
+// bytes are UTF-8 until one is not. Either way a document whose first bytes
+// show UTF-16 or UTF-32 (wide_text.h) is read in it, whatever charset it
+// names. Gives null when memory runs out or
 // libxml2 cannot be loaded (text_libraries.h).
 HtmlLines* NewHtmlLines(bool utf8);
 

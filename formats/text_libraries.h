@@ -10,6 +10,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/globals.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlreader.h>
 #include <string_view>
 
@@ -49,6 +50,7 @@
     X(xmlInitParser)                                                                               \
     X(xmlReaderForIO)                                                                              \
     X(xmlStopParser)                                                                               \
+    X(xmlSwitchEncoding)                                                                           \
     X(xmlTextReaderConstLocalName)                                                                 \
     X(xmlTextReaderConstNamespaceUri)                                                              \
     X(xmlTextReaderGetAttribute)                                                                   \

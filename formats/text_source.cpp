@@ -21,6 +21,7 @@
 #include "formats/source_read.h"
 #include "formats/text_file_seam.h"
 #include "formats/text_libraries.h"
+#include "formats/wide_text.h"
 
 namespace {
 
@@ -153,33 +154,53 @@ bool IsBlank(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-// Where the head's first character other than a byte-order mark and blanks
-// stands (headLength when there is none yet).
-std::size_t FirstMarkOfText(const TextSource& source) {
+// Where the `length` bytes of a head have their first character other than a
+// byte-order mark and blanks (length when there is none yet).
+std::size_t FirstMarkOfText(const unsigned char* head, std::size_t length) {
     std::size_t at = 0;
-    if (source.headLength >= 3 && std::memcmp(source.head, "\xEF\xBB\xBF", 3) == 0) at = 3;
-    while (at < source.headLength && IsBlank(source.head[at])) at++;
+    if (length >= 3 && std::memcmp(head, "\xEF\xBB\xBF", 3) == 0) at = 3;
+    while (at < length && IsBlank(head[at])) at++;
     return at;
 }
 
-bool HeadMentions(const TextSource& source, const char* lowerText) {
+bool HeadMentions(const unsigned char* head, std::size_t length, const char* lowerText) {
     std::size_t n = std::strlen(lowerText);
-    for (std::size_t at = 0; at + n <= source.headLength; at++) {
+    for (std::size_t at = 0; at + n <= length; at++) {
         std::size_t i = 0;
-        while (i < n && (source.head[at + i] | 0x20) == static_cast<unsigned char>(lowerText[i]))
-            i++;
+        while (i < n && (head[at + i] | 0x20) == static_cast<unsigned char>(lowerText[i])) i++;
         if (i == n) return true;
     }
     return false;
 }
 
 // HTML: the head starts with markup and names an HTML document.
-bool HeadIsHtml(const TextSource& source) {
-    std::size_t at = FirstMarkOfText(source);
-    if (at >= source.headLength || source.head[at] != '<') return false;
+bool HeadIsHtml(const unsigned char* head, std::size_t length) {
+    std::size_t at = FirstMarkOfText(head, length);
+    if (at >= length || head[at] != '<') return false;
     for (const char* mark : {"<!doctype html", "<html", "<head", "<body"})
-        if (HeadMentions(source, mark)) return true;
+        if (HeadMentions(head, length, mark)) return true;
     return false;
+}
+
+// HTML in UTF-16 or UTF-32: the head, converted to UTF-8, is HTML.
+bool WideHeadIsHtml(const TextSource& source) {
+    unsigned char head[2 * kHeadBytes];
+    std::size_t length = 0;
+    WideText wide;
+    const char* bytes = reinterpret_cast<const char*>(source.head);
+    std::size_t n = source.headLength;
+    while (n > 0 && sizeof head - length >= kWideRoomLeast) {
+        char* into = reinterpret_cast<char*>(head + length);
+        WideSpan span = NextWideSpan(wide, bytes, n, into, sizeof head - length);
+        if (span.error != 0) break;
+        std::memmove(into, span.bytes, span.length);
+        length += span.length;
+        bytes += span.taken;
+        n -= span.taken;
+    }
+    bool wideHtml = IsWideText(wide) && HeadIsHtml(head, length);
+    FreeWideText(wide);
+    return wideHtml;
 }
 
 // The Start routines give false when the source failed (the failure noted).
@@ -204,13 +225,18 @@ bool StartExpanding(TextSource& source) {
     return true;
 }
 
-bool StartHtml(TextSource& source) {
-    // A page that names its charset is read in it; any other is UTF-8.
-    bool namesCharset = HeadMentions(source, "charset") || HeadMentions(source, "encoding=");
+// `wide`: the page is in UTF-16 or UTF-32 (WideHeadIsHtml).
+bool StartHtml(TextSource& source, bool wide) {
+    // A page that names its charset is read in it; any other is UTF-8, but
+    // UTF-16 and UTF-32, told by their first bytes (html_lines.h).
+    bool namesCharset = !wide && (HeadMentions(source.head, source.headLength, "charset") ||
+                                  HeadMentions(source.head, source.headLength, "encoding="));
     source.html = NewHtmlLines(!namesCharset);
     if (!source.html) return FailOutOfMemory(source);
-    // A byte-order mark and blanks before the markup would be taken as text.
-    source.headGiven = FirstMarkOfText(source);
+    // A byte-order mark and blanks before the markup would be taken as text;
+    // in UTF-16 and UTF-32 the mark tells the charset, and the conversion
+    // drops it.
+    source.headGiven = wide ? 0 : FirstMarkOfText(source.head, source.headLength);
     source.kind = source.compressed ? TextKind::kCompressedHtml : TextKind::kHtml;
     return true;
 }
@@ -251,16 +277,28 @@ bool TellKind(TextSource& source) {
             !(NeedTextLibraries(source) && StartExpanding(source)))
             return false;
     }
-    // Plain text is told by its first character; markup needs a longer look.
+    // Plain text is told by its first character; markup needs a longer look,
+    // and so do UTF-16 and UTF-32 (by their first four bytes).
     if (!FillHead(source, 1)) return false;
-    while (FirstMarkOfText(source) == source.headLength && source.headLength < kHeadBytes &&
-           !source.rawEnded) {
+    std::size_t markBytes;
+    WideCharset charset;
+    while ((charset = WideCharsetOf(source.head, source.headLength, source.rawEnded, markBytes)) ==
+           WideCharset::kUndecided) {
         if (!FillHead(source, source.headLength + 1)) return false;
     }
-    std::size_t at = FirstMarkOfText(source);
+    if (charset != WideCharset::kNone) {
+        if (!FillHead(source, kHeadBytes)) return false;
+        if (WideHeadIsHtml(source)) return NeedTextLibraries(source) && StartHtml(source, true);
+    }
+    while (FirstMarkOfText(source.head, source.headLength) == source.headLength &&
+           source.headLength < kHeadBytes && !source.rawEnded) {
+        if (!FillHead(source, source.headLength + 1)) return false;
+    }
+    std::size_t at = FirstMarkOfText(source.head, source.headLength);
     if (at < source.headLength && source.head[at] == '<' && !FillHead(source, kHeadBytes))
         return false;
-    if (HeadIsHtml(source)) return NeedTextLibraries(source) && StartHtml(source);
+    if (HeadIsHtml(source.head, source.headLength))
+        return NeedTextLibraries(source) && StartHtml(source, false);
     // A roff request starts with a dot or an apostrophe.
     if (at < source.headLength && (source.head[at] == '.' || source.head[at] == '\'') &&
         !FillHead(source, kHeadBytes))

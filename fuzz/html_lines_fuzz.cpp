@@ -1,5 +1,6 @@
 // Fuzz target of HTML to lines: random markup fed in pieces of a random size,
-// as UTF-8 or in a charset of its own. The output is whole lines, each ending
+// as UTF-8, in a charset of its own, or in UTF-16 or UTF-32. The output is
+// whole lines, each ending
 // with LF, with no control character but tabs (and a form feed alone on the
 // line that marks a chapter); no line outside pre starts or
 // ends with a blank; it never outgrows three bytes for each byte fed (an
@@ -55,11 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& lines = converted.lines;
     FuzzExpect(lines.empty() || lines.back() == '\n', "the output is whole lines");
     FuzzExpect(lines.size() <= 3 * input.size + 1, "the output keeps to the input's size");
-    bool hasPre = false;
-    for (std::size_t at = 0; at + 3 < input.size; at++)
-        if ((input.bytes[at] | 0x20) == 'p' && (input.bytes[at + 1] | 0x20) == 'r' &&
-            (input.bytes[at + 2] | 0x20) == 'e')
-            hasPre = true;
+    // "pre" in any case, also spelled with zero bytes between (UTF-16, UTF-32).
+    std::string letters;
+    for (std::size_t at = 0; at < input.size; at++)
+        if (input.bytes[at] != 0) letters += char(input.bytes[at] | 0x20);
+    bool hasPre = letters.find("pre") != std::string::npos;
     for (std::size_t at = 0; at < lines.size(); at++) {
         auto c = static_cast<unsigned char>(lines[at]);
         bool chapterMark = c == '\f' && (at == 0 || lines[at - 1] == '\n') &&

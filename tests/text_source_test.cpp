@@ -24,8 +24,8 @@ namespace {
 
 // --- HTML to lines -----------------------------------------------------------------
 
-std::string HtmlText(const std::string& html, std::size_t piece = 7) {
-    HtmlLines* lines = NewHtmlLines(true);
+std::string HtmlText(const std::string& html, std::size_t piece = 7, bool utf8 = true) {
+    HtmlLines* lines = NewHtmlLines(utf8);
     std::string text;
     unsigned char out[5];
     auto take = [&] {
@@ -42,6 +42,54 @@ std::string HtmlText(const std::string& html, std::size_t piece = 7) {
     take();
     FreeHtmlLines(lines);
     return text;
+}
+
+// The text of `html` fed in two pieces, split at `at`.
+std::string HtmlTextSplit(const std::string& html, std::size_t at, bool utf8 = true) {
+    HtmlLines* lines = NewHtmlLines(utf8);
+    FeedHtmlLines(*lines, html.data(), at);
+    FeedHtmlLines(*lines, html.data() + at, html.size() - at);
+    EndHtmlLines(*lines);
+    std::string text(HtmlOutputSize(*lines), '\0');
+    TakeHtmlOutput(*lines, reinterpret_cast<unsigned char*>(text.data()), text.size());
+    FreeHtmlLines(lines);
+    return text;
+}
+
+// How a document's characters are spelled in bytes.
+enum class Spelling { kUtf8, kUtf16Le, kUtf16Be, kUtf32Le, kUtf32Be };
+
+// The characters of the (valid) UTF-8 `text` spelled as `spelling` says,
+// after a byte-order mark when `mark`.
+std::string Spelled(const std::string& text, Spelling spelling, bool mark = false) {
+    std::vector<char32_t> points;
+    if (mark) points.push_back(0xFEFF);
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; k++) point = point << 6 | (text[i + k] & 0x3F);
+        points.push_back(point);
+        i += std::size_t(length);
+    }
+    if (spelling == Spelling::kUtf8) return (mark ? "\xEF\xBB\xBF" : "") + text;
+    bool big = spelling == Spelling::kUtf16Be || spelling == Spelling::kUtf32Be;
+    std::string bytes;
+    auto unit = [&](char32_t value, int width) {
+        for (int k = 0; k < width; k++)
+            bytes += char(value >> (big ? 8 * (width - 1 - k) : 8 * k) & 0xFF);
+    };
+    for (char32_t point : points) {
+        if (spelling == Spelling::kUtf32Le || spelling == Spelling::kUtf32Be) {
+            unit(point, 4);
+        } else if (point >= 0x10000) {
+            unit(0xD800 + ((point - 0x10000) >> 10), 2);
+            unit(0xDC00 + ((point - 0x10000) & 0x3FF), 2);
+        } else {
+            unit(point, 2);
+        }
+    }
+    return bytes;
 }
 
 TEST(HtmlLines, BlocksAreLinesAndInlineTextFlows) {
@@ -201,22 +249,30 @@ TEST(HtmlLines, LongScriptStyleOrCommentIsNotHeld) {
         const char* start;
         std::string run; // repeated up to 8 MiB
         const char* end;
+        Spelling spelling = Spelling::kUtf8; // UTF-16 and UTF-32 with a byte-order mark
     };
     const Case cases[] = {
         {"<html><body><p>a</p><script type='text/javascript'>", "if (a < b) s = '<p>' + t;\n",
          "</script><p>b</p>"},
         {"<p>a</p><style>", "p > a { x: 1 } ", "</STYLE ><p>b</p>"},
         {"<p>a</p><!--", "<p>no</p> -- -> ", "--><p>b</p>"},
+        {"<html><body><p>a</p><script>", "if (a < b) s = '<p>\xE4\xB8\xAD\xF0\x9F\x98\x80';\n",
+         "</script><p>b</p>", Spelling::kUtf16Le},
+        {"<p>a</p><!--", "<p>no</p> -- -> ", "--><p>b</p>", Spelling::kUtf16Be},
+        {"<p>a</p><style>", "p > a { x: 1 } ", "</STYLE ><p>b</p>", Spelling::kUtf32Le},
     };
     for (const Case& c : cases) {
+        std::string start = Spelled(c.start, c.spelling, c.spelling != Spelling::kUtf8);
+        std::string end = Spelled(c.end, c.spelling);
+        std::string once = Spelled(c.run, c.spelling);
         std::string run;
-        while (run.size() < (8u << 20)) run += c.run;
+        while (run.size() < (8u << 20)) run += once;
         for (std::size_t piece : {std::size_t(3), std::size_t(64 * 1024)}) {
             HtmlLines* lines = NewHtmlLines(true);
-            FeedHtmlLines(*lines, c.start, std::strlen(c.start));
+            FeedHtmlLines(*lines, start.data(), start.size());
             for (std::size_t at = 0; at < run.size(); at += piece)
                 FeedHtmlLines(*lines, run.data() + at, std::min(piece, run.size() - at));
-            FeedHtmlLines(*lines, c.end, std::strlen(c.end));
+            FeedHtmlLines(*lines, end.data(), end.size());
             EndHtmlLines(*lines);
             EXPECT_LT(HtmlMostBytesHeld(*lines), 64 * 1024u)
                 << c.start << " in pieces of " << piece;
@@ -271,6 +327,80 @@ TEST(HtmlLines, LongTextWithoutMarkupStreamsAsItComes) {
         if (c.run != "x y\n") expected += '\n';
         EXPECT_TRUE(text == expected)
             << c.run << ": " << text.size() << " bytes for " << expected.size();
+    }
+}
+
+// A page in UTF-16 or UTF-32, with a byte-order mark or told by its first
+// '<', reads as its UTF-8 twin: whole, byte by byte, split at every byte
+// (inside a character and a surrogate pair too), whether or not the caller
+// says UTF-8, whatever charset the page names (the parser, given UTF-8, must
+// not follow it). Its script, comment and DTD subset are dropped as in UTF-8.
+TEST(HtmlLines, Utf16AndUtf32PagesReadAsTheirUtf8Twin) {
+    auto page = [](const std::string& charset) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<!DOCTYPE html [ <!ENTITY e \"no\"> "
+               "]>\n<html><head><meta charset=\"" +
+               charset +
+               "\"><title>T</title></head><body><script>s = '<p>no</p>';</script>"
+               "<h1>caf\xC3\xA9</h1><!-- <p>no</p> --><p>\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 "
+               "&amp; &#x1F600;</p></body></html>";
+    };
+    const std::string lines =
+        "\f\ncaf\xC3\xA9\n\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 & \xF0\x9F\x98\x80\n";
+    ASSERT_EQ(HtmlText(page("utf-16")), lines);
+    struct Case {
+        Spelling spelling;
+        bool mark;
+    };
+    const Case cases[] = {
+        {Spelling::kUtf16Le, true},  {Spelling::kUtf16Be, true},  {Spelling::kUtf16Le, false},
+        {Spelling::kUtf16Be, false}, {Spelling::kUtf32Le, true},  {Spelling::kUtf32Be, true},
+        {Spelling::kUtf32Le, false}, {Spelling::kUtf32Be, false},
+    };
+    for (const Case& c : cases) {
+        for (const char* charset : {"utf-16", "iso-8859-1"}) {
+            std::string wide = Spelled(page(charset), c.spelling, c.mark);
+            for (bool utf8 : {true, false}) {
+                std::string name = "spelling " + std::to_string(int(c.spelling)) +
+                                   (c.mark ? " marked, " : ", ") + charset +
+                                   (utf8 ? ", said UTF-8" : "");
+                EXPECT_EQ(HtmlText(wide, 1 << 20, utf8), lines) << name << " in one piece";
+                EXPECT_EQ(HtmlText(wide, 1, utf8), lines) << name << " byte by byte";
+                for (std::size_t at = 1; at < wide.size(); at++)
+                    EXPECT_EQ(HtmlTextSplit(wide, at, utf8), lines) << name << " split at " << at;
+            }
+        }
+    }
+}
+TEST(HtmlLines, BrokenUtf16AndUtf32ReadAsReplacementCharacters) {
+    const std::string le16 = Spelled("<p>a", Spelling::kUtf16Le, true);
+    const std::string end16 = Spelled("b</p><p>c</p>", Spelling::kUtf16Le);
+    const std::string replaced = "a\xEF\xBF\xBD"; // "a" and U+FFFD
+    struct Case {
+        std::string bytes;
+        std::string lines;
+    };
+    const Case cases[] = {
+        // A high surrogate without its low one, a low one alone, a high one
+        // before a whole pair.
+        {le16 + std::string("\x00\xD8", 2) + end16, replaced + "b\nc\n"},
+        {le16 + std::string("\x00\xDC", 2) + end16, replaced + "b\nc\n"},
+        {le16 + std::string("\x3D\xD8\x00\xD8\x00\xDC", 6) + end16,
+         replaced + "\xF0\x90\x80\x80" + "b\nc\n"},
+        // The document ends inside a pair, inside a unit.
+        {le16 + std::string("\x3D\xD8", 2), replaced + "\n"},
+        {le16 + "b", replaced + "\n"},
+        // A value beyond U+10FFFF.
+        {Spelled("<p>a", Spelling::kUtf32Le, true) + std::string("\x00\x00\x11\x00", 4) +
+             Spelled("b</p><p>c</p>", Spelling::kUtf32Le),
+         replaced + "b\nc\n"},
+        // A mark alone, a '<' alone.
+        {std::string("\xFF\xFE", 2), ""},
+        {std::string("<\0", 2), ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HtmlText(c.bytes, 1 << 20), c.lines) << c.lines << " in one piece";
+        for (std::size_t at = 1; at < c.bytes.size(); at++)
+            EXPECT_EQ(HtmlTextSplit(c.bytes, at), c.lines) << c.lines << " split at " << at;
     }
 }
 
@@ -485,6 +615,47 @@ TEST(TextSource, HtmlIsToldByItsMarkupAlsoCompressed) {
     EXPECT_EQ(read.text, "one\ntwo\n");
 }
 
+// A page in UTF-16 or UTF-32 is told as HTML and read as its UTF-8 twin is,
+// from a file and compressed through a pipe; a page in a charset that spells
+// ASCII as ASCII is read in the charset it names, as before.
+TEST(TextSource, Utf16AndUtf32HtmlIsToldAndReadAlsoCompressed) {
+    std::string folder = MakeTemporaryDirectory();
+    const std::string page =
+        "\n<!DOCTYPE html><html><head><meta charset=\"utf-16\"><title>Caf\xC3\xA9</title></head>"
+        "<body><h2>Notes</h2><p>caf\xC3\xA9 &amp; \xF0\x9F\x98\x80</p></body></html>";
+    const std::string lines = "\f\nNotes\ncaf\xC3\xA9 & \xF0\x9F\x98\x80\n";
+    struct Case {
+        Spelling spelling;
+        bool mark;
+    };
+    const Case cases[] = {
+        {Spelling::kUtf16Le, true},
+        {Spelling::kUtf16Be, true},
+        {Spelling::kUtf16Be, false},
+        {Spelling::kUtf32Le, true},
+    };
+    for (const Case& c : cases) {
+        std::string name =
+            "spelling " + std::to_string(int(c.spelling)) + (c.mark ? " marked" : "");
+        // Without a mark the page starts with its '<'.
+        std::string wide = Spelled(c.mark ? page : page.substr(1), c.spelling, c.mark);
+        WriteFile(folder + "/page.txt", wide);
+        Read read = ReadPath(folder + "/page.txt");
+        EXPECT_EQ(read.kind, TextKind::kHtml) << name;
+        EXPECT_EQ(read.text, lines) << name;
+        EXPECT_EQ(read.title, "Caf\xC3\xA9") << name;
+
+        WriteCompressed(folder + "/page.gz", "gzip", wide);
+        read = ReadFromPipe(FileBytes(folder + "/page.gz"));
+        EXPECT_EQ(read.kind, TextKind::kCompressedHtml) << name;
+        EXPECT_EQ(read.text, lines) << name;
+    }
+
+    WriteFile(folder + "/latin.html",
+              "<html><head><meta charset=\"iso-8859-1\"></head><body><p>caf\xE9</p></body></html>");
+    EXPECT_EQ(ReadPath(folder + "/latin.html").text, "caf\xC3\xA9\n");
+}
+
 // An empty text compressed is as empty as the text itself, in every form;
 // a stream cut short is damaged all the same, even with nothing expanded yet.
 TEST(TextSource, EmptyCompressedTextIsEmpty) {
@@ -556,6 +727,24 @@ TEST(EpubBook, ChaptersComeInSpineOrderWithTheTitle) {
     EXPECT_EQ(read.text, kBookText);
     EXPECT_EQ(read.title, "War & Peace");
     EXPECT_TRUE(read.warnings.empty());
+}
+
+// A chapter in UTF-16 or UTF-32 (as its XML declaration says) reads as its
+// UTF-8 twin, beside a chapter in UTF-8.
+TEST(EpubBook, Utf16AndUtf32ChaptersRead) {
+    for (Spelling spelling : {Spelling::kUtf16Le, Spelling::kUtf16Be, Spelling::kUtf32Be}) {
+        std::vector<ZipMember> members = BookMembers("T", kChapters);
+        for (ZipMember& member : members) {
+            if (member.name != "OEBPS/Text/two.xhtml") continue;
+            std::string& bytes = member.bytes;
+            bytes.replace(bytes.find("utf-8"), 5, "utf-16");
+            bytes = Spelled(bytes, spelling, spelling != Spelling::kUtf16Be);
+        }
+        Read read = ReadPath(WriteBook(members), 5);
+        EXPECT_EQ(read.exitCode, 0) << read.said;
+        EXPECT_EQ(read.text, kBookText) << int(spelling);
+        EXPECT_TRUE(read.warnings.empty()) << int(spelling);
+    }
 }
 
 // A zip tool may keep every member as it is, not deflated: the package files

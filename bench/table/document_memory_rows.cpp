@@ -86,19 +86,35 @@ std::string MakeGzipHtml() {
     return path;
 }
 
+// ASCII `text` in UTF-16LE.
+std::string Utf16Le(const std::string& text) {
+    std::string wide;
+    for (char c : text) {
+        wide += c;
+        wide += '\0';
+    }
+    return wide;
+}
+
 // An HTML file of one <script> of `bytes` bytes of code (a line repeated, no
-// end tag inside), then a paragraph.
-std::string MakeScriptHtml(const std::string& name, long long bytes) {
+// end tag inside), then a paragraph; with `utf16`, in UTF-16LE after a
+// byte-order mark.
+std::string MakeScriptHtml(const std::string& name, long long bytes, bool utf16 = false) {
     std::string path = ScratchPath(name);
     archive* writer = archive_write_new();
     archive_write_set_format_raw(writer);
     if (archive_write_open_filename(writer, path.c_str()) != ARCHIVE_OK) FailWriting(writer, path);
     std::string code;
     while (code.size() < (1u << 20)) code += "if (a < b) { s = '<p>' + t + '&amp;'; a++; }\n";
-    AddRepeatedMember(
-        writer, path, name,
-        "<!DOCTYPE html>\n<html><head><title>One script</title></head><body><script>\n", code,
-        bytes, "</script><p>After the script.</p></body></html>\n");
+    std::string head =
+        "<!DOCTYPE html>\n<html><head><title>One script</title></head><body><script>\n";
+    std::string tail = "</script><p>After the script.</p></body></html>\n";
+    if (utf16) {
+        head = "\xFF\xFE" + Utf16Le(head);
+        code = Utf16Le(code);
+        tail = Utf16Le(tail);
+    }
+    AddRepeatedMember(writer, path, name, head, code, bytes, tail);
     if (archive_write_close(writer) != ARCHIVE_OK) FailWriting(writer, path);
     archive_write_free(writer);
     return path;
@@ -138,6 +154,17 @@ DocumentMemoryFigures MeasureDocumentMemory(const std::string& binary) {
     for (int i = 0; i < kScriptBreakRuns; i++)
         breaks.push_back(TimeBreakWhileLoading(binary, longScript, {"Q", "--no-state"}));
     f.scriptBreak = StatsOf(breaks);
+    RemoveScratchFiles();
+    std::string utf16Script = MakeScriptHtml("utf16-script.html", kScriptBytes, true);
+    f.utf16ScriptBytes = FileSize(utf16Script);
+    f.utf16Script = PeaksOf(binary, utf16Script);
+    RemoveScratchFiles();
+    std::string utf16LongScript = MakeScriptHtml("utf16-long-script.html", kScriptBreakBytes, true);
+    WarmPageCache(utf16LongScript);
+    std::vector<double> utf16Breaks;
+    for (int i = 0; i < kScriptBreakRuns; i++)
+        utf16Breaks.push_back(TimeBreakWhileLoading(binary, utf16LongScript, {"Q", "--no-state"}));
+    f.utf16ScriptBreak = StatsOf(utf16Breaks);
     RemoveScratchFiles();
     std::string chapters = MakeChapterBook(kManyChapters);
     f.chapterCount = kManyChapters;

@@ -6,7 +6,9 @@
 // made by hand: `<html><body><p>` and "ab c" repeated; and an HTML file of
 // one <script> of 100 MB followed by a paragraph, whose loading is also
 // broken with Ctrl-C 1 s in (a script of 600 MB, still loading then); and an
-// EPUB of 100,000 one-paragraph chapters, whose names and lists grow with it.
+// EPUB of 100,000 one-paragraph chapters, whose names and lists grow with it;
+// and the two script files again in UTF-16 (LE, with a byte-order mark), of
+// the same sizes in bytes.
 #pragma once
 
 #include <string>
@@ -22,6 +24,9 @@ struct DocumentMemoryFigures {
     RunStats chapters;    // KiB, the book of many one-paragraph chapters
     int chapterCount = 0;
     long long chaptersBytes = 0;
+    RunStats utf16Script;      // KiB
+    RunStats utf16ScriptBreak; // ms
+    long long utf16ScriptBytes = 0;
 };
 
 DocumentMemoryFigures MeasureDocumentMemory(const std::string& binary);

@@ -170,6 +170,12 @@ void DocumentMemoryRows(const std::string& binary) {
                      " bytes), then a paragraph; Ctrl-C 1 s after Enter while the same "
                      "with a longer script loads (" +
                      std::to_string(f.scriptBreakBytes) + " bytes), timed to the exit");
+    AddRow("peak memory, 100 MB UTF-16 <script>, MiB", FormatStats(mib(f.utf16Script), 1), "",
+           "<= 32", f.utf16Script.median <= 32 * 1024);
+    AddRow("Ctrl-C 1 s into a long UTF-16 <script>, ms", FormatStats(f.utf16ScriptBreak, 1), "",
+           "<= 50", f.utf16ScriptBreak.most <= 50);
+    gNotes.push_back("UTF-16 scripts: the same two files in UTF-16LE after a byte-order mark, " +
+                     std::to_string(f.utf16ScriptBytes) + " bytes and as long as the other");
     AddRow("peak memory, " + std::to_string(f.chapterCount) + "-chapter EPUB, MiB",
            FormatStats(mib(f.chapters), 1), "", "<= 32", f.chapters.median <= 32 * 1024);
     gNotes.push_back("many chapters: an EPUB of " + std::to_string(f.chapterCount) +

@@ -13,6 +13,7 @@ void xmlFreeTextReader() {}
 void xmlInitParser() {}
 void xmlReaderForIO() {}
 void xmlStopParser() {}
+void xmlSwitchEncoding() {}
 void xmlTextReaderConstLocalName() {}
 void xmlTextReaderConstNamespaceUri() {}
 void xmlTextReaderGetAttribute() {}
