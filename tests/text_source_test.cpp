@@ -228,16 +228,8 @@ TEST(HtmlLines, ScriptStyleAndCommentsAreNotText) {
         std::string html = c.html;
         EXPECT_EQ(HtmlText(html, 1 << 20), c.lines) << html << " (in one piece)";
         EXPECT_EQ(HtmlText(html, 1), c.lines) << html << " (byte by byte)";
-        for (std::size_t at = 1; at < html.size(); at++) {
-            HtmlLines* lines = NewHtmlLines(true);
-            FeedHtmlLines(*lines, html.data(), at);
-            FeedHtmlLines(*lines, html.data() + at, html.size() - at);
-            EndHtmlLines(*lines);
-            std::string text(HtmlOutputSize(*lines), '\0');
-            TakeHtmlOutput(*lines, reinterpret_cast<unsigned char*>(text.data()), text.size());
-            FreeHtmlLines(lines);
-            EXPECT_EQ(text, c.lines) << html << " (split at " << at << ")";
-        }
+        for (std::size_t at = 1; at < html.size(); at++)
+            EXPECT_EQ(HtmlTextSplit(html, at), c.lines) << html << " (split at " << at << ")";
     }
 }
 

@@ -127,6 +127,25 @@ RunStats PeaksOf(const std::string& binary, const std::string& path) {
     return StatsOf(runs);
 }
 
+// The peak memory of loading a script file of kScriptBytes (`bytes` set to
+// its size), and Ctrl-C 1 s into loading a longer one; gives that one's size.
+long long MeasureScripts(const std::string& binary, bool utf16, long long& bytes, RunStats& peak,
+                         RunStats& breakMs) {
+    std::string script = MakeScriptHtml("script.html", kScriptBytes, utf16);
+    bytes = FileSize(script);
+    peak = PeaksOf(binary, script);
+    RemoveScratchFiles();
+    std::string longScript = MakeScriptHtml("long-script.html", kScriptBreakBytes, utf16);
+    long long longBytes = FileSize(longScript);
+    WarmPageCache(longScript);
+    std::vector<double> breaks;
+    for (int i = 0; i < kScriptBreakRuns; i++)
+        breaks.push_back(TimeBreakWhileLoading(binary, longScript, {"Q", "--no-state"}));
+    breakMs = StatsOf(breaks);
+    RemoveScratchFiles();
+    return longBytes;
+}
+
 } // namespace
 
 DocumentMemoryFigures MeasureDocumentMemory(const std::string& binary) {
@@ -143,29 +162,8 @@ DocumentMemoryFigures MeasureDocumentMemory(const std::string& binary) {
     f.gzipHtmlBytes = FileSize(html);
     f.gzipHtml = PeaksOf(binary, html);
     RemoveScratchFiles();
-    std::string script = MakeScriptHtml("script.html", kScriptBytes);
-    f.scriptBytes = FileSize(script);
-    f.script = PeaksOf(binary, script);
-    RemoveScratchFiles();
-    std::string longScript = MakeScriptHtml("long-script.html", kScriptBreakBytes);
-    f.scriptBreakBytes = FileSize(longScript);
-    WarmPageCache(longScript);
-    std::vector<double> breaks;
-    for (int i = 0; i < kScriptBreakRuns; i++)
-        breaks.push_back(TimeBreakWhileLoading(binary, longScript, {"Q", "--no-state"}));
-    f.scriptBreak = StatsOf(breaks);
-    RemoveScratchFiles();
-    std::string utf16Script = MakeScriptHtml("utf16-script.html", kScriptBytes, true);
-    f.utf16ScriptBytes = FileSize(utf16Script);
-    f.utf16Script = PeaksOf(binary, utf16Script);
-    RemoveScratchFiles();
-    std::string utf16LongScript = MakeScriptHtml("utf16-long-script.html", kScriptBreakBytes, true);
-    WarmPageCache(utf16LongScript);
-    std::vector<double> utf16Breaks;
-    for (int i = 0; i < kScriptBreakRuns; i++)
-        utf16Breaks.push_back(TimeBreakWhileLoading(binary, utf16LongScript, {"Q", "--no-state"}));
-    f.utf16ScriptBreak = StatsOf(utf16Breaks);
-    RemoveScratchFiles();
+    f.scriptBreakBytes = MeasureScripts(binary, false, f.scriptBytes, f.script, f.scriptBreak);
+    MeasureScripts(binary, true, f.utf16ScriptBytes, f.utf16Script, f.utf16ScriptBreak);
     std::string chapters = MakeChapterBook(kManyChapters);
     f.chapterCount = kManyChapters;
     f.chaptersBytes = FileSize(chapters);
