@@ -10,11 +10,11 @@
 
 #include "app/go_on_words.h"
 #include "tests/scenario.h"
+#include "tests/scoped_environment.h"
 
 namespace {
 
 TEST(GoOnWords, TheProgramIsNamedAsItCanBeRunAgain) {
-    std::string saved = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     std::string self = std::filesystem::read_symlink("/proc/self/exe");
     std::string mine = MakeTemporaryDirectory(), other = MakeTemporaryDirectory();
     std::filesystem::create_symlink(self, mine + "/kelvarin");
@@ -28,11 +28,11 @@ TEST(GoOnWords, TheProgramIsNamedAsItCanBeRunAgain) {
         {"/nowhere", "./build/kelvarin", "./build/kelvarin"},
         {"/nowhere", "kelvarin-dev", self},
     };
+    ScopedEnvironment path("PATH", "");
     for (const Case& c : cases) {
-        setenv("PATH", c.path.c_str(), 1);
+        path.Set(c.path);
         EXPECT_EQ(GoOnProgramName(c.argv0), c.name) << c.path << " " << c.argv0;
     }
-    setenv("PATH", saved.c_str(), 1);
 }
 
 TEST(GoOnWords, APathTypedWithBackslashesIsGivenWithSlashes) {

@@ -17,6 +17,7 @@
 #include "log/history_data.h"
 #include "log/reading_log.h"
 #include "tests/scenario.h"
+#include "tests/scoped_environment.h"
 #include "text/time_text.h"
 
 namespace {
@@ -148,11 +149,6 @@ void ExpectSameFigures(const HistoryData& got, const HistoryData& want) {
 class HistoryCounts : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        savedZone = tz != nullptr ? tz : "";
-        hadZone = tz != nullptr;
-        setenv("TZ", "UTC", 1);
-        tzset();
         folder = MakeTemporaryDirectory() + "/kelvarin";
         std::string warning;
         ASSERT_EQ(OpenReadingLog(log, folder, true, warning), LogOpening::kOpened) << warning;
@@ -162,15 +158,7 @@ class HistoryCounts : public ::testing::Test {
             "(3, '/books/unread.txt', 3, 0, 0, '', NULL, 0);"
             "INSERT INTO line_counts VALUES (1, 0, 1000), (2, 0, 6000);");
     }
-    void TearDown() override {
-        CloseReadingLog(log);
-        if (hadZone) {
-            setenv("TZ", savedZone.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
+    void TearDown() override { CloseReadingLog(log); }
     void Run(const std::string& sql) { ASSERT_EQ(RunOnLog(log, sql.c_str()), "") << sql; }
     void Add(std::int64_t book, const Sitting& s) { ASSERT_TRUE(AddSittingToLog(log, book, s)); }
 
@@ -240,8 +228,7 @@ class HistoryCounts : public ::testing::Test {
         return contents;
     }
 
-    std::string savedZone;
-    bool hadZone = false;
+    ScopedEnvironment zone{"TZ", "UTC"}; // days are told in UTC
     std::string folder;
     ReadingLog log;
 };

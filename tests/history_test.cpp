@@ -13,6 +13,7 @@
 #include "log/history_data.h"
 #include "log/reading_log.h"
 #include "tests/scenario.h"
+#include "tests/scoped_environment.h"
 #include "text/host_text.h"
 
 namespace {
@@ -25,11 +26,6 @@ constexpr std::int64_t kMinute = 60000;
 class History : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        savedZone = tz != nullptr ? tz : "";
-        hadZone = tz != nullptr;
-        setenv("TZ", "UTC", 1);
-        tzset();
         folder = MakeTemporaryDirectory() + "/kelvarin";
         std::string warning;
         ASSERT_EQ(OpenReadingLog(log, folder, true, warning), LogOpening::kOpened) << warning;
@@ -40,15 +36,7 @@ class History : public ::testing::Test {
             "(3, '/samples/sample.txt', 3, 0, 0, '', NULL, 0);"
             "INSERT INTO line_counts VALUES (1, 0, 10000), (2, 0, 40), (3, 0, 200);");
     }
-    void TearDown() override {
-        CloseReadingLog(log);
-        if (hadZone) {
-            setenv("TZ", savedZone.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
+    void TearDown() override { CloseReadingLog(log); }
     void Run(const std::string& sql) { ASSERT_EQ(RunOnLog(log, sql.c_str()), "") << sql; }
 
     // A sitting of `book` on day `day` (0 today) at 09:00 of `minutes` of
@@ -95,8 +83,7 @@ class History : public ::testing::Test {
         return HistoryText(data, {kFriday, width, false, effective});
     }
 
-    std::string savedZone;
-    bool hadZone = false;
+    ScopedEnvironment zone{"TZ", "UTC"}; // days are told in UTC
     std::string folder;
     ReadingLog log;
     int nextLine[4] = {1, 1, 1, 1};

@@ -12,6 +12,7 @@
 #include "log/reading_log.h"
 #include "log/state_folder.h"
 #include "tests/scenario.h"
+#include "tests/scoped_environment.h"
 #include "tests/standard_output_capture.h"
 
 namespace {
@@ -73,8 +74,7 @@ std::string ParsedByPython(const std::string& folder, const std::string& format,
 TEST(LogExport, EverySittingComesBackThroughPythonsCsvAndJson) {
     if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
     std::string home = MakeTemporaryDirectory();
-    std::string saved = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
-    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+    ScopedEnvironment stateHome("XDG_STATE_HOME", home + "/state");
     ReadingLog log;
     std::string warning;
     ASSERT_EQ(OpenReadingLog(log, StateFolderPath(), true, warning), LogOpening::kOpened);
@@ -94,7 +94,8 @@ TEST(LogExport, EverySittingComesBackThroughPythonsCsvAndJson) {
         "1200, 240000, 300, 330, 300, 4, 3, 'key', 'paced', 'read', 32)\n"
         "('', '/books/plain.txt', '2025-12-06T06:46:40Z', '2025-12-06T06:50:05Z', 40, 3, 2, "
         "1000, 200000, 300, 330, 300, 4, 3, 'break', 'paced', 'read', 32)\n"
-        "('Tom, \"the\" cat\\r\\n', '/books/a, \"b\"\\nc\xEF\xBF\xBD.epub', '2025-12-06T06:01:40Z', "
+        "('Tom, \"the\" cat\\r\\n', '/books/a, \"b\"\\nc\xEF\xBF\xBD.epub', "
+        "'2025-12-06T06:01:40Z', "
         "'2025-12-06T06:01:45Z', 40, 3, 2, 900, 0, 300, 330, 0, 4, 3, 'end', 'paced', 'read', "
         "32)\n";
     for (auto [format, name] :
@@ -104,10 +105,6 @@ TEST(LogExport, EverySittingComesBackThroughPythonsCsvAndJson) {
         EXPECT_EQ(exitCode, 0) << name;
         EXPECT_EQ(ParsedByPython(home, name, text), expected) << name << ":\n" << text;
     }
-    if (saved.empty())
-        unsetenv("XDG_STATE_HOME");
-    else
-        setenv("XDG_STATE_HOME", saved.c_str(), 1);
 }
 
 } // namespace

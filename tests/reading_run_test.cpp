@@ -12,6 +12,7 @@
 #include "pacing/line_blocks.h"
 #include "pacing/paced_loader.h"
 #include "tests/scenario.h"
+#include "tests/scoped_environment.h"
 
 namespace {
 
@@ -411,16 +412,13 @@ TEST(ReadingRun, TheProgressRowAndTheSummaryAgree) {
 
 TEST(ReadingRun, ATypedPathThatStartsWithTildeSlashIsUnderTheHomeFolder) {
     Book book(NumberedLines(1, 3));
-    const char* home = std::getenv("HOME");
-    std::string savedHome = home != nullptr ? home : "";
-    setenv("HOME", book.directory.c_str(), 1);
-    ScenarioResult r = RunScenario({.words = {"q"},
-                                    .keys = TypedKeys("~/book.txt\r") + SkipPacingKeys(100),
-                                    .stateHome = book.state});
-    if (home != nullptr)
-        setenv("HOME", savedHome.c_str(), 1);
-    else
-        unsetenv("HOME");
+    ScenarioResult r;
+    {
+        ScopedEnvironment home("HOME", book.directory);
+        r = RunScenario({.words = {"q"},
+                         .keys = TypedKeys("~/book.txt\r") + SkipPacingKeys(100),
+                         .stateHome = book.state});
+    }
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.standardOutput, "kelvarin: read no lines of " + book.directory + "/book.txt\n" +
                                     "go on with: kelvarin q --from 1 --rate 2000 '" +

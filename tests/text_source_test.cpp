@@ -15,6 +15,7 @@
 #include "formats/zip_member.h"
 #include "runtime/runtime.h"
 #include "tests/scenario.h"
+#include "tests/scoped_environment.h"
 #include "tests/scripted_device.h"
 #include "tests/standard_output_capture.h"
 #include "tests/test_seams.h"
@@ -582,10 +583,11 @@ TEST(TextSource, ManualPageSourceIsFormattedByMan) {
 // Without `man`, a manual page is refused with one line that says why.
 TEST(TextSource, ManualPageWithoutManSaysItNeedsMan) {
     std::string folder = MakeTemporaryDirectory();
-    std::string path = getenv("PATH") ? getenv("PATH") : "";
-    setenv("PATH", folder.c_str(), 1);
-    Read read = ReadFromPipe(".TH PROG 1\n.SH NAME\nprog\n");
-    setenv("PATH", path.c_str(), 1);
+    Read read;
+    {
+        ScopedEnvironment path("PATH", folder);
+        read = ReadFromPipe(".TH PROG 1\n.SH NAME\nprog\n");
+    }
     EXPECT_EQ(read.exitCode, 1);
     EXPECT_EQ(read.said,
               "kelvarin: book: a manual page is read through man, which is not installed\n");

@@ -17,6 +17,7 @@
 #include "bench/table/scratch_files.h"
 #include "bench/table/timed_command.h"
 #include "bench/table/zip_writing.h"
+#include "tests/scoped_environment.h"
 
 namespace {
 
@@ -92,12 +93,10 @@ SittingEndFigures MeasureSittingEnds(const std::string& binary, const std::strin
     SittingEndFigures f;
     std::vector<double> withLog, noState;
     bool counted = true;
-    const char* before = std::getenv("XDG_STATE_HOME");
-    std::string previous = before != nullptr ? before : "";
     std::string pattern =
         (std::filesystem::temp_directory_path() / "kelvarin-bench-count-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return f;
-    setenv("XDG_STATE_HOME", pattern.c_str(), 1);
+    ScopedEnvironment stateHome("XDG_STATE_HOME", pattern);
     // Run -1, untimed, makes the log.
     for (int i = -1; i < kSittingEndRuns; i++) {
         struct timespec changed[2] = {{0, UTIME_OMIT}, {1700000001 + i, 0}};
@@ -111,11 +110,6 @@ SittingEndFigures MeasureSittingEnds(const std::string& binary, const std::strin
         if (i >= 0) noState.push_back(TimeSittingEnd(binary, book, firstText, false));
     }
     std::filesystem::remove_all(pattern);
-    if (before != nullptr) {
-        setenv("XDG_STATE_HOME", previous.c_str(), 1);
-    } else {
-        unsetenv("XDG_STATE_HOME");
-    }
     f.withLog = StatsOf(withLog);
     f.noState = StatsOf(noState);
     f.counted = counted;

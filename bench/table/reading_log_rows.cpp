@@ -19,6 +19,7 @@
 #include "bench/table/program_run.h"
 #include "log/history.h"
 #include "log/reading_log.h"
+#include "tests/scoped_environment.h"
 
 namespace {
 
@@ -177,9 +178,7 @@ ProgramEndFigures MeasureProgramEnd(const std::string& binary, int loggedSitting
     std::string scratch = pattern;
     std::ofstream(scratch + "/book.txt") << "The one line of this book.\r\n";
     // A log of the bench's own: the user's stays as it is.
-    const char* before = std::getenv("XDG_STATE_HOME");
-    std::string previous = before != nullptr ? before : "";
-    setenv("XDG_STATE_HOME", (scratch + "/state").c_str(), 1);
+    ScopedEnvironment stateHome("XDG_STATE_HOME", scratch + "/state");
     std::vector<double> recording, notRecording;
     std::string folder = scratch + "/state/kelvarin";
     std::int64_t loggedBefore = 0;
@@ -201,11 +200,6 @@ ProgramEndFigures MeasureProgramEnd(const std::string& binary, int loggedSitting
             if (loggedSittings > 0) FillSittingsOfOneBook(folder, loggedSittings);
             loggedBefore = LoggedSittings(folder);
         }
-    }
-    if (before != nullptr) {
-        setenv("XDG_STATE_HOME", previous.c_str(), 1);
-    } else {
-        unsetenv("XDG_STATE_HOME");
     }
     f.recording = StatsOf(recording);
     f.notRecording = StatsOf(notRecording);

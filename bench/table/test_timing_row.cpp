@@ -11,6 +11,7 @@
 #include "bench/pty/pty_screen.h"
 #include "bench/table/program_run.h"
 #include "log/reading_log.h"
+#include "tests/scoped_environment.h"
 
 namespace {
 
@@ -93,9 +94,7 @@ TestTimingFigures MeasureTestTiming(const std::string& binary) {
     if (mkdtemp(pattern.data()) == nullptr) return f;
     std::string scratch = pattern;
     WriteTestText(scratch + "/text.txt");
-    const char* before = std::getenv("XDG_STATE_HOME");
-    std::string previous = before != nullptr ? before : "";
-    setenv("XDG_STATE_HOME", (scratch + "/state").c_str(), 1);
+    ScopedEnvironment stateHome("XDG_STATE_HOME", scratch + "/state");
     std::vector<double> errors;
     bool complete = true;
     for (int i = 0; i < kTestTimingRuns; i++) {
@@ -105,11 +104,6 @@ TestTimingFigures MeasureTestTiming(const std::string& binary) {
         complete = complete && recorded;
         if (recorded) errors.push_back((programMs - benchMs) / pages);
         f.pages = pages;
-    }
-    if (before != nullptr) {
-        setenv("XDG_STATE_HOME", previous.c_str(), 1);
-    } else {
-        unsetenv("XDG_STATE_HOME");
     }
     std::filesystem::remove_all(scratch);
     f.error = StatsOf(errors);
